@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+#include "platform/core/Vec3.h"
+
+namespace platform {
+
+/// The seedable random source. One shared instance serves the whole game so that a seeded
+/// headless run is reproducible.
+class Random {
+public:
+    explicit Random(std::uint64_t seed = 0x5eed);
+
+    /// Restarts the sequence from a seed.
+    void Seed(std::uint64_t seed);
+    /// An integer in [low, high); returns low when high <= low.
+    int Range(int low, int high);
+    /// A float in [low, high], both bounds included.
+    float Range(float low, float high);
+    /// A point inside the unit sphere (length at most 1).
+    Vec3 InsideUnitSphere();
+    /// A float in [0, 1].
+    float Value();
+
+    /// The shared source every behaviour draws from.
+    static Random& Shared();
+
+private:
+    std::mt19937_64 engine_;
+};
+
+}  // namespace platform

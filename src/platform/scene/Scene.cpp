@@ -1,0 +1,282 @@
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/CloneContext.h"
+
+namespace platform {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+    // Tear down without lifecycle calls into half-destroyed state: detach every component so that
+    // engine components release their resources, then free the objects.
+    destroying_ = true;
+    for (auto& object : objects_) {
+        for (auto& component : object->components_) {
+            component->removalQueued_ = true;
+        }
+    }
+    for (auto& object : objects_) {
+        for (auto& component : object->components_) component->OnDetached();
+    }
+    for (auto& object : objects_) {
+        for (auto& component : object->components_) component->MarkDestroyed();
+        object->MarkDestroyed();
+    }
+    behaviours_.clear();
+    objects_.clear();
+}
+
+SceneObject* Scene::NewObject(std::string name, SceneObject* parent, bool active) {
+    auto object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject* made = object.get();
+    made->sceneIndex_ = objects_.size();
+    made->activeSelf_ = active;
+    made->parent_ = parent;
+    made->activeInHierarchy_ = active && (!parent || parent->activeInHierarchy_);
+    if (parent) made->layer_ = parent->layer_;
+    (parent ? parent->children_ : roots_).push_back(made);
+    objects_.push_back(std::move(object));
+    return made;
+}
+
+SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) { return NewObject(std::move(name), parent, true); }
+
+SceneObject* Scene::CreateInactiveObject(std::string name, SceneObject* parent) {
+    return NewObject(std::move(name), parent, false);
+}
+
+SceneObject* Scene::Find(std::string_view name) const {
+    for (const auto& object : objects_) {
+        if (object->ActiveInHierarchy() && !object->IsDestroyed() && object->Name() == name) return object.get();
+    }
+    return nullptr;
+}
+
+void Scene::Destroy(Object* target, float delaySeconds) {
+    if (!target || target->IsDestroyed()) return;
+    if (delaySeconds > 0.0f) {
+        delayedDestruction_.push_back({RefBase(target), clock_ + static_cast<double>(delaySeconds)});
+        return;
+    }
+    if (auto* object = dynamic_cast<SceneObject*>(target)) {
+        if (object->destroyQueued_) return;
+        object->destroyQueued_ = true;
+    } else if (auto* component = dynamic_cast<Component*>(target)) {
+        if (component->removalQueued_) return;
+    }
+    pendingDestruction_.emplace_back(target);
+}
+
+void Scene::RegisterBehaviour(Behaviour* behaviour) {
+    behaviours_.push_back(behaviour);
+    ++liveBehaviours_;
+}
+
+void Scene::UnregisterBehaviour(Behaviour* behaviour) {
+    auto found = std::find(behaviours_.begin(), behaviours_.end(), behaviour);
+    if (found == behaviours_.end()) return;
+    *found = nullptr;  // compacted after the frame's traversal
+    --liveBehaviours_;
+}
+
+std::size_t Scene::BehaviourCount() const { return liveBehaviours_; }
+
+void Scene::Guard(Behaviour& behaviour, const char* hook, const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        Log::Error("Exception in " + behaviour.TypeName() + "." + hook + " on '" +
+                   (behaviour.OwnerPointer() ? behaviour.Owner().Name() : std::string("?")) + "': " + error.what());
+    } catch (...) {
+        Log::Error("Unknown exception in " + behaviour.TypeName() + "." + hook);
+    }
+}
+
+void Scene::RunStartAndUpdate() {
+    // Behaviours created during this pass wait for the next frame.
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* behaviour = behaviours_[i];
+        if (!behaviour || behaviour->started_ || !behaviour->IsActiveAndEnabled()) continue;
+        behaviour->started_ = true;
+        Guard(*behaviour, "OnStart", [behaviour] { behaviour->OnStart(); });
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* behaviour = behaviours_[i];
+        if (!behaviour || !behaviour->started_ || !behaviour->IsActiveAndEnabled()) continue;
+        Guard(*behaviour, "OnUpdate", [behaviour] { behaviour->OnUpdate(); });
+    }
+}
+
+void Scene::ApplyDestruction(double scaledTime) {
+    clock_ = scaledTime;
+    if (!delayedDestruction_.empty()) {
+        std::vector<DelayedDestruction> waiting;
+        for (auto& delayed : delayedDestruction_) {
+            if (!delayed.target.GetObject()) continue;
+            if (delayed.due <= scaledTime + 1e-6) Destroy(delayed.target.GetObject());
+            else waiting.push_back(std::move(delayed));
+        }
+        delayedDestruction_ = std::move(waiting);
+    }
+    // OnDestroy hooks may queue more destruction: keep going until the queue is empty.
+    while (!pendingDestruction_.empty()) {
+        std::vector<RefBase> batch;
+        batch.swap(pendingDestruction_);
+        for (RefBase& target : batch) {
+            Object* object = target.GetObject();
+            if (!object) continue;
+            if (auto* sceneObject = dynamic_cast<SceneObject*>(object)) DestroyNow(sceneObject);
+            else if (auto* component = dynamic_cast<Component*>(object)) DestroyComponentNow(component);
+        }
+    }
+    if (behaviours_.size() > liveBehaviours_ + 64 || behaviours_.size() > 2 * liveBehaviours_ + 8) {
+        std::erase(behaviours_, nullptr);
+    }
+}
+
+void Scene::DestroyComponentNow(Component* component) {
+    component->removalQueued_ = true;
+    component->OnDetached();
+    component->MarkDestroyed();
+    component->Owner().RemoveComponent(component);
+}
+
+void Scene::DestroyNow(SceneObject* object) {
+    if (object->IsDestroyed()) return;
+    object->destroyQueued_ = true;
+    // Children first, last child first.
+    while (!object->children_.empty()) DestroyNow(object->children_.back());
+    for (std::size_t i = object->components_.size(); i-- > 0;) {
+        Component* component = object->components_[i].get();
+        component->removalQueued_ = true;
+        component->OnDetached();
+    }
+    for (auto& component : object->components_) component->MarkDestroyed();
+    object->MarkDestroyed();
+
+    auto& siblings = object->parent_ ? object->parent_->children_ : roots_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
+    // Swap-remove from the owning list; the index of the moved object is updated.
+    const std::size_t index = object->sceneIndex_;
+    std::unique_ptr<SceneObject> owned = std::move(objects_[index]);
+    if (index + 1 != objects_.size()) {
+        objects_[index] = std::move(objects_.back());
+        objects_[index]->sceneIndex_ = index;
+    }
+    objects_.pop_back();
+}
+
+void Scene::DestroyAllButSurvivors() {
+    std::vector<SceneObject*> doomed;
+    for (SceneObject* root : roots_) {
+        if (!root->survivesReload_) doomed.push_back(root);
+    }
+    for (SceneObject* root : doomed) {
+        if (!root->IsDestroyed()) DestroyNow(root);
+    }
+    delayedDestruction_.clear();
+    templates_.clear();
+    ApplyDestruction(clock_);
+}
+
+SceneObject* Scene::CloneTree(const SceneObject& original, SceneObject* parent, CloneContext& context,
+                              std::vector<SceneObject*>& made) {
+    SceneObject* copy = NewObject(original.Name(), parent, original.ActiveSelf());
+    copy->layer_ = original.layer_;
+    copy->localPosition_ = original.localPosition_;
+    copy->localRotation_ = original.localRotation_;
+    copy->localScale_ = original.localScale_;
+    context.MapObject(original, *copy);
+    made.push_back(copy);
+    for (const auto& component : original.components_) {
+        if (component->removalQueued_) continue;
+        if (!component->cloner_) {
+            Log::Error("Cannot clone " + component->TypeName() + " on '" + original.Name() + "': not copyable");
+            continue;
+        }
+        std::unique_ptr<Component> componentCopy = component->cloner_(*component);
+        if (!componentCopy) continue;
+        context.MapObject(*component, *componentCopy);
+        copy->Attach(std::move(componentCopy), component->cloner_, false);
+    }
+    for (const SceneObject* child : original.children_) CloneTree(*child, copy, context, made);
+    return copy;
+}
+
+SceneObject* Scene::Clone(const SceneObject& original, std::optional<Vec3> position) {
+    std::vector<SceneObject*> made;
+    SceneObject* root = nullptr;
+    {
+        CloneContext context;
+        // Built inactive, so that no behaviour runs before every reference is remapped.
+        root = CloneTree(original, nullptr, context, made);
+        context.RemapTrackedReferences();
+    }
+    const bool active = original.ActiveSelf();
+    root->localScale_ = original.WorldScale();
+    if (position) {
+        root->localPosition_ = *position;
+        root->localRotation_ = 0.0f;
+    } else {
+        root->localPosition_ = original.Position();
+        root->localRotation_ = original.Rotation();
+    }
+    // Activity top-down now that the copy is a root (made lists parents before children), then
+    // the components are attached.
+    root->activeSelf_ = active;
+    root->activeInHierarchy_ = active;
+    for (SceneObject* object : made) {
+        if (object != root) object->activeInHierarchy_ = object->activeSelf_ && object->parent_->activeInHierarchy_;
+        for (std::size_t i = 0; i < object->components_.size(); ++i) object->components_[i]->OnAttached();
+    }
+    return root;
+}
+
+std::unordered_map<std::string, std::function<void(SceneObject&)>>& Scene::TemplateBuilders() {
+    static std::unordered_map<std::string, std::function<void(SceneObject&)>> builders;
+    return builders;
+}
+
+void Scene::RegisterTemplate(const std::string& name, std::function<void(SceneObject& root)> build) {
+    TemplateBuilders()[name] = std::move(build);
+}
+
+SceneObject& Scene::TemplateHolder() {
+    if (!templateHolder_) templateHolder_ = CreateInactiveObject("[Templates]");
+    return *templateHolder_;
+}
+
+SceneObject* Scene::TemplateRoot(const std::string& name) {
+    auto stored = templates_.find(name);
+    if (stored != templates_.end() && stored->second) return stored->second.Get();
+    auto builder = TemplateBuilders().find(name);
+    if (builder == TemplateBuilders().end()) {
+        Log::Error("No template named '" + name + "'");
+        return nullptr;
+    }
+    SceneObject* root = CreateObject(name, &TemplateHolder());
+    builder->second(*root);
+    templates_[name] = root;
+    return root;
+}
+
+ObjectTemplate ObjectTemplate::Load(const std::string& name) {
+    ObjectTemplate loaded;
+    loaded.name_ = name;
+    loaded.root_ = Engine::Current().ActiveScene().TemplateRoot(name);
+    return loaded;
+}
+
+SceneObject* ObjectTemplate::Instantiate(const Vec3& position) const {
+    SceneObject* root = root_.Get();
+    if (!root) return nullptr;
+    return root->OwnerScene().Clone(*root, position);
+}
+
+}  // namespace platform
