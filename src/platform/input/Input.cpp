@@ -1,0 +1,60 @@
+#include "platform/input/Input.h"
+
+namespace platform {
+
+void Input::QueuePointerDown(Vec2 pixels) { queue_.push_back({Event::Kind::PointerDown, pixels}); }
+void Input::QueuePointerMove(Vec2 pixels) { queue_.push_back({Event::Kind::PointerMove, pixels}); }
+void Input::QueuePointerUp(Vec2 pixels) { queue_.push_back({Event::Kind::PointerUp, pixels}); }
+void Input::QueueKeyDown(Key key) { queue_.push_back({Event::Kind::KeyDown, {}, key}); }
+void Input::QueueKeyUp(Key key) { queue_.push_back({Event::Kind::KeyUp, {}, key}); }
+
+void Input::BeginFrame() {
+    state_.pointerPressed = false;
+    state_.pointerReleased = false;
+    state_.keyPressed.fill(false);
+    state_.keyReleased.fill(false);
+    bool pointerChanged = false;
+    std::array<bool, static_cast<std::size_t>(Key::Count)> keyChanged{};
+    while (!queue_.empty()) {
+        const Event event = queue_.front();
+        switch (event.kind) {
+            case Event::Kind::PointerMove:
+                state_.pointerPosition = event.position;
+                break;
+            case Event::Kind::PointerDown:
+                if (pointerChanged) return;  // the next frame takes it
+                pointerChanged = true;
+                state_.pointerPosition = event.position;
+                if (!state_.pointerHeld) state_.pointerPressed = true;
+                state_.pointerHeld = true;
+                break;
+            case Event::Kind::PointerUp:
+                if (pointerChanged) return;
+                pointerChanged = true;
+                state_.pointerPosition = event.position;
+                if (state_.pointerHeld) state_.pointerReleased = true;
+                state_.pointerHeld = false;
+                break;
+            case Event::Kind::KeyDown:
+            case Event::Kind::KeyUp: {
+                const std::size_t key = Index(event.key);
+                if (key >= keyChanged.size()) break;
+                if (keyChanged[key]) return;
+                keyChanged[key] = true;
+                const bool down = event.kind == Event::Kind::KeyDown;
+                if (down && !state_.keyHeld[key]) state_.keyPressed[key] = true;
+                if (!down && state_.keyHeld[key]) state_.keyReleased[key] = true;
+                state_.keyHeld[key] = down;
+                break;
+            }
+        }
+        queue_.pop_front();
+    }
+}
+
+void Input::Reset() {
+    state_ = State{};
+    queue_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+#include "platform/core/Vec2.h"
+
+namespace platform {
+
+/// The keys the game and the drivers read.
+enum class Key : std::uint8_t { S, A, Q, Space, Escape, F11, Enter, Alt, Left, Right, Up, Down, Count };
+
+/// Pointer and keyboard state of the frame. The pointer is the primary mouse button or the first
+/// touch; positions are in screen pixels with the origin at the bottom-left corner.
+///
+/// Real events (from the window driver) and injected ones (tests, the bot, scenario scripts) go
+/// through the same queue; the frame's state is latched from it at frame step 1. One pointer
+/// transition is taken per frame, so a press and release queued together read as a press in one
+/// frame and a release in the next, and every press is seen by whoever polls.
+class Input {
+public:
+    /// The pointer went down in this frame.
+    static bool PointerPressed() { return state_.pointerPressed; }
+    /// The pointer is down.
+    static bool PointerHeld() { return state_.pointerHeld; }
+    /// The pointer went up in this frame.
+    static bool PointerReleased() { return state_.pointerReleased; }
+    /// Pointer position in pixels, origin bottom-left.
+    static Vec2 PointerPosition() { return state_.pointerPosition; }
+
+    /// The key went down in this frame.
+    static bool KeyPressed(Key key) { return state_.keyPressed[Index(key)]; }
+    /// The key is down.
+    static bool KeyHeld(Key key) { return state_.keyHeld[Index(key)]; }
+    /// The key went up in this frame.
+    static bool KeyReleased(Key key) { return state_.keyReleased[Index(key)]; }
+
+    /// Whether more than one touch is taken (off: only the first touch drives the pointer).
+    static bool MultiTouchEnabled() { return multiTouch_; }
+    static void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
+
+    // --- Event queue ------------------------------------------------------------------------
+    static void QueuePointerDown(Vec2 pixels);
+    static void QueuePointerMove(Vec2 pixels);
+    static void QueuePointerUp(Vec2 pixels);
+    static void QueueKeyDown(Key key);
+    static void QueueKeyUp(Key key);
+
+    /// Frame step 1: clears the per-frame flags and applies queued events.
+    static void BeginFrame();
+    /// Forgets every queued event and all state (tests, new engine).
+    static void Reset();
+
+private:
+    struct Event {
+        enum class Kind : std::uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp } kind;
+        Vec2 position;
+        Key key = Key::Count;
+    };
+    struct State {
+        bool pointerPressed = false;
+        bool pointerHeld = false;
+        bool pointerReleased = false;
+        Vec2 pointerPosition;
+        std::array<bool, static_cast<std::size_t>(Key::Count)> keyPressed{};
+        std::array<bool, static_cast<std::size_t>(Key::Count)> keyHeld{};
+        std::array<bool, static_cast<std::size_t>(Key::Count)> keyReleased{};
+    };
+    static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+
+    static inline State state_;
+    static inline std::deque<Event> queue_;
+    static inline bool multiTouch_ = false;
+};
+
+/// The screen (window drawable or headless surface) size in pixels.
+class Screen {
+public:
+    static int Width() { return width_; }
+    static int Height() { return height_; }
+    /// Set by the drivers when the drawable size changes.
+    static void SetSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
+
+private:
+    static inline int width_ = 540;
+    static inline int height_ = 960;
+};
+
+}  // namespace platform
