@@ -2,6 +2,10 @@
 
 namespace platform {
 
+Input::State Input::state_;
+std::deque<Input::Event> Input::queue_;
+bool Input::multiTouch_ = false;
+
 void Input::QueuePointerDown(Vec2 pixels) { queue_.push_back({Event::Kind::PointerDown, pixels}); }
 void Input::QueuePointerMove(Vec2 pixels) { queue_.push_back({Event::Kind::PointerMove, pixels}); }
 void Input::QueuePointerUp(Vec2 pixels) { queue_.push_back({Event::Kind::PointerUp, pixels}); }

@@ -69,9 +69,9 @@ private:
     };
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
 
-    static inline State state_;
-    static inline std::deque<Event> queue_;
-    static inline bool multiTouch_ = false;
+    static State state_;
+    static std::deque<Event> queue_;
+    static bool multiTouch_;
 };
 
 /// The screen (window drawable or headless surface) size in pixels.
