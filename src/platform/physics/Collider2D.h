@@ -1,0 +1,134 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Vec2.h"
+#include "platform/physics/PhysicsMaterial2D.h"
+#include "platform/scene/Component.h"
+
+class b2Fixture;
+class b2Body;
+class b2Shape;
+
+namespace platform {
+
+class RigidBody2D;
+
+/// Base of the colliders. A collider attaches to the body on its own object or its nearest
+/// ancestor; with none it is static. Adding a body later re-attaches it. Its world size follows
+/// its object's world scale. A trigger (sensor) reports entries but never pushes. A disabled
+/// collider, or one on an inactive object, makes no contacts. Destroying it removes it at the end
+/// of the frame. The object's layer and the layer matrix decide what it touches.
+class Collider2D : public Component {
+public:
+    Collider2D();
+    Collider2D(const Collider2D& other);
+    ~Collider2D() override;
+
+    bool IsTrigger() const { return trigger_; }
+    void SetTrigger(bool trigger);
+    /// The surface material, or null for the default (friction 0.4, bounciness 0).
+    const PhysicsMaterialRef& Material() const { return material_; }
+    void SetMaterial(PhysicsMaterialRef material);
+    /// The body it is attached to, or null when static.
+    RigidBody2D* AttachedBody() const;
+
+    void OnAttached() override;
+    void OnActiveChanged(bool activeInHierarchy) override;
+    void OnEnabledChanged() override;
+    void OnTransformChanged() override;
+    void OnLayerChanged() override;
+    void OnDetached() override;
+
+    /// Rebuilds the Box2D fixtures (shape, body, filter, material). Engine use only.
+    void Rebuild();
+    /// Engine use only: drops the fixtures without rebuilding (its body is going away).
+    void DropFixtures();
+    const std::vector<b2Fixture*>& Fixtures() const { return fixtures_; }
+
+protected:
+    /// Adds this collider's shapes to body; `toBody` maps a point of this object's local space to
+    /// the body's local space (units: physics units). Subclasses build their shapes here.
+    virtual void BuildShapes(b2Body& body, const class ShapeMapping& toBody) = 0;
+    /// Adds one fixture with the collider's settings.
+    void AddFixture(b2Body& body, const b2Shape& shape);
+    /// Marks the fixtures for a rebuild at the next physics step.
+    void MarkDirty();
+
+private:
+    friend class PhysicsModule;
+    std::vector<b2Fixture*> fixtures_;
+    PhysicsMaterialRef material_;
+    bool trigger_ = false;
+    bool dirty_ = true;
+    unsigned filterVersion_ = 0;
+    class b2Body* staticBody_ = nullptr;  ///< our own static body when no RigidBody2D is above us
+    Vec2 builtScale_;
+};
+
+/// A circle. Added beside a sprite renderer it takes its radius and offset from the sprite.
+class CircleCollider2D : public Collider2D {
+public:
+    CircleCollider2D() = default;
+    /// Radius in the object's local units (before world scale).
+    float Radius() const { return radius_; }
+    void SetRadius(float radius);
+    Vec2 Offset() const { return offset_; }
+    void SetOffset(Vec2 offset);
+    void OnAttached() override;
+
+protected:
+    void BuildShapes(b2Body& body, const ShapeMapping& toBody) override;
+
+private:
+    float radius_ = 0.5f;
+    Vec2 offset_;
+};
+
+/// An axis-aligned box in the object's local space (turned with the object).
+class BoxCollider2D : public Collider2D {
+public:
+    BoxCollider2D() = default;
+    /// Full size in local units.
+    Vec2 Size() const { return size_; }
+    void SetSize(Vec2 size);
+    Vec2 Offset() const { return offset_; }
+    void SetOffset(Vec2 offset);
+
+protected:
+    void BuildShapes(b2Body& body, const ShapeMapping& toBody) override;
+
+private:
+    Vec2 size_{1.0f, 1.0f};
+    Vec2 offset_;
+};
+
+/// An open chain of segments through points in local units (walls, funnels, chutes).
+class EdgeCollider2D : public Collider2D {
+public:
+    EdgeCollider2D() = default;
+    const std::vector<Vec2>& Points() const { return points_; }
+    void SetPoints(std::vector<Vec2> points);
+
+protected:
+    void BuildShapes(b2Body& body, const ShapeMapping& toBody) override;
+
+private:
+    std::vector<Vec2> points_;
+};
+
+/// A convex polygon (3 to 8 points, local units).
+class PolygonCollider2D : public Collider2D {
+public:
+    PolygonCollider2D() = default;
+    const std::vector<Vec2>& Points() const { return points_; }
+    void SetPoints(std::vector<Vec2> points);
+
+protected:
+    void BuildShapes(b2Body& body, const ShapeMapping& toBody) override;
+
+private:
+    std::vector<Vec2> points_;
+};
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Vec2.h"
+
+namespace platform {
+
+/// Pixels of an image in RGBA, 8 bits a channel, rows top to bottom.
+struct Image32 {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  ///< 0xAARRGGBB
+};
+
+/// A picture to draw: pixels (uploaded to a texture by the renderer on first use), how many of its
+/// pixels make one world unit, and its pivot (0..1 from the bottom-left; 0.5, 0.5 = centre).
+class Sprite {
+public:
+    Sprite(std::string name, Image32 image, float pixelsPerUnit, Vec2 pivot = {0.5f, 0.5f});
+
+    const std::string& Name() const { return name_; }
+    const Image32& Pixels() const { return image_; }
+    int Width() const { return image_.width; }
+    int Height() const { return image_.height; }
+    float PixelsPerUnit() const { return pixelsPerUnit_; }
+    Vec2 Pivot() const { return pivot_; }
+    /// Size in world units at scale 1.
+    Vec2 WorldSize() const;
+
+    /// The renderer's texture for this sprite, opaque. Engine use only.
+    void* NativeTexture() const { return texture_.get(); }
+    void SetNativeTexture(std::shared_ptr<void> texture) const { texture_ = std::move(texture); }
+
+private:
+    std::string name_;
+    Image32 image_;
+    float pixelsPerUnit_;
+    Vec2 pivot_;
+    mutable std::shared_ptr<void> texture_;
+};
+
+using SpriteRef = std::shared_ptr<const Sprite>;
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+/// A pressable UI element: a press and a release both inside its RectTransform, while it is
+/// pressable, enabled and active, click it. Click handlers are bound by code and run in the order
+/// bound, on the frame loop.
+class Button : public Component {
+public:
+    Button() = default;
+
+    /// Whether presses are taken (screens make their buttons unpressable while they animate out).
+    bool Pressable() const { return pressable_; }
+    void SetPressable(bool pressable) { pressable_ = pressable; }
+    /// Adds a handler run at every click.
+    void AddClickHandler(std::function<void()> handler) { handlers_.push_back(std::move(handler)); }
+    void ClearClickHandlers() { handlers_.clear(); }
+    /// Runs the click handlers now (what a click does).
+    void Click();
+    /// True while the pointer that went down on it is held.
+    bool Pressed() const { return pressed_; }
+
+private:
+    friend class UiModule;
+    std::vector<std::function<void()>> handlers_;
+    bool pressable_ = true;
+    bool pressed_ = false;
+};
+
+}  // namespace platform
