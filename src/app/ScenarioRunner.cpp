@@ -1,0 +1,70 @@
+#include "app/ScenarioRunner.h"
+
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/ui/RectTransform.h"
+
+namespace vellix {
+
+using platform::Input;
+
+ScenarioRunner::ScenarioRunner(ScenarioScript script, Actions actions)
+    : script_(std::move(script)), actions_(std::move(actions)) {}
+
+double ScenarioRunner::EndTime() const {
+    return script_.Commands().empty() ? 0.0 : script_.Commands().back().at;
+}
+
+void ScenarioRunner::BeginFrame(platform::Engine& engine) {
+    // The frame about to run ends at UnscaledTime + its step: commands due by then run now.
+    const double frameEnd = engine.UnscaledTime() + engine.FixedFrameStep() + 1e-9;
+    const auto& commands = script_.Commands();
+    while (next_ < commands.size() && commands[next_].at <= frameEnd) Run(commands[next_++]);
+}
+
+bool ScenarioRunner::ClickObjectNamed(const std::string& name) {
+    platform::SceneObject* object = platform::Engine::Current().ActiveScene().Find(name);
+    auto* rect = object ? object->GetComponent<platform::RectTransform>() : nullptr;
+    if (!rect) {
+        platform::Log::Warning("Scenario: no active button named '" + name + "'");
+        return false;
+    }
+    const platform::Vec2 centre = rect->ScreenRect().Center();
+    Input::QueuePointerMove(centre);
+    Input::QueuePointerDown(centre);
+    Input::QueuePointerUp(centre);
+    return true;
+}
+
+void ScenarioRunner::Run(const ScenarioCommand& command) {
+    using Kind = ScenarioCommand::Kind;
+    switch (command.kind) {
+        case Kind::Press:
+            Input::QueuePointerMove(command.pixels);
+            Input::QueuePointerDown(command.pixels);
+            break;
+        case Kind::Move: Input::QueuePointerMove(command.pixels); break;
+        case Kind::Release: Input::QueuePointerUp(command.pixels); break;
+        case Kind::Tap:
+            Input::QueuePointerMove(command.pixels);
+            Input::QueuePointerDown(command.pixels);
+            Input::QueuePointerUp(command.pixels);
+            break;
+        case Kind::KeyDown: Input::QueueKeyDown(command.key); break;
+        case Kind::KeyUp: Input::QueueKeyUp(command.key); break;
+        case Kind::KeyPress:
+            Input::QueueKeyDown(command.key);
+            Input::QueueKeyUp(command.key);
+            break;
+        case Kind::Click: ClickObjectNamed(command.argument); break;
+        case Kind::StartGame:
+            if (actions_.startGame) actions_.startGame();
+            break;
+        case Kind::Dump:
+            if (actions_.dump) actions_.dump(command.argument);
+            break;
+    }
+}
+
+}  // namespace vellix

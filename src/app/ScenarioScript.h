@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Vec2.h"
+#include "platform/input/Input.h"
+
+namespace vellix {
+
+/// One timed command of a scenario script.
+struct ScenarioCommand {
+    enum class Kind { Press, Move, Release, Tap, KeyDown, KeyUp, KeyPress, Click, StartGame, Dump };
+    double at = 0.0;              ///< seconds since the run began (unscaled, so pauses do not stall scripts)
+    Kind kind = Kind::Tap;
+    platform::Vec2 pixels;        ///< screen pixels, origin bottom-left (pointer commands)
+    platform::Key key = platform::Key::Count;
+    std::string argument;         ///< object name (Click) or file (Dump)
+    int line = 0;
+};
+
+/// A parsed scenario script. The format, one command a line (blank lines and # comments skipped):
+///   at <seconds> press <x> <y>       pointer down at a screen pixel (origin bottom-left)
+///   at <seconds> move <x> <y>        pointer moves
+///   at <seconds> release <x> <y>     pointer up
+///   at <seconds> tap <x> <y>         press, and release in the next frame
+///   at <seconds> key down|up|press <S|A|Q|Space|Escape|F11|Enter|Alt>
+///   at <seconds> click <ObjectName>  press and release at the centre of the active button of that name
+///   at <seconds> start               VellixGameManager.StartGame()
+///   at <seconds> dump <file.json>    writes the state dump
+class ScenarioScript {
+public:
+    /// Parses script text; on a bad line returns nothing and sets error to "line N: why".
+    static std::optional<ScenarioScript> Parse(const std::string& text, std::string& error);
+    /// Reads and parses a file.
+    static std::optional<ScenarioScript> Load(const std::string& path, std::string& error);
+
+    /// Commands in time order (stable for equal times).
+    const std::vector<ScenarioCommand>& Commands() const { return commands_; }
+
+    /// The key of a name such as "Space", or Key::Count.
+    static platform::Key KeyFromName(const std::string& name);
+
+private:
+    std::vector<ScenarioCommand> commands_;
+};
+
+}  // namespace vellix
