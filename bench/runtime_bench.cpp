@@ -1,0 +1,58 @@
+// Speed of the runtime's own pieces, measured where the game leans on them every frame or on
+// every change of state.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/prefs/DataDirectory.h"
+#include "platform/prefs/SqlitePrefsStore.h"
+
+namespace {
+
+// A private folder under the system's temporary directory, removed afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vellix-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+// --- Preference store -------------------------------------------------------------------------
+
+// One integer written the way the game writes a changed value (coins after a pickup): its own
+// committed, synced transaction. Goal: median under 1 ms.
+static void PrefsWrite(benchmark::State& state) {
+    ScratchFolder folder;
+    if (folder.Path().empty()) {
+        state.SkipWithError("could not make a temporary folder");
+        return;
+    }
+    auto store = platform::SqlitePrefsStore::Open(platform::DataDirectory::PrefsFile(folder.Path()));
+    if (store->InMemory()) {
+        state.SkipWithError("the store fell back to memory; nothing would reach the disk");
+        return;
+    }
+    int coins = 0;
+    for (auto _ : state) store->SetInt("coins", ++coins);
+}
+BENCHMARK(PrefsWrite)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();

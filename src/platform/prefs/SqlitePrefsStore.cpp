@@ -1,0 +1,459 @@
+#include "platform/prefs/SqlitePrefsStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <ctime>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "platform/core/DeviceClock.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PrefsWriteError.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Long enough to ride out another connection's short write (a second copy of the game, a
+// backup tool), short enough that a stuck lock costs one hitch rather than a frozen game.
+constexpr int kBusyTimeoutMilliseconds = 250;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT) WITHOUT ROWID";
+constexpr const char* kSelectAll = "SELECT key, int_value, text_value FROM prefs";
+constexpr const char* kUpsertInt =
+    "INSERT INTO prefs (key, int_value, text_value) VALUES (?1, ?2, NULL) "
+    "ON CONFLICT (key) DO UPDATE SET int_value = excluded.int_value, text_value = NULL";
+constexpr const char* kUpsertText =
+    "INSERT INTO prefs (key, int_value, text_value) VALUES (?1, NULL, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET int_value = NULL, text_value = excluded.text_value";
+constexpr const char* kDeleteKey = "DELETE FROM prefs WHERE key = ?1";
+
+// The files SQLite may keep beside a database; they belong to it and move with it.
+constexpr std::array<std::string_view, 3> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
+
+// How a database is opened.
+enum class Access {
+    ReadWrite,          // the normal case
+    ReadOnly,           // the file (or its folder) refuses writes
+    ReadOnlyImmutable,  // read-only folder and a WAL file: SQLite cannot make its -shm file
+    Memory,             // no file could be used
+};
+
+// Why a file could not be used as it is; this decides what Open tries next.
+enum class Trouble {
+    Unusable,     // not a database, damaged, or another layout: set it aside, start afresh
+    ReadOnly,     // readable but not writable: open it read-only
+    Unavailable,  // cannot be opened at all: keep values in memory
+};
+
+struct OpenFailure {
+    Trouble trouble;
+    std::string reason;
+};
+
+Trouble TroubleOf(int code) {
+    switch (code & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT: return Trouble::Unusable;
+        case SQLITE_READONLY: return Trouble::ReadOnly;
+        default: return Trouble::Unavailable;
+    }
+}
+
+[[noreturn]] void Fail(Trouble trouble, sqlite3* db, std::string_view doing) {
+    throw OpenFailure{trouble, std::string(doing) + ": " + sqlite3_errmsg(db)};
+}
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+std::string FileUri(const fs::path& file, std::string_view query) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        }
+    }
+    if (!query.empty()) {
+        uri += '?';
+        uri += query;
+    }
+    return uri;
+}
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+    fs::path result = file;
+    result += std::string(suffix);
+    return result;
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+std::string UtcStamp(std::int64_t unixSeconds) {
+    const std::time_t time = static_cast<std::time_t>(unixSeconds);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+// Moves an unusable store and its companion files out of the way under a name that says
+// when, so nothing the player had is destroyed and a fresh store can take the name.
+void SetAside(const fs::path& file, const std::string& reason) {
+    const std::string stamp = UtcStamp(DeviceClock::NowUnixSeconds());
+    fs::path aside;
+    for (int attempt = 1;; ++attempt) {
+        aside = WithSuffix(file, ".corrupt-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : ""));
+        bool taken = Exists(aside);
+        for (std::string_view suffix : kCompanionSuffixes) taken = taken || Exists(WithSuffix(aside, suffix));
+        if (!taken) break;
+        if (attempt == 1000) throw OpenFailure{Trouble::Unavailable, reason + ", and no free name to move it aside"};
+    }
+
+    std::error_code error;
+    fs::rename(file, aside, error);
+    if (error) throw OpenFailure{Trouble::Unavailable, reason + ", and it could not be moved aside: " + error.message()};
+    for (std::string_view suffix : kCompanionSuffixes) {
+        const fs::path companion = WithSuffix(file, suffix);
+        if (!Exists(companion)) continue;
+        fs::rename(companion, WithSuffix(aside, suffix), error);
+        // A leftover log of the old file must not be replayed into the fresh one.
+        if (error) fs::remove(companion, error);
+        if (error) throw OpenFailure{Trouble::Unavailable, reason + ", and " + companion.string() + " could not be moved aside"};
+    }
+    Log::Warning("Preference store " + file.string() + " was unusable (" + reason + "); moved it aside as " +
+                 aside.filename().string() + " and started a fresh store");
+}
+
+void WarnReadOnly(const fs::path& file) {
+    Log::Warning("Preference store " + file.string() +
+                 " is read-only: saved values are read, but every change will be refused");
+}
+
+}  // namespace
+
+// One open database with its prepared statements.
+class SqlitePrefsStore::Connection {
+public:
+    // Opens the database, checks it, makes the table if needed and loads every value into
+    // values. Throws OpenFailure; a failed connection closes without checkpointing so that a
+    // damaged file's -wal keeps what it held.
+    static std::unique_ptr<Connection> Open(const std::string& name, Access access, Values& values) {
+        auto connection = std::make_unique<Connection>();
+        connection->Start(name, access, values);
+        return connection;
+    }
+
+    ~Connection() {
+        sqlite3_finalize(upsertInt_);
+        sqlite3_finalize(upsertText_);
+        sqlite3_finalize(deleteKey_);
+        sqlite3_close_v2(db_);
+    }
+
+    bool ReadOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
+
+    void UpsertInt(const std::string& key, int value) {
+        int code = BindKey(upsertInt_, key);
+        if (code == SQLITE_OK) code = sqlite3_bind_int(upsertInt_, 2, value);
+        Run(upsertInt_, code, key);
+    }
+
+    void UpsertText(const std::string& key, const std::string& value) {
+        int code = BindKey(upsertText_, key);
+        if (code == SQLITE_OK) code = sqlite3_bind_text64(upsertText_, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+        Run(upsertText_, code, key);
+    }
+
+    void Delete(const std::string& key) { Run(deleteKey_, BindKey(deleteKey_, key), key); }
+
+private:
+    void Start(const std::string& name, Access access, Values& values) {
+        int flags = SQLITE_OPEN_URI;
+        flags |= (access == Access::ReadWrite || access == Access::Memory) ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                                                           : SQLITE_OPEN_READONLY;
+        const int code = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+        if (code != SQLITE_OK) Fail(TroubleOf(code), db_, "cannot open");
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+        // Everything that could find the file unusable runs before anything writes to it, so
+        // a file that gets set aside is exactly what the player had.
+        CheckIntegrity();
+        const bool hasTable = HasTable();
+        if (hasTable) PrepareStatements();
+        if (access == Access::ReadWrite) {
+            UseWriteAheadLog(name);
+            Execute("PRAGMA synchronous=FULL", Trouble::Unavailable);
+        }
+        if (!hasTable) {
+            if (access == Access::ReadOnly || access == Access::ReadOnlyImmutable) {
+                throw OpenFailure{Trouble::Unavailable, "read-only and without a preference table"};
+            }
+            Execute(kCreateTable, Trouble::Unusable);
+            PrepareStatements();
+        }
+        Load(values);
+
+        // Healthy: closing may now fold the log back into the file as usual.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    }
+
+    void CheckIntegrity() {
+        Statement check(Prepare("PRAGMA quick_check", Trouble::Unavailable));
+        const int code = sqlite3_step(check.get());
+        if (code != SQLITE_ROW) Fail(TroubleOf(code), db_, "cannot read");
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        std::string text = verdict != nullptr ? verdict : "";
+        if (text == "ok") return;
+        // The verdict lists problems a line each; one log line with the first few is enough.
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        if (text.size() > 200) text = text.substr(0, 200) + "...";
+        throw OpenFailure{Trouble::Unusable, "damaged: " + text};
+    }
+
+    void UseWriteAheadLog(const std::string& name) {
+        Statement pragma(Prepare("PRAGMA journal_mode=WAL", Trouble::Unavailable));
+        const int code = sqlite3_step(pragma.get());
+        if (code != SQLITE_ROW) Fail(TroubleOf(code), db_, "cannot switch to a write-ahead log");
+        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(pragma.get(), 0));
+        if (mode == nullptr || std::string_view(mode) != "wal") {
+            // Still durable (rollback journal with synchronous=FULL), only slower.
+            Log::Warning("Preference store " + name + " cannot use a write-ahead log here; journal mode is " +
+                         (mode != nullptr ? mode : "unknown"));
+        }
+    }
+
+    bool HasTable() {
+        Statement find(Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", Trouble::Unavailable));
+        const int code = sqlite3_step(find.get());
+        if (code != SQLITE_ROW && code != SQLITE_DONE) Fail(TroubleOf(code), db_, "cannot read the layout");
+        return code == SQLITE_ROW;
+    }
+
+    void PrepareStatements() {
+        upsertInt_ = Prepare(kUpsertInt);
+        upsertText_ = Prepare(kUpsertText);
+        deleteKey_ = Prepare(kDeleteKey);
+    }
+
+    void Load(Values& values) {
+        Statement select(Prepare(kSelectAll));
+        int code;
+        while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
+            sqlite3_stmt* row = select.get();
+            const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+            if (keyText == nullptr) continue;
+            std::string key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+            if (sqlite3_column_type(row, 1) == SQLITE_INTEGER) {
+                const sqlite3_int64 number = sqlite3_column_int64(row, 1);
+                if (number < INT_MIN || number > INT_MAX) {
+                    Log::Warning("Preference store ignores key '" + key + "': its integer does not fit 32 bits");
+                    continue;
+                }
+                values.insert_or_assign(std::move(key), static_cast<int>(number));
+            } else if (sqlite3_column_type(row, 2) == SQLITE_TEXT) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+                values.insert_or_assign(std::move(key), std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2))));
+            } else {
+                Log::Warning("Preference store ignores key '" + key + "': it holds neither an integer nor a string");
+            }
+        }
+        if (code != SQLITE_DONE) Fail(TroubleOf(code), db_, "cannot read the values");
+    }
+
+    // A plain SQL error while preparing our own statements means the file has a table of
+    // our name with another layout.
+    sqlite3_stmt* Prepare(const char* sql, Trouble onSqlError = Trouble::Unusable) {
+        sqlite3_stmt* statement = nullptr;
+        const int code = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (code != SQLITE_OK) {
+            const bool sqlError = (code & 0xff) == SQLITE_ERROR;
+            Fail(sqlError ? onSqlError : TroubleOf(code), db_, sqlError && onSqlError == Trouble::Unusable ? "another table layout" : "cannot read");
+        }
+        return statement;
+    }
+
+    void Execute(const char* sql, Trouble onSqlError) {
+        const int code = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) Fail((code & 0xff) == SQLITE_ERROR ? onSqlError : TroubleOf(code), db_, sql);
+    }
+
+    static int BindKey(sqlite3_stmt* statement, const std::string& key) {
+        return sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+
+    // Runs one write as its own transaction. A refusal is logged (the key, never the value:
+    // values can be tokens) and thrown; SQLite has then rolled the write back.
+    void Run(sqlite3_stmt* statement, int bindCode, const std::string& key) {
+        const int code = bindCode == SQLITE_OK ? sqlite3_step(statement) : bindCode;
+        const std::string message = code == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (code == SQLITE_DONE) return;
+        if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        Log::Warning("Preference store could not save key '" + key + "' (" + message + "); it keeps its previous value");
+        throw PrefsWriteError();
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsertInt_ = nullptr;
+    sqlite3_stmt* upsertText_ = nullptr;
+    sqlite3_stmt* deleteKey_ = nullptr;
+};
+
+SqlitePrefsStore::SqlitePrefsStore(std::unique_ptr<Connection> connection, Values values, bool inMemory)
+    : connection_(std::move(connection)), values_(std::move(values)), inMemory_(inMemory) {}
+
+SqlitePrefsStore::~SqlitePrefsStore() = default;
+
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file) {
+    std::string reason;
+    try {
+        return OpenFile(file);
+    } catch (const OpenFailure& failure) {
+        reason = failure.reason;
+    } catch (const std::exception& error) {
+        reason = error.what();
+    }
+    Log::Error("Preference store " + file.string() + " cannot be used (" + reason +
+               "); preferences are kept in memory for this session only and will not be saved");
+    return OpenInMemory();
+}
+
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenFile(const fs::path& file) {
+    if (file.has_parent_path()) {
+        std::error_code error;
+        fs::create_directories(file.parent_path(), error);
+        if (error) throw OpenFailure{Trouble::Unavailable, "cannot create its folder: " + error.message()};
+    }
+
+    const std::string uri = FileUri(file, "");
+    Values values;
+    try {
+        auto connection = Connection::Open(uri, Access::ReadWrite, values);
+        if (connection->ReadOnly()) WarnReadOnly(file);
+        return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), std::move(values), false));
+    } catch (const OpenFailure& failure) {
+        if (failure.trouble == Trouble::ReadOnly) return OpenReadOnly(file);
+        if (failure.trouble != Trouble::Unusable) throw;
+        SetAside(file, failure.reason);
+    }
+
+    values.clear();
+    auto connection = Connection::Open(uri, Access::ReadWrite, values);
+    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), std::move(values), false));
+}
+
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenReadOnly(const fs::path& file) {
+    Values values;
+    std::unique_ptr<Connection> connection;
+    try {
+        connection = Connection::Open(FileUri(file, "mode=ro"), Access::ReadOnly, values);
+    } catch (const OpenFailure& failure) {
+        if (failure.trouble != Trouble::ReadOnly) throw OpenFailure{Trouble::Unavailable, failure.reason};
+    }
+    if (!connection) {
+        // Nobody can change the file (it and its folder refuse writes), so reading it as
+        // immutable, without the shared-memory file SQLite cannot create here, is safe.
+        values.clear();
+        try {
+            connection = Connection::Open(FileUri(file, "mode=ro&immutable=1"), Access::ReadOnlyImmutable, values);
+        } catch (const OpenFailure& failure) {
+            // A file we cannot write is never moved aside, whatever is wrong with it.
+            throw OpenFailure{Trouble::Unavailable, failure.reason};
+        }
+    }
+    WarnReadOnly(file);
+    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), std::move(values), false));
+}
+
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenInMemory() {
+    Values values;
+    try {
+        auto connection = Connection::Open(":memory:", Access::Memory, values);
+        return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), Values{}, true));
+    } catch (const OpenFailure& failure) {
+        Log::Error("Preference store cannot make even an in-memory database (" + failure.reason +
+                   "); values are kept in a plain table in memory");
+    }
+    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(nullptr, Values{}, true));
+}
+
+int SqlitePrefsStore::GetInt(const std::string& key, int defaultValue) const {
+    const auto found = values_.find(key);
+    if (found == values_.end()) return defaultValue;
+    const int* value = std::get_if<int>(&found->second);
+    return value != nullptr ? *value : defaultValue;
+}
+
+std::string SqlitePrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    const auto found = values_.find(key);
+    if (found == values_.end()) return defaultValue;
+    const std::string* value = std::get_if<std::string>(&found->second);
+    return value != nullptr ? *value : defaultValue;
+}
+
+// The copy in memory changes only after the commit, so a refused write leaves it as it was.
+// The slot is made before the commit because making it can fail (out of memory) while
+// filling it cannot.
+template <typename Commit>
+void SqlitePrefsStore::Remember(const std::string& key, PrefsValue&& value, Commit commit) {
+    const auto [slot, added] = values_.try_emplace(key);
+    try {
+        if (connection_) commit();
+    } catch (...) {
+        if (added) values_.erase(slot);
+        throw;
+    }
+    slot->second = std::move(value);
+}
+
+void SqlitePrefsStore::SetInt(const std::string& key, int value) {
+    Remember(key, PrefsValue(value), [&] { connection_->UpsertInt(key, value); });
+}
+
+void SqlitePrefsStore::SetString(const std::string& key, std::string value) {
+    PrefsValue stored(std::move(value));
+    const std::string& text = std::get<std::string>(stored);
+    Remember(key, std::move(stored), [&] { connection_->UpsertText(key, text); });
+}
+
+bool SqlitePrefsStore::HasKey(const std::string& key) const { return values_.contains(key); }
+
+void SqlitePrefsStore::DeleteKey(const std::string& key) {
+    if (connection_) connection_->Delete(key);
+    if (const auto found = values_.find(key); found != values_.end()) values_.erase(found);
+}
+
+std::vector<PrefsEntry> SqlitePrefsStore::AllEntries() const {
+    std::vector<PrefsEntry> entries;
+    entries.reserve(values_.size());
+    for (const auto& [key, value] : values_) entries.push_back({key, value});
+    return entries;
+}
+
+bool SqlitePrefsStore::InMemory() const { return inMemory_; }
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/PrefsStore.h"
+
+namespace platform {
+
+/// The preference store the game ships with: one SQLite file in write-ahead-log mode with
+/// synchronous=FULL, each write committed on its own before the call returns, so a value the
+/// game was told is stored survives a crash. Reads are served from a copy of the table loaded
+/// at open; the copy changes only after a write has committed.
+class SqlitePrefsStore final : public PrefsStore {
+public:
+    /// Opens the store at file, creating it and its parent folders when missing. Never throws
+    /// and always returns a working store, so a bad file never stops the game:
+    /// - a file that is not a database, is damaged, or holds another table layout is moved
+    ///   aside with its -wal and -shm files as "<file>.corrupt-<UTC time>" (for example
+    ///   prefs.sqlite3.corrupt-20261223T010203Z), a fresh store takes its place, and a
+    ///   warning is logged;
+    /// - a file that can be read but not written is served as it is; every write is then
+    ///   refused, and a warning is logged;
+    /// - when no usable file can be had at all, values are kept in an in-memory database for
+    ///   this session only, and an error is logged.
+    static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& file);
+
+    ~SqlitePrefsStore() override;
+    SqlitePrefsStore(const SqlitePrefsStore&) = delete;
+    SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
+
+    int GetInt(const std::string& key, int defaultValue = 0) const override;
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const override;
+    void SetInt(const std::string& key, int value) override;
+    void SetString(const std::string& key, std::string value) override;
+    bool HasKey(const std::string& key) const override;
+    void DeleteKey(const std::string& key) override;
+    std::vector<PrefsEntry> AllEntries() const override;
+
+    /// True when values live only in memory because no file could be used; they are lost
+    /// when the game quits.
+    bool InMemory() const;
+
+private:
+    class Connection;
+    using Values = std::map<std::string, PrefsValue, std::less<>>;
+
+    SqlitePrefsStore(std::unique_ptr<Connection> connection, Values values, bool inMemory);
+    static std::unique_ptr<SqlitePrefsStore> OpenFile(const std::filesystem::path& file);
+    static std::unique_ptr<SqlitePrefsStore> OpenReadOnly(const std::filesystem::path& file);
+    static std::unique_ptr<SqlitePrefsStore> OpenInMemory();
+    template <typename Commit>
+    void Remember(const std::string& key, PrefsValue&& value, Commit commit);
+
+    std::unique_ptr<Connection> connection_;  // null only if even an in-memory database failed
+    Values values_;
+    bool inMemory_;
+};
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+
+// Helpers shared by the preference store tests: scratch folders and raw file contents.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "platform/prefs/PrefsEntry.h"
+
+namespace platform {
+
+// Readable test failures: key = 12 or key = "text" (long texts cut short).
+inline void PrintTo(const PrefsEntry& entry, std::ostream* out) {
+    *out << entry.key << " = ";
+    if (const int* number = std::get_if<int>(&entry.value)) {
+        *out << *number;
+    } else {
+        const std::string& text = std::get<std::string>(entry.value);
+        *out << '"' << text.substr(0, 40) << (text.size() > 40 ? "...\" (" + std::to_string(text.size()) + " bytes)" : "\"");
+    }
+}
+
+}  // namespace platform
+
+namespace platform::prefs_test {
+
+// A private folder under the system's temporary directory, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vellix-prefs-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path StoreFile() const { return path_ / "prefs.sqlite3"; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
+    std::filesystem::path result = file;
+    result += suffix;
+    return result;
+}
+
+inline std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string RandomBytes(std::size_t count, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() & 0xff);
+    return bytes;
+}
+
+}  // namespace platform::prefs_test
