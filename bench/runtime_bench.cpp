@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/engine/Engine.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/SqlitePrefsStore.h"
 
@@ -54,5 +55,35 @@ static void PrefsWrite(benchmark::State& state) {
     for (auto _ : state) store->SetInt("coins", ++coins);
 }
 BENCHMARK(PrefsWrite)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// --- Step routines ----------------------------------------------------------------------------
+
+namespace {
+
+// Owns many routines that each wait for the end of every frame, as ball trails and walks do.
+class EndOfFrameWaiter : public platform::Behaviour {
+public:
+    platform::StepRoutine WaitForever(long long* resumes) {
+        while (true) {
+            co_await platform::EndOfFrame{};
+            ++*resumes;
+        }
+    }
+};
+
+}  // namespace
+
+// One frame of the loop in which N routines resume at the end of the frame. Goal: under 1 ms for
+// 10,000.
+static void RoutineResume(benchmark::State& state) {
+    platform::Engine engine;
+    auto* owner = engine.ActiveScene().CreateObject("waiters")->AddComponent<EndOfFrameWaiter>();
+    long long resumes = 0;
+    for (int64_t i = 0; i < state.range(0); ++i) owner->StartRoutine(owner->WaitForever(&resumes));
+    for (auto _ : state) engine.RunFrame(1.0f / 60.0f);
+    if (resumes < state.range(0) * static_cast<long long>(state.iterations())) state.SkipWithError("routines were not resumed");
+    state.counters["resumes/frame"] = static_cast<double>(resumes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
