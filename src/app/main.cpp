@@ -1,12 +1,7 @@
-// Placeholder until the game exists: runs the runtime headless for a few frames.
-#include <cstdio>
+// Vellix: parses the command line and runs the game in a window or headless.
+#include "app/GameApp.h"
 
-#include "platform/engine/Engine.h"
-
-int main() {
-    platform::Engine engine;
-    engine.LoadScene();
-    engine.RunFrames(60);
-    std::printf("Vellix runtime: %llu frames run\n", static_cast<unsigned long long>(engine.FrameCount()));
-    return 0;
+int main(int argc, char** argv) {
+    vellix::GameApp app(vellix::ParseCommandLine(argc, argv));
+    return app.Run();
 }

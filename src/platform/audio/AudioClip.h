@@ -21,6 +21,8 @@ public:
     std::size_t FrameCount() const { return samples_.size() / 2; }
     /// Length in seconds at pitch 1.
     float Duration() const { return static_cast<float>(FrameCount()) / kSampleRate; }
+    /// The largest sample magnitude, 0..32768; the mixer sizes its headroom by it.
+    int Peak() const { return peak_; }
 
     /// The backend's copy of this clip, opaque. Engine use only.
     void* NativeChunk() const { return chunk_.get(); }
@@ -29,6 +31,7 @@ public:
 private:
     std::string name_;
     std::vector<std::int16_t> samples_;
+    int peak_ = 0;
     mutable std::shared_ptr<void> chunk_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Vec2.h"
 #include "platform/physics/PhysicsMaterial2D.h"
+#include "platform/physics/ShapeMapping.h"
 #include "platform/scene/Component.h"
 
 class b2Fixture;
@@ -22,17 +23,22 @@ class RigidBody2D;
 class Collider2D : public Component {
 public:
     Collider2D();
+    /// Copies the settings (trigger flag, material); the copy makes fixtures of its own.
     Collider2D(const Collider2D& other);
     ~Collider2D() override;
 
+    /// A trigger reports entries (trigger-begin) and never pushes.
     bool IsTrigger() const { return trigger_; }
     void SetTrigger(bool trigger);
     /// The surface material, or null for the default (friction 0.4, bounciness 0).
     const PhysicsMaterialRef& Material() const { return material_; }
+    /// Applies at once, also to contacts already touching.
     void SetMaterial(PhysicsMaterialRef material);
     /// The body it is attached to, or null when static.
     RigidBody2D* AttachedBody() const;
 
+    // Engine hooks: each marks the fixtures for a rebuild at the next step, except a layer change,
+    // which refilters them at once, and detaching, which removes them.
     void OnAttached() override;
     void OnActiveChanged(bool activeInHierarchy) override;
     void OnEnabledChanged() override;
@@ -44,6 +50,7 @@ public:
     void Rebuild();
     /// Engine use only: drops the fixtures without rebuilding (its body is going away).
     void DropFixtures();
+    /// The current Box2D fixtures (none while inactive, disabled or not yet built). Engine use only.
     const std::vector<b2Fixture*>& Fixtures() const { return fixtures_; }
 
 protected:
@@ -55,15 +62,41 @@ protected:
     /// Marks the fixtures for a rebuild at the next physics step.
     void MarkDirty();
 
+    /// Fixture settings of the current material.
+    float Friction() const;
+    float Bounciness() const;
+
 private:
     friend class PhysicsModule;
+    friend class RigidBody2D;
+    /// Has the module look at this collider before the next step (rebuild or pose check).
+    void Queue();
+    /// Checks after a transform change whether the shapes moved on their body.
+    void CheckPose();
+    void DestroyFixtures();
+    void DestroyStaticBody();
+    b2Body* EnsureStaticBody();
+    /// Applies the object's layer to every fixture.
+    void ApplyFilter();
+    /// The object's layer, or Default (logged) when it is outside the table.
+    int FilterLayer() const;
+    /// Wakes the bodies that touch a body moved by code. Engine use only.
+    static void WakeTouching(b2Body& body);
+    /// The Box2D body of the RigidBody2D this collider belongs on, or null when it is static.
+    b2Body* BodyToAttachTo(const SceneObject*& bodyObject) const;
+
     std::vector<b2Fixture*> fixtures_;
     PhysicsMaterialRef material_;
     bool trigger_ = false;
-    bool dirty_ = true;
-    unsigned filterVersion_ = 0;
+    bool dirty_ = false;          ///< rebuild before the next step
+    bool poseCheck_ = false;      ///< the transform changed: see whether the shapes moved
+    bool queued_ = false;         ///< listed in the module's update queue
+    mutable bool layerWarned_ = false;  ///< an out-of-range layer is logged once
+    class PhysicsModule* module_ = nullptr;  ///< the physics this collider is registered with
+    std::size_t registryIndex_ = 0;
     class b2Body* staticBody_ = nullptr;  ///< our own static body when no RigidBody2D is above us
-    Vec2 builtScale_;
+    class b2Body* builtOn_ = nullptr;     ///< the body the current build is for
+    ShapeMapping built_;          ///< where the current fixtures were built
 };
 
 /// A circle. Added beside a sprite renderer it takes its radius and offset from the sprite.
@@ -73,8 +106,10 @@ public:
     /// Radius in the object's local units (before world scale).
     float Radius() const { return radius_; }
     void SetRadius(float radius);
+    /// Centre in the object's local units.
     Vec2 Offset() const { return offset_; }
     void SetOffset(Vec2 offset);
+    /// Fits to a LocalBounds component beside it (radius = half the larger side), first attach only.
     void OnAttached() override;
 
 protected:
@@ -83,6 +118,7 @@ protected:
 private:
     float radius_ = 0.5f;
     Vec2 offset_;
+    bool fitPending_ = true;  ///< fit to a sprite at the first attach only; copies keep their size
 };
 
 /// An axis-aligned box in the object's local space (turned with the object).
@@ -92,6 +128,7 @@ public:
     /// Full size in local units.
     Vec2 Size() const { return size_; }
     void SetSize(Vec2 size);
+    /// Centre in local units.
     Vec2 Offset() const { return offset_; }
     void SetOffset(Vec2 offset);
 
@@ -103,10 +140,12 @@ private:
     Vec2 offset_;
 };
 
-/// An open chain of segments through points in local units (walls, funnels, chutes).
+/// An open chain of segments through points in local units (walls, funnels, chutes). Each segment
+/// is a two-sided Box2D edge, so it blocks from both sides.
 class EdgeCollider2D : public Collider2D {
 public:
     EdgeCollider2D() = default;
+    /// At least 2 points, local units.
     const std::vector<Vec2>& Points() const { return points_; }
     void SetPoints(std::vector<Vec2> points);
 
@@ -121,6 +160,7 @@ private:
 class PolygonCollider2D : public Collider2D {
 public:
     PolygonCollider2D() = default;
+    /// 3 to 8 points, local units; Box2D takes their convex hull.
     const std::vector<Vec2>& Points() const { return points_; }
     void SetPoints(std::vector<Vec2> points);
 

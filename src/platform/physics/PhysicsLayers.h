@@ -22,6 +22,7 @@ public:
     static const std::string& LayerToName(int layer);
     /// Sets whether layers a and b collide (symmetric).
     static void SetCollision(int a, int b, bool collide);
+    /// Whether layers a and b collide; false for layers outside 0..31.
     static bool Collides(int a, int b);
     /// Bit mask of the layers that collide with layer.
     static std::uint32_t CollisionMask(int layer);

@@ -9,13 +9,55 @@ class b2World;
 
 namespace platform {
 
-/// Settings of the physics world.
+class Collider2D;
+class RigidBody2D;
+class PhysicsUnits;
+
+/// When the world runs Box2D's continuous collision (time of impact against static and kinematic
+/// shapes, and for bullets against everything).
+enum class ContinuousCollision {
+    Always,    ///< every step (Box2D's default)
+    WhenFast,  ///< only in steps where some awake body moves more than half its thinnest shape per step
+    Never,
+};
+
+/// Settings of the physics world. The defaults are what the game runs with, chosen on a settled
+/// pile of balls of radius 0.08 (mass 10, angular drag 2) in a 5.6-unit tray, bench/physics_bench.cpp,
+/// median ms per step on the 15-core development machine under load (comparisons made in one run):
+///
+///   | balls | Box2D as it comes | these defaults | these, continuous every step |
+///   | 500   | 0.97              | 0.69           | 0.79                         |
+///   | 1,500 | 7.0               | 4.2            | 5.2                          |
+///   | 2,000 | 12.3              | 6.6–7.8        | 16–17                        |
+///
+/// "Box2D as it comes" is 1 physics unit per world unit with continuous collision on; "continuous
+/// every step" is these defaults with time of impact forced on, which is what a pile costs while
+/// some ball flies fast (the game stops colliding dead balls after the 1,500th, so 1,500 is its
+/// worst pile). The wrapper itself adds 1–3 % (0.1 ms at 2,000 balls). A pile of more than a few
+/// dozen balls is one island that never rests long enough for Box2D to put it to sleep, whatever
+/// the settings; Box2D's sleep speeds are compiled into it.
 struct PhysicsSettings {
     Vec2 gravity{0.0f, -9.81f};        ///< world units / s²
     float fixedStep = 1.0f / 60.0f;    ///< seconds of scaled time per step
+    /// Solver passes per step. 6/2 saves about 10 % on a settled pile but leaves its bottom 40 %
+    /// deeper in penetration and costs more with continuous collision on: not worth it.
     int velocityIterations = 8;
     int positionIterations = 3;
     int maxStepsPerFrame = 8;          ///< keeps a slow frame from spiralling
+    /// Physics units per world unit. Box2D's contact margin (0.1), slop (0.005) and sleep speeds
+    /// are fixed lengths compiled into it; at 2 a 0.16-unit ball is 0.32 physics units across, so
+    /// the margin no longer dwarfs it and a pile holds half the contact pairs (14k instead of 30k
+    /// at 2,000 balls). 4 halves them again and is cheaper still at rest, but costs more than 2 with
+    /// continuous collision on (deeper penetration in slop terms means more time-of-impact events)
+    /// and lowers Box2D's speed limit (2 physics units per step) to 30 world units/s; at 2 it is
+    /// 60 world units/s, far above any ball's speed.
+    float physicsUnitsPerWorldUnit = 2.0f;
+    /// Time of impact only where tunnelling is possible: in steps after which some awake body
+    /// moves more than half its thinnest shape per step (a ball faster than 2.4 world units/s).
+    /// Slower bodies cannot cross even a zero-thickness edge in one step, so play is unchanged
+    /// while a resting pile pays nothing for it.
+    ContinuousCollision continuous = ContinuousCollision::WhenFast;
+    bool allowSleeping = true;
 };
 
 /// The 2D physics world of the running engine, over Box2D. At frame step 3 it runs fixed steps
@@ -23,33 +65,69 @@ struct PhysicsSettings {
 /// delivers the buffered collision-begin and trigger-begin events to the behaviours on the
 /// collider's object and on its body's object. Nothing changes the Box2D world inside a Box2D
 /// callback.
+///
+/// Each step, in order: bodies whose objects code moved are moved (teleported) to them; colliders
+/// that changed (added, enabled, resized, re-attached, rescaled) rebuild their fixtures; a changed
+/// layer matrix refilters every fixture; Box2D steps; awake bodies write their poses back to their
+/// objects; the contacts that began are delivered. Events whose collider, body or object has been
+/// destroyed, or queued for destruction by an earlier hook, are dropped.
 class PhysicsModule : public EngineModule {
 public:
     explicit PhysicsModule(PhysicsSettings settings = {});
     ~PhysicsModule() override;
+    PhysicsModule(const PhysicsModule&) = delete;
+    PhysicsModule& operator=(const PhysicsModule&) = delete;
 
     /// The physics of the running engine, or null when it has none.
     static PhysicsModule* Current();
 
     const PhysicsSettings& Settings() const { return settings_; }
+    /// World units / s²; sleeping bodies feel it once something wakes them.
     void SetGravity(Vec2 gravity);
+    /// Solver passes per step, from the next step on.
     void SetIterations(int velocityIterations, int positionIterations);
     /// Steps run so far.
     long long StepCount() const { return stepCount_; }
+    /// Steps that ran with continuous collision on.
+    long long ContinuousStepCount() const { return continuousStepCount_; }
     /// Runs one fixed step now and delivers its events (tests, benchmarks).
     void StepOnce();
 
     /// The Box2D world. Engine use only.
     b2World& World();
+    /// Length conversion between world and physics units. Engine use only.
+    const PhysicsUnits& Units() const;
 
+    /// Frame step 3: runs the fixed steps that scaledDelta (seconds) makes due.
     void Simulate(Engine& engine, float scaledDelta) override;
 
 private:
+    friend class RigidBody2D;
+    friend class Collider2D;
+    void AddBody(RigidBody2D& body);
+    void RemoveBody(RigidBody2D& body);
+    void AddCollider(Collider2D& collider);
+    void RemoveCollider(Collider2D& collider);
+    void QueueTeleport(RigidBody2D& body);
+    void QueueColliderUpdate(Collider2D& collider);
+    /// Code gave a body a velocity: turn continuous collision on for the next step if it is fast.
+    void NoteVelocity(const RigidBody2D& body);
+    bool IsFast(const RigidBody2D& body) const;
+
+    /// Picks up bodies and colliders attached before this module was added.
+    void AdoptExistingComponents();
+    void SyncBeforeStep();
+    void WritePosesBack();
+    void DeliverEvents();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     PhysicsSettings settings_;
     double accumulator_ = 0.0;
     long long stepCount_ = 0;
+    long long continuousStepCount_ = 0;
+    bool adopted_ = false;
+    bool continuousNext_ = false;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "platform/core/Vec2.h"
 #include "platform/scene/Component.h"
 
@@ -15,9 +17,11 @@ enum class BodyType { Dynamic, Kinematic, Static };
 class RigidBody2D : public Component {
 public:
     RigidBody2D();
+    /// Copies the settings and the current velocity; the copy makes a Box2D body of its own.
     RigidBody2D(const RigidBody2D& other);
     ~RigidBody2D() override;
 
+    /// Dynamic bodies fall and are pushed; kinematic ones move only by their velocity; static never.
     BodyType Type() const { return type_; }
     void SetType(BodyType type);
     /// Mass in kilograms, kept as set whatever the colliders' sizes.
@@ -29,6 +33,7 @@ public:
     /// Linear damping, 1/s.
     float LinearDrag() const { return linearDrag_; }
     void SetLinearDrag(float drag);
+    /// Multiplies the world's gravity for this body.
     float GravityScale() const { return gravityScale_; }
     void SetGravityScale(float scale);
     /// Velocity in world units per second.
@@ -48,6 +53,9 @@ public:
     /// The Box2D body, or null while the object is inactive. Engine use only.
     b2Body* Native() const { return body_; }
 
+    // Engine hooks: the body exists while the object is active in the hierarchy; a disabled
+    // component acts as SetSimulated(false); a transform changed by code teleports the
+    // body before the next step.
     void OnAttached() override;
     void OnActiveChanged(bool activeInHierarchy) override;
     void OnEnabledChanged() override;
@@ -59,8 +67,15 @@ private:
     friend class Collider2D;
     void CreateBody();
     void DestroyBody();
+    /// Sets the body's mass to mass_ whatever its fixtures' areas, keeping their centre and the
+    /// shape of their inertia; also refreshes the body's smallest extent.
     void ApplyMass();
+    /// Has the colliders that should sit on this body rebuild at the next step.
+    void ReattachColliders();
+    bool ShouldSimulate() const { return simulated_ && Enabled(); }
 
+    class PhysicsModule* module_ = nullptr;  ///< set while body_ exists
+    std::size_t registryIndex_ = 0;         ///< place in the module's list of live bodies
     b2Body* body_ = nullptr;
     BodyType type_ = BodyType::Dynamic;
     float mass_ = 1.0f;
@@ -69,9 +84,10 @@ private:
     float gravityScale_ = 1.0f;
     bool simulated_ = true;
     bool bullet_ = false;
-    bool transformDirty_ = false;
-    Vec2 pendingVelocity_;
+    bool transformDirty_ = false;  ///< code moved the object: teleport the body before the next step
+    Vec2 pendingVelocity_;         ///< world units/s, used while there is no body
     float pendingAngularVelocity_ = 0.0f;
+    float minimumExtent_ = 0.0f;   ///< physics units: the thinnest solid shape, for the tunnelling test
 };
 
 }  // namespace platform

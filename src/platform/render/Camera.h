@@ -48,6 +48,15 @@ public:
     /// The enabled camera of lowest depth on an active object, or null.
     static Camera* Main();
 
+    /// The viewport in screen pixels (origin bottom-left) for the current screen size.
+    struct PixelRect {
+        float x, y, width, height;
+    };
+    PixelRect ViewportPixels() const;
+
+    void OnAttached() override;
+    void OnDetached() override;
+
 private:
     float orthographicSize_ = 5.0f;
     float depth_ = 0.0f;

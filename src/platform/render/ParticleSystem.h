@@ -54,6 +54,7 @@ public:
 
     void OnAttached() override;
     void OnActiveChanged(bool activeInHierarchy) override;
+    void OnDetached() override;
 
 private:
     Settings settings_;

@@ -30,8 +30,11 @@ public:
     Vec2 Pivot() const { return pivot_; }
     /// Size in world units at scale 1.
     Vec2 WorldSize() const;
+    /// A number no other sprite made in this process has; copies share it, as they share pixels.
+    /// The renderer keys what it derives from the pixels by it.
+    std::uint64_t Serial() const { return serial_; }
 
-    /// The renderer's texture for this sprite, opaque. Engine use only.
+    /// The renderer's data for this sprite (its reduced copies), opaque. Engine use only.
     void* NativeTexture() const { return texture_.get(); }
     void SetNativeTexture(std::shared_ptr<void> texture) const { texture_ = std::move(texture); }
 
@@ -40,6 +43,7 @@ private:
     Image32 image_;
     float pixelsPerUnit_;
     Vec2 pivot_;
+    std::uint64_t serial_;
     mutable std::shared_ptr<void> texture_;
 };
 

@@ -36,6 +36,9 @@ public:
     Bounds2D WorldBounds() const;
     bool GetLocalBounds(Vec2& center, Vec2& size) const override;
 
+    void OnAttached() override;
+    void OnDetached() override;
+
 private:
     SpriteRef sprite_;
     Rgba color_ = Rgba::White();

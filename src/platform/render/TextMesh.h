@@ -28,6 +28,9 @@ public:
     int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
+    void OnAttached() override;
+    void OnDetached() override;
+
 private:
     std::string text_;
     Rgba color_ = Rgba::White();

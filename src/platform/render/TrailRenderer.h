@@ -44,7 +44,9 @@ public:
     /// Adds the object's position and drops old points; called by the renderer every frame.
     void Advance(double now);
 
+    void OnAttached() override;
     void OnActiveChanged(bool activeInHierarchy) override;
+    void OnDetached() override;
 
 private:
     float time_ = 0.3f;

@@ -20,6 +20,9 @@ public:
     /// Screen pixels per reference unit for the current screen size.
     float ScaleFactor() const;
 
+    void OnAttached() override;
+    void OnDetached() override;
+
 private:
     Vec2 referenceResolution_{540.0f, 960.0f};
     int sortingOrder_ = 0;

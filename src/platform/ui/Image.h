@@ -27,6 +27,14 @@ public:
     /// Keeps the sprite's proportions inside the rectangle.
     bool PreserveAspect() const { return preserveAspect_; }
     void SetPreserveAspect(bool preserve) { preserveAspect_ = preserve; }
+    /// Whether the image takes the pointer: a press on it goes to the Button on it or on its
+    /// nearest ancestor, and never to what lies beneath (default on, so panels shield what they
+    /// cover).
+    bool RaycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool takesPointer) { raycastTarget_ = takesPointer; }
+
+    void OnAttached() override;
+    void OnDetached() override;
 
 private:
     SpriteRef sprite_;
@@ -34,6 +42,7 @@ private:
     FillMethod fill_ = FillMethod::None;
     float fillAmount_ = 1.0f;
     bool preserveAspect_ = false;
+    bool raycastTarget_ = true;
 };
 
 }  // namespace platform

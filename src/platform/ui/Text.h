@@ -25,6 +25,13 @@ public:
     void SetAlignment(TextAlignment alignment) { alignment_ = alignment; }
     bool Bold() const { return bold_; }
     void SetBold(bool bold) { bold_ = bold; }
+    /// Whether the label takes the pointer like an image does (default off: labels over a button
+    /// never shield it).
+    bool RaycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool takesPointer) { raycastTarget_ = takesPointer; }
+
+    void OnAttached() override;
+    void OnDetached() override;
 
 private:
     std::string text_;
@@ -32,6 +39,7 @@ private:
     Rgba color_ = Rgba::White();
     TextAlignment alignment_ = TextAlignment::Center;
     bool bold_ = false;
+    bool raycastTarget_ = false;
 };
 
 }  // namespace platform

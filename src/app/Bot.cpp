@@ -1,0 +1,97 @@
+#include "app/Bot.h"
+
+#include <cmath>
+#include <limits>
+
+#include "game/balls/Ball.h"
+#include "game/balls/BallsManager.h"
+#include "game/gameflow/VellixGameManager.h"
+#include "platform/core/Math.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/physics/RigidBody2D.h"
+
+namespace vellix {
+
+using platform::Input;
+using platform::Vec2;
+
+Bot::Bot() : Bot(Settings{}) {}
+Bot::Bot(Settings settings) : settings_(settings) {}
+
+std::optional<std::pair<float, float>> Bot::PredictLanding(Vec2 position, Vec2 velocity) const {
+    // Solve y + vy t - g t²/2 = barY for the later root (the ball coming down).
+    const float g = settings_.gravity;
+    const float dy = position.y - settings_.barY;
+    const float discriminant = velocity.y * velocity.y + 2.0f * g * dy;
+    if (discriminant < 0.0f) return std::nullopt;
+    const float time = (velocity.y + std::sqrt(discriminant)) / g;
+    if (time < 0.0f) return std::nullopt;
+    // Fold the straight-line x into the walls, as the bounces would.
+    const float width = settings_.wallRight - settings_.wallLeft;
+    float x = position.x + velocity.x * time - settings_.wallLeft;
+    x = std::fmod(std::fabs(x), 2.0f * width);
+    if (x > width) x = 2.0f * width - x;
+    return std::make_pair(settings_.wallLeft + x, time);
+}
+
+float Bot::BarXFor(float landingX, float barScale) const {
+    // The bar throws with sideways speed 1.7 + 2 (contact - bar) and upward speed 7; aim the peak
+    // of the throw at the return zone.
+    const float timeToPeak = settings_.throwSpeedUp / settings_.gravity;
+    const float wantedSpeed = (settings_.returnZoneX - landingX) / timeToPeak;
+    const float reach = settings_.maxOffset * barScale;
+    const float offset = platform::Clamp((wantedSpeed - 1.7f) / 2.0f, -reach, reach);
+    return platform::Clamp(landingX - offset, settings_.barMinX, settings_.barMaxX);
+}
+
+std::optional<float> Bot::ChooseTarget() const {
+    BallsManager* balls = BallsManager::instance.Get();
+    platform::SceneObject* bar = platform::Engine::Current().ActiveScene().Find("Bar");
+    if (!balls || !bar) return std::nullopt;
+    float soonest = std::numeric_limits<float>::max();
+    std::optional<float> landing;
+    for (const auto& ball : balls->ballsList) {
+        if (!ball || ball->isDead || !ball->shootedBall || ball->returningBall || !ball->rigid) continue;
+        const Vec2 position = ball->ballTransform->Position().XY();
+        const Vec2 velocity = ball->rigid->Velocity();
+        if (position.y < settings_.barY - 0.1f) continue;  // already past the bar
+        const auto predicted = PredictLanding(position, velocity);
+        if (predicted && predicted->second < soonest) {
+            soonest = predicted->second;
+            landing = predicted->first;
+        }
+    }
+    if (!landing) return std::nullopt;
+    return BarXFor(*landing, bar->LocalScale().x);
+}
+
+void Bot::BeginFrame(platform::Engine& engine) {
+    VellixGameManager* manager = VellixGameManager::instance.Get();
+    platform::SceneObject* bar = engine.ActiveScene().Find("Bar");
+    const bool playing = manager && manager->gameState == VellixGameManager::GameState::game && bar;
+    const float width = static_cast<float>(platform::Screen::Width());
+    const float pressY = static_cast<float>(platform::Screen::Height()) * 0.1f;
+    if (!playing) {
+        if (holding_) Input::QueuePointerUp({anchorPointerX_, pressY});
+        holding_ = false;
+        target_.reset();
+        return;
+    }
+    if (!holding_) {
+        // Press low in the middle of the screen; the bar moves relative to this anchor.
+        anchorPointerX_ = width * 0.5f;
+        anchorBarX_ = bar->Position().x;
+        Input::QueuePointerMove({anchorPointerX_, pressY});
+        Input::QueuePointerDown({anchorPointerX_, pressY});
+        holding_ = true;
+        return;
+    }
+    target_ = ChooseTarget();
+    if (!target_) return;
+    // new bar x = anchor bar x + (pointer x - anchor pointer x) / width × 5
+    const float pointerX = anchorPointerX_ + (*target_ - anchorBarX_) * width / 5.0f;
+    Input::QueuePointerMove({pointerX, pressY});
+}
+
+}  // namespace vellix

@@ -1,0 +1,22 @@
+#include "app/EngineSetup.h"
+
+#include <memory>
+
+#include "platform/engine/Engine.h"
+#include "platform/input/InputModule.h"
+#include "platform/render/RenderModule.h"
+#include "platform/ui/UiModule.h"
+
+namespace vellix {
+
+void EngineSetup::Apply(platform::Engine& engine, platform::RenderTarget* target) const {
+    if (addInputSources) addInputSources(engine);
+    engine.AddModule(std::make_unique<platform::InputModule>());
+    engine.AddModule(std::make_unique<platform::UiModule>());
+    if (addSimulation) addSimulation(engine);
+    if (target) engine.AddModule(std::make_unique<platform::RenderModule>(*target));
+    if (addOverlays) addOverlays(engine);
+    if (buildScene) engine.SetSceneBuilder(buildScene);
+}
+
+}  // namespace vellix

@@ -1,0 +1,243 @@
+#include "app/GameApp.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+#include "app/Bot.h"
+#include "app/EngineSetup.h"
+#include "app/HeadlessDriver.h"
+#include "app/ScenarioRunner.h"
+#include "app/StateDump.h"
+#include "app/WindowDriver.h"
+#include "game/balls/BallsManager.h"
+#include "game/gameflow/ScoreHandler.h"
+#include "game/gameflow/VellixGameManager.h"
+#include "game/scene/GameScene.h"
+#include "game/screens/MainMenuGUI.h"
+#include "game/screens/TutorialGUI.h"
+#include "game/stats/RunStatistics.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/prefs/DataDirectory.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/prefs/SqlitePrefsStore.h"
+
+namespace vellix {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr double kDefaultHeadlessSeconds = 120.0;
+// A headless run stops this long after game over, once the game-over screen is up.
+constexpr double kSecondsAfterGameOver = 3.0;
+
+/// Starts a run the way the menu's play button does.
+void StartRunFromMenu() {
+    if (MainMenuGUI* menu = MainMenuGUI::instance.Get(); menu && menu->Owner().ActiveInHierarchy()) {
+        menu->OnPlayButtonClick();
+    } else if (VellixGameManager* manager = VellixGameManager::instance.Get()) {
+        manager->StartGame();
+    }
+}
+
+/// Watches for the moment the state becomes gameover.
+class GameOverWatch : public platform::EngineModule {
+public:
+    void EndFrame(platform::Engine& engine) override {
+        const VellixGameManager* manager = VellixGameManager::instance.Get();
+        if (!gameOverAt && manager && manager->gameState == VellixGameManager::GameState::gameover) {
+            gameOverAt = engine.UnscaledTime();
+        }
+    }
+    std::optional<double> gameOverAt;
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(fraction * (values.size() - 1) + 0.5));
+    return values[index];
+}
+
+}  // namespace
+
+json RunSummary::ToJson() const {
+    return {{"score", score},
+            {"highScore", highScore},
+            {"lifetimeScore", lifetimeScore},
+            {"shots", shots},
+            {"returns", returns},
+            {"barHits", barHits},
+            {"deathsFall", deathsFall},
+            {"deathsTimer", deathsTimer},
+            {"ballsAlive", ballsAlive},
+            {"gameOverAt", gameOverAt ? json(*gameOverAt) : json(nullptr)},
+            {"frames", frames},
+            {"frameMsMedian", frameMsMedian},
+            {"frameMsP99", frameMsP99}};
+}
+
+std::string RunSummary::ToText() const {
+    std::ostringstream text;
+    text << "Vellix headless run\n"
+         << "  score " << score << "  (best " << highScore << ", lifetime " << lifetimeScore << ")\n"
+         << "  shots " << shots << ", returns " << returns << ", bar hits " << barHits << "\n"
+         << "  deaths: " << deathsFall << " fell, " << deathsTimer << " timed out; " << ballsAlive << " balls alive\n"
+         << "  game over: " << (gameOverAt ? std::to_string(*gameOverAt) + " s" : std::string("not reached")) << "\n"
+         << "  " << frames << " frames, median " << frameMsMedian << " ms, p99 " << frameMsP99 << " ms\n";
+    return text.str();
+}
+
+GameApp::GameApp(GameOptions options) : options_(std::move(options)) {
+    if (options_.bot) options_.start = true;
+}
+
+void GameApp::OpenPreferences() const {
+    const auto directory = platform::DataDirectory::Resolve(
+        options_.dataDirectory ? std::optional<std::filesystem::path>(*options_.dataDirectory) : std::nullopt);
+    platform::Prefs::Use(platform::SqlitePrefsStore::Open(platform::DataDirectory::PrefsFile(directory)));
+}
+
+int GameApp::Run() {
+    OpenPreferences();
+    if (options_.seed) platform::Random::Shared().Seed(*options_.seed);
+    if (!options_.headless) return RunWindowed();
+    const RunSummary summary = RunHeadless();
+    if (options_.json) std::printf("%s\n", summary.ToJson().dump().c_str());
+    else std::printf("%s", summary.ToText().c_str());
+    return 0;
+}
+
+RunSummary GameApp::RunHeadless() {
+    if (options_.seed) platform::Random::Shared().Seed(*options_.seed);
+    RunStatistics::Reset();
+    TutorialGUI::showOnFirstRun = false;
+    std::optional<ScenarioScript> script;
+    if (options_.script) {
+        std::string error;
+        script = ScenarioScript::Load(*options_.script, error);
+        if (!script) platform::Log::Error("Scenario script " + *options_.script + " not used: " + error);
+    }
+    GameOverWatch* watch = nullptr;
+    ScenarioRunner* runner = nullptr;
+    EngineSetup setup;
+    setup.buildScene = &GameScene::Build;
+    setup.addInputSources = [&](platform::Engine& engine) {
+        if (script) {
+            runner = engine.AddModule(std::make_unique<ScenarioRunner>(
+                *script, ScenarioRunner::Actions{&StartRunFromMenu, [](const std::string& file) { StateDump::WriteTo(file); }}));
+        }
+        if (options_.bot) engine.AddModule(std::make_unique<Bot>());
+    };
+    setup.addSimulation = [](platform::Engine& engine) {
+        engine.AddModule(std::make_unique<platform::PhysicsModule>());
+        engine.AddModule(std::make_unique<platform::AudioModule>(platform::AudioOutput::Silent));
+    };
+    setup.addOverlays = [&](platform::Engine& engine) { watch = engine.AddModule(std::make_unique<GameOverWatch>()); };
+
+    HeadlessDriver driver(HeadlessDriver::Settings{540, 960, options_.screenshot.has_value()});
+    driver.Start(setup);
+    platform::Engine& engine = driver.GetEngine();
+    if (options_.start) StartRunFromMenu();
+
+    const double seconds = options_.seconds.value_or(kDefaultHeadlessSeconds);
+    std::vector<double> frameMs;
+    while (engine.UnscaledTime() < seconds - 1e-9) {
+        const auto began = std::chrono::steady_clock::now();
+        driver.RunFrames(1);
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        const bool scriptDone = !runner || runner->Finished();
+        if (watch->gameOverAt && scriptDone && !options_.seconds &&
+            engine.UnscaledTime() > *watch->gameOverAt + kSecondsAfterGameOver) {
+            break;
+        }
+    }
+
+    if (options_.screenshot) driver.SaveScreenshot(*options_.screenshot);
+    if (options_.dumpState) StateDump::WriteTo(*options_.dumpState);
+
+    RunSummary summary;
+    if (const ScoreHandler* score = ScoreHandler::instance.Get()) {
+        summary.score = score->score;
+        summary.highScore = score->highScore;
+        summary.lifetimeScore = score->lifetimeScore;
+    }
+    const RunStatistics& statistics = RunStatistics::Current();
+    summary.shots = statistics.shots;
+    summary.returns = statistics.returns;
+    summary.barHits = statistics.barHits;
+    summary.deathsFall = statistics.deathsFall;
+    summary.deathsTimer = statistics.deathsTimer;
+    if (const BallsManager* balls = BallsManager::instance.Get()) summary.ballsAlive = balls->ballsList.size();
+    summary.gameOverAt = watch->gameOverAt;
+    summary.frames = static_cast<long long>(frameMs.size());
+    summary.frameMsMedian = Percentile(frameMs, 0.5);
+    summary.frameMsP99 = Percentile(frameMs, 0.99);
+    return summary;
+}
+
+int GameApp::RunWindowed() {
+    WindowDriver driver;
+    if (!driver.Open()) {
+        platform::Log::Warning("No window could be opened: running headless instead");
+        options_.headless = true;
+        const RunSummary summary = RunHeadless();
+        std::printf("%s", options_.json ? (summary.ToJson().dump() + "\n").c_str() : summary.ToText().c_str());
+        return 0;
+    }
+    EngineSetup setup;
+    setup.buildScene = &GameScene::Build;
+    std::optional<ScenarioScript> script;
+    if (options_.script) {
+        std::string error;
+        script = ScenarioScript::Load(*options_.script, error);
+        if (!script) platform::Log::Error("Scenario script " + *options_.script + " not used: " + error);
+    }
+    setup.addInputSources = [&](platform::Engine& engine) {
+        if (script) {
+            engine.AddModule(std::make_unique<ScenarioRunner>(
+                *script, ScenarioRunner::Actions{&StartRunFromMenu, [](const std::string& file) { StateDump::WriteTo(file); }}));
+        }
+        if (options_.bot) engine.AddModule(std::make_unique<Bot>());
+    };
+    setup.addSimulation = [](platform::Engine& engine) {
+        engine.AddModule(std::make_unique<platform::PhysicsModule>());
+        engine.AddModule(std::make_unique<platform::AudioModule>(platform::AudioOutput::Automatic));
+    };
+    driver.Start(setup);
+    if (options_.start) StartRunFromMenu();
+    driver.Run(options_.seconds.value_or(0.0));
+    if (options_.dumpState) StateDump::WriteTo(*options_.dumpState);
+    return 0;
+}
+
+GameOptions ParseCommandLine(int argc, char** argv) {
+    GameOptions options;
+    CLI::App app{"Vellix: a portrait arcade game. Drag the bar, throw the balls back up, score in the return zone."};
+    app.add_flag("--headless", options.headless, "Run without a window or sound device, on a fixed step, as fast as possible");
+    app.add_flag("--bot", options.bot, "Let the autopilot play through the pointer (implies --start)");
+    app.add_flag("--start", options.start, "Start a run at once, as the menu's play button does");
+    app.add_option("--seconds", options.seconds, "Game seconds to run (headless default 120)")->check(CLI::PositiveNumber);
+    app.add_option("--seed", options.seed, "Seed of the random source (same seed, same run)");
+    app.add_option("--data-dir", options.dataDirectory, "Folder of the preference store");
+    app.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame to this file");
+    app.add_flag("--json", options.json, "Print the headless summary as one JSON object");
+    app.add_option("--script", options.script, "Play a scenario script (see the README)");
+    app.add_option("--dump-state", options.dumpState, "Write a JSON state dump to this file at the end");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        std::exit(app.exit(error));
+    }
+    return options;
+}
+
+}  // namespace vellix

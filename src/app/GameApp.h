@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vellix {
+
+/// What the command line asks for.
+struct GameOptions {
+    bool headless = false;
+    bool bot = false;
+    bool start = false;
+    std::optional<double> seconds;       ///< game seconds to run (headless default 120)
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> dataDirectory;
+    std::optional<std::string> screenshot;
+    bool json = false;
+    std::optional<std::string> script;
+    std::optional<std::string> dumpState;
+};
+
+/// What a headless run did, printed at its end.
+struct RunSummary {
+    int score = 0;
+    int highScore = 0;
+    int lifetimeScore = 0;
+    std::int64_t shots = 0;
+    std::int64_t returns = 0;
+    std::int64_t barHits = 0;
+    std::int64_t deathsFall = 0;
+    std::int64_t deathsTimer = 0;
+    std::size_t ballsAlive = 0;
+    std::optional<double> gameOverAt;  ///< game seconds at which the state became gameover
+    long long frames = 0;
+    double frameMsMedian = 0.0;
+    double frameMsP99 = 0.0;
+
+    nlohmann::json ToJson() const;
+    std::string ToText() const;
+};
+
+/// The game as a program: opens the preference store, builds the engine with the game scene and
+/// runs it in a window or headless, with the bot and a scenario script when asked.
+class GameApp {
+public:
+    explicit GameApp(GameOptions options);
+
+    /// Runs to the end; returns the process exit code.
+    int Run();
+
+    /// Runs headless and returns the summary (end-to-end tests use this).
+    RunSummary RunHeadless();
+
+private:
+    void OpenPreferences() const;
+    int RunWindowed();
+
+    GameOptions options_;
+};
+
+/// Parses the command line into options; exits with the usage text on --help or an error.
+GameOptions ParseCommandLine(int argc, char** argv);
+
+}  // namespace vellix

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/EngineSetup.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform {
+class Engine;
+class RenderTarget;
+}  // namespace platform
+
+namespace vellix {
+
+/// Runs the game in a desktop window: 540×960 logical pixels, resizable, letterboxed to 9:16 and
+/// high-DPI aware (the screen is measured in the renderer's drawable pixels), vsync on. The
+/// simulation steps at the engine's fixed step (1/60 s) from an accumulator, whatever the
+/// display's rate. Alt+Enter and F11 toggle desktop full screen; focus changes reach
+/// platform::Application (and the focus handler); closing the window ends Run().
+///
+/// Mouse events become pointer events in screen pixels with the origin at the bottom-left of the
+/// letterboxed screen; keys become Input key events.
+class WindowDriver {
+public:
+    struct Settings {
+        int width = 540;   ///< logical window width, points
+        int height = 960;  ///< logical window height, points
+        std::string title = "Vellix";
+        bool vsync = true;
+    };
+
+    explicit WindowDriver(Settings settings);
+    WindowDriver();
+    ~WindowDriver();
+    WindowDriver(const WindowDriver&) = delete;
+    WindowDriver& operator=(const WindowDriver&) = delete;
+
+    /// Opens the window and its renderer; false (logged) when there is no display.
+    bool Open();
+    /// Adds the modules, makes the sprite library and loads the scene. Call after Open().
+    void Start(const EngineSetup& setup);
+    /// Runs until the window is closed or Quit() is asked for, or (when maxSeconds > 0) that many
+    /// seconds of unscaled game time have passed. Returns the frames run.
+    long long Run(double maxSeconds = 0.0);
+    /// Ends Run() after the current frame.
+    void Quit() { running_ = false; }
+
+    /// Told true or false when the window gains or loses the keyboard focus.
+    void SetFocusHandler(std::function<void(bool focused)> handler) { focusHandler_ = std::move(handler); }
+
+    platform::Engine& GetEngine() { return *engine_; }
+    platform::RenderTarget* Target() { return target_.get(); }
+
+private:
+    void Handle(const SDL_Event& event);
+    void HandleWindowEvent(const SDL_Event& event);
+    void HandleKey(const SDL_Event& event, bool down);
+    /// A mouse position in window points → screen pixels, origin bottom-left.
+    struct Point {
+        float x, y;
+    };
+    Point ToScreen(int windowX, int windowY) const;
+    void ApplyFullscreen(bool fullscreen);
+    void RefreshScreen();
+
+    Settings settings_;
+    SDL_Window* window_ = nullptr;
+    bool videoStarted_ = false;
+    bool running_ = false;
+    std::function<void(bool)> focusHandler_;
+    std::unique_ptr<platform::RenderTarget> target_;  // outlives the engine, whose module draws on it
+    std::unique_ptr<platform::Engine> engine_;
+};
+
+}  // namespace vellix

@@ -1,0 +1,116 @@
+#include "game/balls/BallsManager.h"
+#include "game/stats/RunStatistics.h"
+
+#include <algorithm>
+
+#include "game/balls/Ball.h"
+#include "game/gameflow/GameEventsCollection.h"
+#include "game/shop/ShopHandler.h"
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace vellix {
+
+using platform::Random;
+
+namespace {
+constexpr float kShortestSpawnGap = 0.01f;
+constexpr float kLongestSpawnGap = 0.05f;
+// The first balls of a batch keep the batch level; the raised ones come after these.
+constexpr int kBallsBeforeRaised = 11;
+}  // namespace
+
+void BallsManager::OnCreate() { instance = this; }
+
+void BallsManager::OnStart() { SpawnStartingBatch(); }
+
+void BallsManager::OnUpdate() {
+    // 1. Runs in every state: a ball falling while the menu shows dies like any other.
+    if (gameStart) CheckDeath();
+    // 2.
+    RefreshBallSprite();
+    // 3.
+    if (platform::Input::KeyPressed(platform::Key::Space)) SpawnStartingBatch();
+}
+
+void BallsManager::SpawnStartingBatch() {
+    const platform::Vec3 spawn = ballSpawnPoint ? ballSpawnPoint->Position() : platform::Vec3::Zero();
+    StartRoutine(SpawnMultipleBallsAtSpawn(spawn, ballsToSpawnAtStart, false, false, forcedLevel));
+}
+
+void BallsManager::RefreshBallSprite() {
+    // Until a skin is chosen the sprite the scene set stands.
+    const ShopHandler* shop = ShopHandler::instance.Get();
+    if (!shop || !shop->shopItemToUse) return;
+    if (auto* renderer = shop->shopItemToUse->Owner().GetComponent<platform::SpriteRenderer>()) {
+        currentBallSprite = renderer->GetSprite();
+    }
+}
+
+void BallsManager::SpawnMoreBalls(platform::Vec3 pos, int value, bool forcedDouble, bool forcedShot, int customLevel) {
+    StartRoutine(SpawnMultipleBallsAtSpawn(pos, value, forcedDouble, forcedShot, customLevel));
+}
+
+platform::StepRoutine BallsManager::SpawnMultipleBallsAtSpawn(platform::Vec3 spawn, int number, bool forcedDouble,
+                                                              bool forcedShot, int customLevel) {
+    // 1.
+    gameStart = true;
+    int z = 0;
+    // 2. and 8.
+    for (int i = 0; i < number; ++i) {
+        // 3. Spread over frames: a batch never builds all its balls at once.
+        co_await platform::Seconds(Random::Shared().Range(kShortestSpawnGap, kLongestSpawnGap));
+        // 4. A fired batch keeps the exact position.
+        platform::Vec3 position = spawn;
+        if (!forcedShot) position.x += Random::Shared().Range(-randomSpawnXOffset, randomSpawnXOffset);
+        // 5. A fired batch is shot during construction.
+        std::shared_ptr<Ball> ball = Ball::Create(position, customLevel, forcedDouble, forcedShot);
+        // 6.
+        ballsList.push_back(ball);
+        // 7.
+        if (z < yellowBallsAtSpawn && i >= kBallsBeforeRaised) {
+            ++z;
+            ball->SetLevel(platform::WrappingAdd(ball->level, 1));
+        }
+    }
+}
+
+void BallsManager::CheckDeath() {
+    if (!deathZone) return;
+    const float deathHeight = deathZone->Position().y;
+    // Stops at the first death, so the list never changes under the walk.
+    for (const std::shared_ptr<Ball>& ball : ballsList) {
+        if (ball->ballTransform && ball->ballTransform->Position().y <= deathHeight) {
+            if (!ball->isDead) ++RunStatistics::Current().deathsFall;
+            DeleteBall(ball);
+            return;
+        }
+    }
+}
+
+void BallsManager::DeleteBall(std::shared_ptr<Ball> ballToDelete) {
+    // 1.
+    if (!ballToDelete->isDead) deadBalls = platform::WrappingAdd(deadBalls, 1);
+    // 2. The pile of dead balls stops growing in physics cost.
+    if (deadBalls > maxDeadBalls && ballToDelete->collider) ballToDelete->collider->SetEnabled(false);
+    // 3.
+    ballToDelete->Die();
+    // 4.
+    std::erase(ballsList, ballToDelete);
+    // 5.
+    if (ballsList.empty()) {
+        if (GameEventsCollection* events = GameEventsCollection::instance.Get()) events->GameOver();
+    }
+}
+
+platform::Vec2 BallsManager::ballRandomShootForce() {
+    // Integer division on purpose: whole-number speeds only.
+    const int a = Random::Shared().Range(15, 35);
+    const int b = Random::Shared().Range(10, 50);
+    return {static_cast<float>(a / 10), static_cast<float>(b / 10)};
+}
+
+}  // namespace vellix

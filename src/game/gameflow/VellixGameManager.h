@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/routine/StepRoutine.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Ref.h"
+
+namespace vellix {
+
+/// Holds the game state, starts a run and ends it. A new run after game over reloads the scene,
+/// which builds the manager again in the menu state.
+class VellixGameManager : public platform::Behaviour {
+public:
+    /// What the game is doing; stored as a 32-bit integer.
+    enum class GameState : std::int32_t { menu = 0, game = 1, gameover = 2, shop = 3 };
+
+    /// The single instance, set at creation.
+    static inline platform::Ref<VellixGameManager> instance;
+
+    /// Current state; read and written by other behaviours.
+    GameState gameState = GameState::menu;
+    /// True once the second chance of this run has been taken or declined.
+    bool oneMoreChanceUsed = false;
+
+    void OnCreate() override;
+    /// Sets the target frame rate to 60 frames per second.
+    void OnStart() override;
+
+    /// Begins a run in whatever state the game is; spawns no balls (they are already lying in
+    /// the field), automatic fire starts shooting them. A refused games-played write stops it
+    /// before the screens change.
+    void StartGame();
+    /// Clears the per-run values; nothing is written to the preference store.
+    void ResetGame(bool resetScore, bool resetOneMoreChance);
+    /// Ends the run after delay seconds of scaled time; ignored once the state is gameover.
+    void GameOver(float delay);
+
+private:
+    /// Marks the run over at once, then after the wait plays the sound and swaps the screens.
+    platform::StepRoutine GameOverRoutine(float delay);
+};
+
+}  // namespace vellix

@@ -1,0 +1,89 @@
+#include "game/screens/GUIManager.h"
+
+#include "game/gameflow/VellixGameManager.h"
+#include "game/screens/GameOverGUI.h"
+#include "game/screens/InGameGUI.h"
+#include "game/screens/MainMenuGUI.h"
+#include "game/screens/OneMoreChanceGUI.h"
+#include "game/screens/PauseGUI.h"
+#include "game/screens/TutorialGUI.h"
+#include "game/shop/ShopHandler.h"
+#include "platform/input/Input.h"
+#include "platform/render/Application.h"
+#include "platform/scene/SceneObject.h"
+
+namespace vellix {
+
+namespace {
+
+/// The shop catalogue opens its own screen; until the shop subsystem gives it an Activate
+/// operation the shop button has nothing to open.
+template <typename Shop>
+void ActivateShop(Shop* shop) {
+    if constexpr (requires { shop->Activate(); }) {
+        if (shop) shop->Activate();
+    }
+}
+
+bool ObjectShowing(const platform::Component* screen) { return screen && screen->Owner().ActiveInHierarchy(); }
+
+}  // namespace
+
+void GUIManager::OnCreate() { instance = this; }
+
+void GUIManager::OnUpdate() {
+    if (platform::Application::FocusLost()) OnFocusLost();
+    if (platform::Input::KeyPressed(platform::Key::Escape)) OnEscapePressed();
+}
+
+void GUIManager::ShowInGameGUI() { inGameGUI->Owner().SetActive(true); }
+
+void GUIManager::ShowGameOverGUI() { gameOverGUI->Owner().SetActive(true); }
+
+void GUIManager::HideGameOverGUI() { gameOverGUI->Owner().SetActive(false); }
+
+void GUIManager::ShowOneMoreChanceGUI() { oneMoreChanceGUI->Owner().SetActive(true); }
+
+void GUIManager::HideOneMoreChanceGUI() { oneMoreChanceGUI->Owner().SetActive(false); }
+
+void GUIManager::ShowTutorialGUI() { tutorialGUI->Activate(); }
+
+void GUIManager::HideTutorialGUI() { tutorialGUI->Deactivate(); }
+
+void GUIManager::ShowPauseGUI() { pauseGUI->Activate(); }
+
+void GUIManager::ShowShopGUI() { ActivateShop(ShopHandler::instance.Get()); }
+
+void GUIManager::ShowMainMenuGUI() {
+    // 1. Also when the shop was entered from the game-over screen.
+    VellixGameManager::instance->gameState = VellixGameManager::GameState::menu;
+    // 2.
+    mainMenuGUI->Owner().SetActive(true);
+}
+
+void GUIManager::OnFocusLost() {
+    // Without a click nobody is there to hear one: the screen opens silently.
+    if (RunInProgress() && !PauseShowing() && !TutorialShowing()) ShowPauseGUI();
+}
+
+bool GUIManager::RunInProgress() const {
+    const VellixGameManager* manager = VellixGameManager::instance.Get();
+    return manager && manager->gameState == VellixGameManager::GameState::game && ObjectShowing(inGameGUI.Get());
+}
+
+bool GUIManager::PauseShowing() const { return ObjectShowing(pauseGUI.Get()); }
+
+bool GUIManager::TutorialShowing() const { return ObjectShowing(tutorialGUI.Get()); }
+
+void GUIManager::OnEscapePressed() {
+    // The key stands for the button the player would press on the screen on top.
+    if (PauseShowing()) {
+        pauseGUI->OnCloseButtonClick();
+    } else if (TutorialShowing()) {
+        tutorialGUI->OnCloseButtonClick();
+    } else if (RunInProgress()) {
+        inGameGUI->OnPauseButtonClick();
+    }
+}
+
+}  // namespace vellix

@@ -1,0 +1,86 @@
+#include "game/screens/GameOverGUI.h"
+
+#include "game/feedback/SoundsManager.h"
+#include "game/gameflow/ScoreHandler.h"
+#include "game/screens/GUIManager.h"
+#include "game/screens/ScreenLabels.h"
+#include "game/services/Leaderboard.h"
+#include "game/services/ShareManager.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+
+namespace vellix {
+
+namespace {
+
+/// The leaderboard's own screen comes with the game services; until the leaderboard offers it
+/// the button only clicks.
+template <typename Board>
+void OpenLeaderboard(Board* board) {
+    if constexpr (requires { board->showLeaderboard(); }) {
+        if (board) board->showLeaderboard();
+    }
+}
+
+}  // namespace
+
+void GameOverGUI::OnStart() {
+    // 1.
+    hsStarting = highScoreText->GetText();
+}
+
+void GameOverGUI::OnUpdate() {
+    // 2.
+    const ScoreHandler& scores = *ScoreHandler::instance;
+    ShowNumber(scoreText, "", scores.score);
+    ShowNumber(highScoreText, hsStarting, scores.highScore);
+    ShowNumber(diamondText, "", scores.specialPoints);
+}
+
+void GameOverGUI::OnGetCoinButtonClick() {
+    // 1.
+    SoundsManager::instance->PlayMenuButtonSound();
+    // 2. One offer per scene load.
+    GetCoinButton->Owner().SetActive(false);
+}
+
+void GameOverGUI::OnBallShopClick() {
+    // 1.
+    SoundsManager::instance->PlayMenuButtonSound();
+    // 2.
+    Deactivate();
+    // 3.
+    GUIManager::instance->ShowShopGUI();
+}
+
+void GameOverGUI::OnLeaderboardButtonClick() {
+    // 1.
+    SoundsManager::instance->PlayMenuButtonSound();
+    // 2.
+    OpenLeaderboard(Leaderboard::instance.Get());
+}
+
+void GameOverGUI::OnShareButtonClick() {
+    // 1.
+    SoundsManager::instance->PlayMenuButtonSound();
+    // 2.
+    if (ShareManager* sharing = ShareManager::instance.Get()) sharing->share();
+}
+
+void GameOverGUI::OnPlayButtonClick() { platform::Engine::Current().RequestSceneReload(); }
+
+void GameOverGUI::Deactivate() { Owner().SetActive(false); }
+
+void GameOverGUI::HandleShowResult(RewardedVideoOutcome outcome) {
+    switch (outcome) {
+        case RewardedVideoOutcome::finished: {
+            const int amount = RewardedVideoAds::instance->GetCoinsToRewardOnVideoWatched();
+            ScoreHandler::instance->increaseSpecialPoints(amount);
+            break;
+        }
+        case RewardedVideoOutcome::skipped: platform::Log::Info("The ad was skipped before reaching the end."); break;
+        case RewardedVideoOutcome::failed: platform::Log::Error("The ad failed to be shown."); break;
+    }
+}
+
+}  // namespace vellix

@@ -1,0 +1,53 @@
+#include "game/screens/OneMoreChanceGUI.h"
+
+#include "game/feedback/SoundsManager.h"
+#include "game/gameflow/VellixGameManager.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
+
+namespace vellix {
+
+namespace {
+
+/// The video may close many frames later, after a scene reload has replaced this screen: the
+/// outcome then belongs to a run that no longer exists and is dropped.
+RewardedVideoAds::ResultCallback ResultFor(OneMoreChanceGUI& screen) {
+    return [target = platform::Ref<OneMoreChanceGUI>(&screen)](RewardedVideoOutcome outcome) {
+        if (target) target->HandleShowResult(outcome);
+    };
+}
+
+}  // namespace
+
+void OneMoreChanceGUI::Activate() { Owner().SetActive(true); }
+
+void OneMoreChanceGUI::Deactivate() { Owner().SetActive(false); }
+
+void OneMoreChanceGUI::OnOneMoreChanceButtonClick() {
+    // 1.
+    SoundsManager::instance->PlayMenuButtonSound();
+    // 2. Returns at once; with no video ready nothing ever calls back.
+    if (RewardedVideoAds* videos = RewardedVideoAds::instance.Get()) videos->ShowRewardedAd(ResultFor(*this));
+    // 3.
+    Deactivate();
+}
+
+void OneMoreChanceGUI::OnGameOverButtonClick() {
+    // 1.
+    SoundsManager::instance->PlayMenuButtonSound();
+    // 2.
+    Deactivate();
+    // 3.
+    VellixGameManager& manager = *VellixGameManager::instance;
+    manager.oneMoreChanceUsed = true;
+    // 4. Does nothing when the run is already over.
+    manager.GameOver(0.0f);
+}
+
+void OneMoreChanceGUI::HandleShowResult(RewardedVideoOutcome /*outcome*/) {
+    VellixGameManager& manager = *VellixGameManager::instance;
+    manager.gameState = VellixGameManager::GameState::game;
+    manager.oneMoreChanceUsed = true;
+}
+
+}  // namespace vellix

@@ -1,0 +1,13 @@
+#include "platform/physics/PhysicsMaterial2D.h"
+
+namespace platform {
+
+PhysicsMaterialRef MakePhysicsMaterial(std::string name, float friction, float bounciness) {
+    auto material = std::make_shared<PhysicsMaterial2D>();
+    material->name = std::move(name);
+    material->friction = friction;
+    material->bounciness = bounciness;
+    return material;
+}
+
+}  // namespace platform

@@ -1,0 +1,261 @@
+#include "platform/physics/PhysicsModule.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/ContactDelivery.h"
+#include "platform/physics/ContactRecorder.h"
+#include "platform/physics/LayerContactFilter.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/PhysicsUnits.h"
+#include "platform/physics/RigidBody2D.h"
+
+namespace platform {
+namespace {
+
+PhysicsSettings Checked(PhysicsSettings settings) {
+    const PhysicsSettings defaults;
+    if (!std::isfinite(settings.fixedStep) || settings.fixedStep <= 0.0f) {
+        Log::Warning("Physics fixed step must be a positive number of seconds; using 1/60");
+        settings.fixedStep = defaults.fixedStep;
+    }
+    if (!std::isfinite(settings.physicsUnitsPerWorldUnit) || settings.physicsUnitsPerWorldUnit <= 0.0f) {
+        Log::Warning("Physics units per world unit must be positive; using 2");
+        settings.physicsUnitsPerWorldUnit = defaults.physicsUnitsPerWorldUnit;
+    }
+    return settings;
+}
+
+/// One live Box2D body with the component that owns it.
+struct BodyEntry {
+    b2Body* body;
+    RigidBody2D* owner;
+    bool awakeAtLastWrite;  ///< its last step's motion still has to reach its object once it sleeps
+};
+
+}  // namespace
+
+struct PhysicsModule::Impl {
+    explicit Impl(const PhysicsSettings& settings)
+        : units(settings.physicsUnitsPerWorldUnit), recorder(units), world(units.ToPhysics(settings.gravity)) {
+        world.SetContactListener(&recorder);
+        world.SetContactFilter(&filter);
+        world.SetAllowSleeping(settings.allowSleeping);
+    }
+
+    PhysicsUnits units;
+    ContactRecorder recorder;
+    LayerContactFilter filter;
+    b2World world;  // last: destroyed first, before the listener and filter it points at
+
+    std::vector<BodyEntry> bodies;  ///< index = RigidBody2D's place, kept by swap-remove
+    std::vector<Collider2D*> colliders;
+    std::vector<RigidBody2D*> teleports;
+    std::vector<Collider2D*> colliderUpdates;
+    std::vector<RecordedContact> delivering;
+    std::uint32_t layerVersion = PhysicsLayers::Version();
+};
+
+PhysicsModule::PhysicsModule(PhysicsSettings settings)
+    : settings_(Checked(settings)), continuousNext_(settings_.continuous == ContinuousCollision::Always) {
+    impl_ = std::make_unique<Impl>(settings_);
+}
+
+PhysicsModule::~PhysicsModule() {
+    // Components that outlive the module (it is normally the other way round) forget their
+    // Box2D objects, which go with the world.
+    for (BodyEntry& entry : impl_->bodies) {
+        entry.owner->body_ = nullptr;
+        entry.owner->module_ = nullptr;
+    }
+    for (Collider2D* collider : impl_->colliders) {
+        collider->fixtures_.clear();
+        collider->staticBody_ = nullptr;
+        collider->builtOn_ = nullptr;
+        collider->module_ = nullptr;
+        collider->queued_ = false;
+    }
+}
+
+PhysicsModule* PhysicsModule::Current() { return Engine::Exists() ? Engine::Current().Module<PhysicsModule>() : nullptr; }
+
+void PhysicsModule::SetGravity(Vec2 gravity) {
+    settings_.gravity = gravity;
+    impl_->world.SetGravity(impl_->units.ToPhysics(gravity));
+}
+
+void PhysicsModule::SetIterations(int velocityIterations, int positionIterations) {
+    settings_.velocityIterations = velocityIterations;
+    settings_.positionIterations = positionIterations;
+}
+
+b2World& PhysicsModule::World() { return impl_->world; }
+
+const PhysicsUnits& PhysicsModule::Units() const { return impl_->units; }
+
+void PhysicsModule::Simulate(Engine& /*engine*/, float scaledDelta) {
+    if (!std::isfinite(scaledDelta) || scaledDelta <= 0.0f) return;  // paused: no steps at all
+    accumulator_ += scaledDelta;
+    const double step = settings_.fixedStep;
+    int steps = 0;
+    while (accumulator_ + 1e-7 >= step && steps < settings_.maxStepsPerFrame) {
+        StepOnce();
+        accumulator_ -= step;
+        ++steps;
+    }
+    // A frame too slow for the cap drops the time it could not simulate instead of owing it.
+    if (accumulator_ >= step) accumulator_ = std::fmod(accumulator_, step);
+}
+
+void PhysicsModule::StepOnce() {
+    if (!adopted_) AdoptExistingComponents();
+    SyncBeforeStep();
+    impl_->world.SetContinuousPhysics(continuousNext_);
+    if (continuousNext_) ++continuousStepCount_;
+    impl_->world.Step(settings_.fixedStep, settings_.velocityIterations, settings_.positionIterations);
+    ++stepCount_;
+    WritePosesBack();
+    DeliverEvents();
+}
+
+void PhysicsModule::AdoptExistingComponents() {
+    adopted_ = true;
+    if (!Engine::Exists()) return;
+    const Scene& scene = Engine::Current().ActiveScene();
+    scene.ForEachObject([](SceneObject& object) {
+        if (!object.ActiveInHierarchy()) return;
+        for (RigidBody2D* body : object.GetComponents<RigidBody2D>()) body->CreateBody();
+    });
+    scene.ForEachObject([](SceneObject& object) {
+        if (!object.ActiveInHierarchy()) return;
+        for (Collider2D* collider : object.GetComponents<Collider2D>()) {
+            if (!collider->module_) collider->MarkDirty();
+        }
+    });
+}
+
+void PhysicsModule::SyncBeforeStep() {
+    Impl& impl = *impl_;
+    for (RigidBody2D* body : impl.teleports) {
+        body->transformDirty_ = false;
+        if (!body->body_) continue;
+        const SceneObject& object = body->Owner();
+        body->body_->SetTransform(impl.units.ToPhysics(object.Position()), PhysicsUnits::ToRadians(object.Rotation()));
+        if (body->type_ != BodyType::Static) body->body_->SetAwake(true);
+        else Collider2D::WakeTouching(*body->body_);
+    }
+    impl.teleports.clear();
+
+    // Rebuilds may queue more (a rebuilt collider re-attaching others does not, but stay safe).
+    for (std::size_t i = 0; i < impl.colliderUpdates.size(); ++i) {
+        Collider2D* collider = impl.colliderUpdates[i];
+        collider->queued_ = false;
+        if (collider->dirty_) collider->Rebuild();
+        else if (collider->poseCheck_) collider->CheckPose();
+    }
+    impl.colliderUpdates.clear();
+
+    if (impl.layerVersion != PhysicsLayers::Version()) {
+        impl.layerVersion = PhysicsLayers::Version();
+        for (Collider2D* collider : impl.colliders) collider->ApplyFilter();
+    }
+}
+
+void PhysicsModule::WritePosesBack() {
+    Impl& impl = *impl_;
+    const float stepSeconds = settings_.fixedStep;
+    bool fast = false;
+    for (BodyEntry& entry : impl.bodies) {
+        const bool awake = entry.body->IsAwake() && entry.body->IsEnabled();
+        if (!awake && !entry.awakeAtLastWrite) continue;
+        entry.awakeAtLastWrite = awake;
+        if (entry.body->GetType() == b2_staticBody) continue;
+        SceneObject& object = entry.owner->Owner();
+        const Vec2 position = impl.units.ToWorld(entry.body->GetPosition());
+        object.SetPoseFromPhysics({position.x, position.y, object.Position().z},
+                                  PhysicsUnits::ToDegrees(entry.body->GetAngle()));
+        if (awake && !fast) {
+            const float travel = entry.body->GetLinearVelocity().LengthSquared() * stepSeconds * stepSeconds;
+            const float allowed = 0.5f * entry.owner->minimumExtent_;
+            fast = travel > allowed * allowed;
+        }
+    }
+    continuousNext_ = settings_.continuous == ContinuousCollision::Always ||
+                      (settings_.continuous == ContinuousCollision::WhenFast && fast);
+}
+
+bool PhysicsModule::IsFast(const RigidBody2D& body) const {
+    if (!body.body_ || body.type_ == BodyType::Static) return false;
+    const float travel = body.body_->GetLinearVelocity().Length() * settings_.fixedStep;
+    return travel > 0.5f * body.minimumExtent_;
+}
+
+void PhysicsModule::NoteVelocity(const RigidBody2D& body) {
+    if (settings_.continuous == ContinuousCollision::WhenFast && !continuousNext_ && IsFast(body)) continuousNext_ = true;
+}
+
+void PhysicsModule::DeliverEvents() {
+    Impl& impl = *impl_;
+    impl.recorder.TakeInto(impl.delivering);
+    if (impl.delivering.empty()) return;
+    // A hook that steps the world again gets a list of its own.
+    std::vector<RecordedContact> contacts;
+    contacts.swap(impl.delivering);
+    ContactDelivery::DeliverAll(contacts);
+    contacts.clear();
+    if (impl.delivering.empty()) impl.delivering.swap(contacts);  // keep the capacity
+}
+
+void PhysicsModule::AddBody(RigidBody2D& body) {
+    body.registryIndex_ = impl_->bodies.size();
+    impl_->bodies.push_back({body.body_, &body, true});
+}
+
+void PhysicsModule::RemoveBody(RigidBody2D& body) {
+    auto& bodies = impl_->bodies;
+    const std::size_t index = body.registryIndex_;
+    if (index >= bodies.size() || bodies[index].owner != &body) return;
+    bodies[index] = bodies.back();
+    bodies[index].owner->registryIndex_ = index;
+    bodies.pop_back();
+    if (body.transformDirty_) {
+        std::erase(impl_->teleports, &body);
+        body.transformDirty_ = false;
+    }
+}
+
+void PhysicsModule::AddCollider(Collider2D& collider) {
+    collider.registryIndex_ = impl_->colliders.size();
+    impl_->colliders.push_back(&collider);
+}
+
+void PhysicsModule::RemoveCollider(Collider2D& collider) {
+    auto& colliders = impl_->colliders;
+    const std::size_t index = collider.registryIndex_;
+    if (index < colliders.size() && colliders[index] == &collider) {
+        colliders[index] = colliders.back();
+        colliders[index]->registryIndex_ = index;
+        colliders.pop_back();
+    }
+    if (collider.queued_) {
+        std::erase(impl_->colliderUpdates, &collider);
+        collider.queued_ = false;
+    }
+    collider.module_ = nullptr;
+}
+
+void PhysicsModule::QueueTeleport(RigidBody2D& body) {
+    if (body.transformDirty_) return;
+    body.transformDirty_ = true;
+    impl_->teleports.push_back(&body);
+}
+
+void PhysicsModule::QueueColliderUpdate(Collider2D& collider) { impl_->colliderUpdates.push_back(&collider); }
+
+}  // namespace platform

@@ -1,0 +1,208 @@
+#include "platform/physics/RigidBody2D.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/physics/PhysicsUnits.h"
+#include "platform/scene/SceneObject.h"
+
+namespace platform {
+namespace {
+
+b2BodyType ToBox2D(BodyType type) {
+    switch (type) {
+        case BodyType::Kinematic: return b2_kinematicBody;
+        case BodyType::Static: return b2_staticBody;
+        case BodyType::Dynamic: break;
+    }
+    return b2_dynamicBody;
+}
+
+/// Half the thickness of a solid shape, physics units: how far it may move in one step before it
+/// could pass through a thin wall.
+float ShapeExtent(const b2Shape& shape) {
+    switch (shape.GetType()) {
+        case b2Shape::e_circle: return shape.m_radius;
+        case b2Shape::e_polygon: {
+            const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+            float extent = std::numeric_limits<float>::max();
+            for (int i = 0; i < polygon.m_count; ++i) {
+                extent = std::min(extent, b2Dot(polygon.m_normals[i], polygon.m_vertices[i] - polygon.m_centroid));
+            }
+            return extent + polygon.m_radius;
+        }
+        default: return shape.m_radius;  // edges and chains are thin
+    }
+}
+
+}  // namespace
+
+RigidBody2D::RigidBody2D() = default;
+
+RigidBody2D::RigidBody2D(const RigidBody2D& other)
+    : Component(other),
+      type_(other.type_),
+      mass_(other.mass_),
+      angularDrag_(other.angularDrag_),
+      linearDrag_(other.linearDrag_),
+      gravityScale_(other.gravityScale_),
+      simulated_(other.simulated_),
+      bullet_(other.bullet_),
+      pendingVelocity_(other.Velocity()),
+      pendingAngularVelocity_(other.AngularVelocity()) {}
+
+RigidBody2D::~RigidBody2D() = default;
+
+void RigidBody2D::SetType(BodyType type) {
+    type_ = type;
+    if (!body_) return;
+    body_->SetType(ToBox2D(type));
+    ApplyMass();
+}
+
+void RigidBody2D::SetMass(float mass) {
+    mass_ = mass;
+    ApplyMass();
+}
+
+void RigidBody2D::SetAngularDrag(float drag) {
+    angularDrag_ = drag;
+    if (body_) body_->SetAngularDamping(drag);
+}
+
+void RigidBody2D::SetLinearDrag(float drag) {
+    linearDrag_ = drag;
+    if (body_) body_->SetLinearDamping(drag);
+}
+
+void RigidBody2D::SetGravityScale(float scale) {
+    gravityScale_ = scale;
+    if (body_) body_->SetGravityScale(scale);
+}
+
+Vec2 RigidBody2D::Velocity() const { return body_ ? module_->Units().ToWorld(body_->GetLinearVelocity()) : pendingVelocity_; }
+
+void RigidBody2D::SetVelocity(Vec2 velocity) {
+    pendingVelocity_ = velocity;
+    if (!body_) return;
+    body_->SetLinearVelocity(module_->Units().ToPhysics(velocity));
+    module_->NoteVelocity(*this);
+}
+
+float RigidBody2D::AngularVelocity() const {
+    return body_ ? PhysicsUnits::ToDegrees(body_->GetAngularVelocity()) : pendingAngularVelocity_;
+}
+
+void RigidBody2D::SetAngularVelocity(float degreesPerSecond) {
+    pendingAngularVelocity_ = degreesPerSecond;
+    if (body_) body_->SetAngularVelocity(PhysicsUnits::ToRadians(degreesPerSecond));
+}
+
+void RigidBody2D::SetSimulated(bool simulated) {
+    simulated_ = simulated;
+    if (body_) body_->SetEnabled(ShouldSimulate());
+}
+
+void RigidBody2D::SetBullet(bool bullet) {
+    bullet_ = bullet;
+    if (body_) body_->SetBullet(bullet);
+}
+
+void RigidBody2D::OnAttached() {
+    if (Owner().ActiveInHierarchy()) CreateBody();
+}
+
+void RigidBody2D::OnActiveChanged(bool activeInHierarchy) {
+    if (activeInHierarchy) CreateBody();
+    else DestroyBody();
+}
+
+void RigidBody2D::OnEnabledChanged() {
+    if (body_) body_->SetEnabled(ShouldSimulate());
+}
+
+void RigidBody2D::OnTransformChanged() {
+    if (body_) module_->QueueTeleport(*this);
+}
+
+void RigidBody2D::OnDetached() { DestroyBody(); }
+
+void RigidBody2D::CreateBody() {
+    if (body_) return;
+    PhysicsModule* module = PhysicsModule::Current();
+    if (!module) return;
+    const PhysicsUnits& units = module->Units();
+    b2BodyDef definition;
+    definition.type = ToBox2D(type_);
+    definition.position = units.ToPhysics(Owner().Position());
+    definition.angle = PhysicsUnits::ToRadians(Owner().Rotation());
+    definition.linearVelocity = units.ToPhysics(pendingVelocity_);
+    definition.angularVelocity = PhysicsUnits::ToRadians(pendingAngularVelocity_);
+    definition.linearDamping = linearDrag_;
+    definition.angularDamping = angularDrag_;
+    definition.gravityScale = gravityScale_;
+    definition.bullet = bullet_;
+    definition.enabled = ShouldSimulate();
+    definition.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
+    module_ = module;
+    body_ = module->World().CreateBody(&definition);
+    module->AddBody(*this);
+    ApplyMass();
+    ReattachColliders();
+    module->NoteVelocity(*this);
+}
+
+void RigidBody2D::DestroyBody() {
+    if (!body_) return;
+    // Keep the motion for a later body (reactivation) and release the colliders: Box2D frees
+    // their fixtures with the body.
+    pendingVelocity_ = Velocity();
+    pendingAngularVelocity_ = AngularVelocity();
+    for (b2Fixture* fixture = body_->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        auto* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+        if (!collider || collider->fixtures_.empty()) continue;
+        collider->DropFixtures();
+        collider->MarkDirty();
+    }
+    module_->RemoveBody(*this);
+    module_->World().DestroyBody(body_);
+    body_ = nullptr;
+    module_ = nullptr;
+}
+
+void RigidBody2D::ApplyMass() {
+    if (!body_) return;
+    float extent = std::numeric_limits<float>::infinity();
+    bool hasArea = false;
+    for (const b2Fixture* fixture = body_->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        hasArea = hasArea || fixture->GetDensity() > 0.0f;
+        if (!fixture->IsSensor()) extent = std::min(extent, ShapeExtent(*fixture->GetShape()));
+    }
+    minimumExtent_ = extent;
+    if (type_ != BodyType::Dynamic) return;
+
+    body_->ResetMassData();
+    b2MassData mass;
+    body_->GetMassData(&mass);
+    if (hasArea && mass.mass > 0.0f) {
+        // Inertia about the origin grows linearly with density, like the mass.
+        mass.I *= mass_ / mass.mass;
+    } else {
+        mass.center.SetZero();
+        mass.I = 0.0f;
+    }
+    mass.mass = mass_;
+    body_->SetMassData(&mass);
+}
+
+void RigidBody2D::ReattachColliders() {
+    for (Collider2D* collider : Owner().GetComponentsInChildren<Collider2D>()) {
+        if (collider->AttachedBody() == this) collider->MarkDirty();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+/// A few threads that share out independent pieces of drawing work (the row bands of the software
+/// rasterizer) with the calling thread, which waits until every piece is done. Nothing outside
+/// the call sees another thread, so the frame loop stays single-threaded.
+class BandWorkers {
+public:
+    /// The process-wide workers: one fewer than the processor's cores, at most three.
+    static BandWorkers& Shared();
+
+    explicit BandWorkers(int threads);
+    ~BandWorkers();
+    BandWorkers(const BandWorkers&) = delete;
+    BandWorkers& operator=(const BandWorkers&) = delete;
+
+    /// Threads besides the caller's.
+    int ThreadCount() const { return static_cast<int>(threads_.size()); }
+    /// Runs work(0) … work(count - 1), spread over the workers and the calling thread; returns
+    /// once all have run. Pieces must not touch each other's data.
+    void Run(int count, const std::function<void(int)>& work);
+
+private:
+    void Serve();
+    /// Takes pieces until none is left.
+    void TakePieces(const std::function<void(int)>& work, int count);
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    const std::function<void(int)>* work_ = nullptr;
+    int count_ = 0;
+    int next_ = 0;
+    int running_ = 0;
+    std::uint64_t round_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace platform

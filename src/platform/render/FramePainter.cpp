@@ -1,0 +1,150 @@
+#include "platform/render/FramePainter.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+namespace {
+
+/// The largest side a drawn sprite is made at; bigger ones (a camera zoomed far in) are capped.
+constexpr float kLargestSide = 4096.0f;
+
+std::uint32_t PackColor(Rgba color) {
+    return static_cast<std::uint32_t>(ChannelToByte(color.a)) << 24 |
+           static_cast<std::uint32_t>(ChannelToByte(color.r)) << 16 |
+           static_cast<std::uint32_t>(ChannelToByte(color.g)) << 8 | ChannelToByte(color.b);
+}
+
+/// Enough turn steps that a corner of the sprite moves at most about a pixel per step.
+int TurnSteps(float width, float height) {
+    const float diagonal = std::sqrt(width * width + height * height);
+    const int steps = SaturatingToInt(std::ceil(kPi * diagonal / 4.0f)) * 4;
+    return Clamp(steps, 64, 1024);
+}
+
+int TurnStep(float degrees, int steps) {
+    if (!std::isfinite(degrees)) return 0;
+    float turns = std::fmod(degrees / 360.0f, 1.0f);
+    if (turns < 0.0f) turns += 1.0f;
+    return SaturatingToInt(std::round(turns * static_cast<float>(steps))) % steps;
+}
+
+int RoundToPixel(float value) { return SaturatingToInt(std::floor(value + 0.5f)); }
+
+}  // namespace
+
+FramePainter::FramePainter(RenderTarget& target)
+    : target_(target), variants_(target.Renderer()), texts_(target.Renderer(), fonts_) {}
+
+FramePainter::~FramePainter() = default;
+
+const Sprite& FramePainter::WhiteSprite() {
+    static const Sprite white("white", Image32{4, 4, std::vector<std::uint32_t>(16, 0xffffffffu)}, 4.0f);
+    return white;
+}
+
+void FramePainter::BeginFrame() {
+    target_.BeginFrame();
+    counts_ = {};
+    const PixelBox screen = target_.ScreenBox();
+    SetClip({0, 0, screen.width, screen.height});
+}
+
+void FramePainter::SetClip(const PixelBox& box) {
+    Flush();
+    const PixelBox screen = target_.ScreenBox();
+    const int x0 = Clamp(box.x, 0, screen.width);
+    const int y0 = Clamp(box.y, 0, screen.height);
+    const int x1 = Clamp(box.x + box.width, x0, screen.width);
+    const int y1 = Clamp(box.y + box.height, y0, screen.height);
+    clip_ = {x0, y0, x1 - x0, y1 - y0};
+    const SDL_Rect rect{clip_.x, clip_.y, clip_.width, clip_.height};
+    SDL_RenderSetClipRect(target_.Renderer(), &rect);
+}
+
+void FramePainter::ClearClip(Rgba color) {
+    Flush();
+    SDL_Renderer* renderer = target_.Renderer();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, ChannelToByte(color.r), ChannelToByte(color.g), ChannelToByte(color.b), 255);
+    const SDL_Rect rect{clip_.x, clip_.y, clip_.width, clip_.height};
+    SDL_RenderFillRect(renderer, &rect);
+}
+
+bool FramePainter::OutsideClip(Vec2 centre, float halfWidth, float halfHeight) const {
+    return centre.x + halfWidth < static_cast<float>(clip_.x) ||
+           centre.x - halfWidth > static_cast<float>(clip_.x + clip_.width) ||
+           centre.y + halfHeight < static_cast<float>(clip_.y) ||
+           centre.y - halfHeight > static_cast<float>(clip_.y + clip_.height);
+}
+
+void FramePainter::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
+    if (!(draw.width * draw.height >= 0.1f) || sprite.Width() <= 0 || sprite.Height() <= 0) return;
+    const float width = std::min(draw.width, kLargestSide);
+    const float height = std::min(draw.height, kLargestSide);
+    SpriteVariantSpec spec;
+    spec.width = std::max(1, RoundToPixel(width));
+    spec.height = std::max(1, RoundToPixel(height));
+    spec.turnSteps = TurnSteps(width, height);
+    spec.turnStep = TurnStep(draw.degrees, spec.turnSteps);
+    spec.flipX = draw.flipX;
+    spec.flipY = draw.flipY;
+    spec.tint = PackColor(draw.tint);
+    spec.fill = draw.fill;
+    spec.fillStep = draw.fill == FillMethod::None
+                        ? SpriteVariantSpec::kFillSteps
+                        : SaturatingToInt(std::round(Clamp01(draw.fillAmount) * SpriteVariantSpec::kFillSteps));
+    if ((spec.tint >> 24) == 0 || spec.fillStep == 0) return;
+
+    const float radians = static_cast<float>(spec.turnStep) / static_cast<float>(spec.turnSteps) * 2.0f * kPi;
+    const float halfWidth = 0.5f * (std::fabs(width * std::cos(radians)) + std::fabs(height * std::sin(radians)));
+    const float halfHeight = 0.5f * (std::fabs(width * std::sin(radians)) + std::fabs(height * std::cos(radians)));
+    if (OutsideClip(draw.centre, halfWidth + 1.0f, halfHeight + 1.0f)) return;
+
+    const SpriteVariantCache::Variant* variant = variants_.Get(sprite, spec);
+    if (!variant) return;
+    Flush();
+    const SDL_Rect destination{RoundToPixel(draw.centre.x - static_cast<float>(variant->width) * 0.5f),
+                               RoundToPixel(draw.centre.y - static_cast<float>(variant->height) * 0.5f),
+                               variant->width, variant->height};
+    SDL_RenderCopy(target_.Renderer(), variant->texture, nullptr, &destination);
+    ++counts_.sprites;
+}
+
+void FramePainter::FillRect(float x, float y, float width, float height, Rgba color) {
+    if (!(width > 0.0f) || !(height > 0.0f) || !(color.a > 0.0f)) return;
+    Flush();
+    SDL_Renderer* renderer = target_.Renderer();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, ChannelToByte(color.r), ChannelToByte(color.g), ChannelToByte(color.b),
+                           ChannelToByte(color.a));
+    const int left = RoundToPixel(x);
+    const int top = RoundToPixel(y);
+    const SDL_Rect rect{left, top, RoundToPixel(x + width) - left, RoundToPixel(y + height) - top};
+    SDL_RenderFillRect(renderer, &rect);
+}
+
+void FramePainter::DrawText(const std::string& text, float pixelSize, bool bold, Rgba color,
+                            TextAlignment alignment, float anchorX, float centreY) {
+    const int size = RoundToPixel(std::min(pixelSize, static_cast<float>(FontLibrary::kLargestSize)));
+    if (size < 1) return;
+    const int alignmentIndex = alignment == TextAlignment::Left ? 0 : (alignment == TextAlignment::Center ? 1 : 2);
+    const TextCache::Rendered* rendered = texts_.Get(text, size, bold, PackColor(color), alignmentIndex);
+    if (!rendered) return;
+    const float width = static_cast<float>(rendered->width);
+    const float left = alignmentIndex == 0 ? anchorX : (alignmentIndex == 1 ? anchorX - width * 0.5f : anchorX - width);
+    const float top = centreY - static_cast<float>(rendered->height) * 0.5f;
+    if (OutsideClip({left + width * 0.5f, centreY}, width * 0.5f, static_cast<float>(rendered->height) * 0.5f)) return;
+    Flush();
+    const SDL_Rect destination{RoundToPixel(left), RoundToPixel(top), rendered->width, rendered->height};
+    SDL_RenderCopy(target_.Renderer(), rendered->texture, nullptr, &destination);
+    ++counts_.texts;
+}
+
+void FramePainter::Flush() { shapes_.Flush(target_, clip_); }
+
+}  // namespace platform

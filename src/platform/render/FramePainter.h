@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Rgba.h"
+#include "platform/render/FontLibrary.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteVariantCache.h"
+#include "platform/render/TextCache.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/TriangleBatch.h"
+#include "platform/ui/Image.h"
+
+namespace platform {
+
+/// The drawing primitives of one frame on one target, in screen pixels with the origin at the
+/// top-left of the screen rectangle. Sprites and text are drawn as ready-made textures copied at
+/// their own size (see SpriteVariantCache); flat shapes gather in a TriangleBatch that is drawn
+/// before the next copy, so draw order holds.
+class FramePainter {
+public:
+    explicit FramePainter(RenderTarget& target);
+    ~FramePainter();
+    FramePainter(const FramePainter&) = delete;
+    FramePainter& operator=(const FramePainter&) = delete;
+
+    RenderTarget& Target() { return target_; }
+
+    /// Starts a frame: the output cleared, the clip the whole screen.
+    void BeginFrame();
+    /// Limits drawing to a box of screen pixels.
+    void SetClip(const PixelBox& box);
+    /// Fills the clip box with an opaque colour.
+    void ClearClip(Rgba color);
+
+    /// One sprite draw.
+    struct SpriteDraw {
+        Vec2 centre;          ///< centre of the sprite's rectangle, screen pixels
+        float width = 0.0f;   ///< pixels, before turning
+        float height = 0.0f;  ///< pixels, before turning
+        float degrees = 0.0f;  ///< turn, counter-clockwise as seen
+        bool flipX = false;
+        bool flipY = false;
+        Rgba tint = Rgba::White();
+        FillMethod fill = FillMethod::None;
+        float fillAmount = 1.0f;  ///< 0..1
+    };
+    void DrawSprite(const Sprite& sprite, const SpriteDraw& draw);
+    /// Fills an upright rectangle (screen pixels), blended.
+    void FillRect(float x, float y, float width, float height, Rgba color);
+    /// Draws text of pixelSize with its line box centred on centreY and placed along x by the
+    /// alignment: starting at anchorX, centred on it, or ending at it.
+    void DrawText(const std::string& text, float pixelSize, bool bold, Rgba color, TextAlignment alignment,
+                  float anchorX, float centreY);
+    /// Flat shapes of this frame; drawn before the next sprite or text.
+    TriangleBatch& Shapes() { return shapes_; }
+    /// Draws the gathered shapes now.
+    void Flush();
+
+    /// A plain white square, for shapes that need a sprite's turn or fill.
+    static const Sprite& WhiteSprite();
+
+    /// What was drawn since BeginFrame.
+    struct Counts {
+        int sprites = 0;
+        int texts = 0;
+    };
+    Counts DrawnCounts() const { return counts_; }
+    const SpriteVariantCache& Variants() const { return variants_; }
+
+private:
+    bool OutsideClip(Vec2 centre, float halfWidth, float halfHeight) const;
+
+    RenderTarget& target_;
+    FontLibrary fonts_;
+    SpriteVariantCache variants_;
+    TextCache texts_;
+    TriangleBatch shapes_;
+    PixelBox clip_;
+    Counts counts_;
+};
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#include "platform/render/RenderModule.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/render/CanvasPainter.h"
+#include "platform/render/FramePainter.h"
+#include "platform/render/WorldCollector.h"
+#include "platform/render/WorldPainter.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiTraversal.h"
+
+namespace platform {
+
+struct RenderModule::Passes {
+    explicit Passes(FramePainter& painter) : world(painter), canvas(painter) {}
+    WorldCollector collector;
+    WorldPainter world;
+    CanvasPainter canvas;
+};
+
+RenderModule::RenderModule(RenderTarget& target)
+    : target_(target), painter_(std::make_unique<FramePainter>(target)), passes_(std::make_unique<Passes>(*painter_)) {}
+
+RenderModule::~RenderModule() = default;
+
+RenderModule* RenderModule::Current() { return Engine::Exists() ? Engine::Current().Module<RenderModule>() : nullptr; }
+
+void RenderModule::Render(Engine& engine) {
+    Scene& scene = engine.ActiveScene();
+    // Trails and particles move on even when nothing is drawn, so they are right when drawing resumes.
+    passes_->collector.Collect(scene, engine.ScaledTime(), engine.DeltaTime());
+    if (!drawing_) return;
+    painter_->BeginFrame();
+    for (const Camera* camera : passes_->collector.Cameras()) passes_->world.Draw(*camera, passes_->collector.Items());
+    const PixelBox screen = target_.ScreenBox();
+    painter_->SetClip({0, 0, screen.width, screen.height});
+    for (const Canvas* canvas : UiTraversal::CanvasesInDrawOrder(scene)) passes_->canvas.Draw(*canvas);
+    painter_->Flush();
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/EngineModule.h"
+
+namespace platform {
+
+class FramePainter;
+class RenderTarget;
+
+/// Draws the running scene at frame step 7 onto a render target:
+///   1. the whole output black (letterbox bars), drawing limited to the screen rectangle;
+///   2. each enabled camera on an active object, by depth: its viewport cleared when it clears,
+///      then the sprites, trails, particles and world texts of active objects whose layer is in
+///      its culling mask, by sorting order, then hierarchy order;
+///   3. each enabled canvas on an active object, by sorting order, then hierarchy order.
+/// While walking the scene it advances trails (on the scaled clock) and particles (by the scaled
+/// step), so both stand still while the time scale is 0. The target must outlive the module;
+/// the driver presents the frame after Engine::RunFrame returns.
+class RenderModule : public EngineModule {
+public:
+    explicit RenderModule(RenderTarget& target);
+    ~RenderModule() override;
+
+    /// The render module of the running engine, or null when it has none.
+    static RenderModule* Current();
+
+    RenderTarget& Target() { return target_; }
+    /// The painter of this target (counts of the last frame, caches). Engine use.
+    FramePainter& Painter() { return *painter_; }
+    /// When off, frames are not drawn (the window is hidden or minimised); default on.
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
+
+    void Render(Engine& engine) override;
+
+private:
+    struct Passes;
+    RenderTarget& target_;
+    std::unique_ptr<FramePainter> painter_;
+    std::unique_ptr<Passes> passes_;
+    bool drawing_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace platform {
+
+/// A rectangle of output pixels, origin top-left.
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+/// Where frames are drawn: an SDL renderer — a window's, or the software renderer of an
+/// offscreen surface — and the screen rectangle inside its output, letterboxed to the game's
+/// aspect. It owns the renderer and the surface it is given.
+class RenderTarget {
+public:
+    /// Takes over a renderer and, for a software target, the surface it draws into (null for a
+    /// window's renderer).
+    RenderTarget(SDL_Renderer* renderer, SDL_Surface* surface);
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    /// An offscreen software target of width × height pixels whose screen is the whole surface;
+    /// null (logged) when SDL refuses.
+    static std::unique_ptr<RenderTarget> CreateOffscreen(int width, int height);
+
+    SDL_Renderer* Renderer() const { return renderer_; }
+    /// The pixels a software target draws into; null when they live in a window or on the GPU.
+    SDL_Surface* Surface() const { return surface_; }
+    /// The renderer's output size in pixels (the drawable size of a high-DPI window).
+    void OutputSize(int& width, int& height) const;
+
+    /// Places the screen: the largest rectangle of aspect width:height centred in the output,
+    /// and tells Screen its size in pixels.
+    void FitScreen(int aspectWidth, int aspectHeight);
+    /// The screen rectangle in output pixels.
+    PixelBox ScreenBox() const { return screen_; }
+
+    /// Starts a frame: the whole output black (the letterbox bars), then drawing limited to the
+    /// screen rectangle.
+    void BeginFrame();
+
+private:
+    SDL_Renderer* renderer_;
+    SDL_Surface* surface_;
+    PixelBox screen_;
+};
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteVariantSpec.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+/// Sprites already scaled, turned, tinted and filled for one renderer, kept so that each draw is
+/// a plain copy of a texture at its own size: the one kind of copy SDL's software renderer does
+/// fast (scaling, turning or tinting at copy time costs it several times more). The least
+/// recently drawn go first when the cache is over its pixel budget.
+class SpriteVariantCache {
+public:
+    /// A texture ready to copy; its centre is the centre of the sprite's rectangle.
+    struct Variant {
+        SDL_Texture* texture = nullptr;
+        int width = 0;   ///< pixels
+        int height = 0;  ///< pixels
+    };
+
+    explicit SpriteVariantCache(SDL_Renderer* renderer, std::size_t pixelBudget = 8u << 20);
+    ~SpriteVariantCache();
+    SpriteVariantCache(const SpriteVariantCache&) = delete;
+    SpriteVariantCache& operator=(const SpriteVariantCache&) = delete;
+
+    /// The variant, made now when missing; null when SDL refuses the texture.
+    const Variant* Get(const Sprite& sprite, const SpriteVariantSpec& spec);
+
+    /// Variants kept.
+    std::size_t Count() const { return entries_.size(); }
+    /// Variants made since the cache was created.
+    std::uint64_t MadeCount() const { return made_; }
+
+private:
+    struct Key {
+        std::uint64_t serial;
+        SpriteVariantSpec spec;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const { return key.spec.Hash() ^ (key.serial * 0x9e3779b97f4a7c15ull); }
+    };
+    struct Entry {
+        Key key;
+        Variant variant;
+    };
+    void EvictOverBudget();
+
+    SDL_Renderer* renderer_;
+    std::size_t pixelBudget_;
+    std::size_t pixels_ = 0;
+    std::uint64_t made_ = 0;
+    std::list<Entry> entries_;  // most recently drawn first
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+};
+
+}  // namespace platform

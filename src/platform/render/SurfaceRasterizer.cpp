@@ -1,0 +1,290 @@
+#include "platform/render/SurfaceRasterizer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Math.h"
+#include "platform/render/BandWorkers.h"
+
+namespace platform {
+namespace {
+
+/// Rows a band holds: 16 rows of a 540-pixel screen are about 34 KB, a first-level cache.
+constexpr int kBandRows = 16;
+constexpr float kFixed = 65536.0f;
+/// Below this many queued shapes the bands are drawn on the calling thread alone.
+constexpr std::size_t kShapesWorthSharing = 512;
+
+/// The smallest integer not below value, for values well inside the int range (the callers
+/// clamp first); std::ceil would be a library call on the baseline instruction set.
+inline int Ceiling(float value) {
+    const int truncated = static_cast<int>(value);
+    return truncated + (value > static_cast<float>(truncated) ? 1 : 0);
+}
+
+/// Pixel-centre range [first, last) for centres c with low <= c < high, kept inside [min, max).
+inline void CentreRange(float low, float high, int min, int max, int& first, int& last) {
+    const float lowClamped = std::max(low, static_cast<float>(min) - 1.0f);
+    const float highClamped = std::min(high, static_cast<float>(max) + 1.0f);
+    first = std::max(min, Ceiling(lowClamped - 0.5f));
+    last = std::min(max, Ceiling(highClamped - 0.5f));
+}
+
+/// Blends colour (0x00RRGGBB) over pixel by alpha in 0..256, as SDL's blend mode does: colour
+/// channels mix by alpha, the pixel's alpha gains alpha of what is left.
+inline std::uint32_t BlendPixel(std::uint32_t pixel, std::uint32_t color, std::uint32_t alpha) {
+    const std::uint32_t keep = 256 - alpha;
+    const std::uint32_t redBlue = ((color & 0x00ff00ffu) * alpha + (pixel & 0x00ff00ffu) * keep) >> 8;
+    const std::uint32_t green = ((color & 0x0000ff00u) * alpha + (pixel & 0x0000ff00u) * keep) >> 8;
+    const std::uint32_t outAlpha = (255 * alpha + (pixel >> 24) * keep) >> 8;
+    return outAlpha << 24 | (redBlue & 0x00ff00ffu) | (green & 0x0000ff00u);
+}
+
+std::uint32_t Byte(float value) { return static_cast<std::uint32_t>(Clamp(value, 0.0f, 255.0f) + 0.5f); }
+
+}  // namespace
+
+void SurfaceRasterizer::Begin(SDL_Surface& surface, Vec2 offset, PixelBox clip) {
+    surface_ = &surface;
+    offset_ = offset;
+    const int x0 = std::max(clip.x, 0);
+    const int y0 = std::max(clip.y, 0);
+    const int x1 = std::min(clip.x + clip.width, surface.w);
+    const int y1 = std::min(clip.y + clip.height, surface.h);
+    clip_ = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    bands_.resize(static_cast<std::size_t>((clip_.height + kBandRows - 1) / kBandRows));
+    for (auto& band : bands_) band.clear();
+    triangles_.clear();
+    discs_.clear();
+    queued_.clear();
+}
+
+bool SurfaceRasterizer::CanDrawOn(const SDL_Surface& surface) {
+    return surface.format && surface.format->format == SDL_PIXELFORMAT_ARGB8888 && surface.pixels;
+}
+
+std::uint32_t* SurfaceRasterizer::Row(int y) const {
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface_->pitch);
+}
+
+void SurfaceRasterizer::Queue(bool disc, std::uint32_t index, int firstRow, int lastRow) {
+    const auto at = static_cast<std::uint32_t>(queued_.size());
+    queued_.push_back({disc, index, firstRow, lastRow});
+    const int firstBand = (firstRow - clip_.y) / kBandRows;
+    const int lastBand = (lastRow - 1 - clip_.y) / kBandRows;
+    for (int band = firstBand; band <= lastBand; ++band) bands_[static_cast<std::size_t>(band)].push_back(at);
+}
+
+void SurfaceRasterizer::FillTriangle(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c) {
+    const Vec2 corners[3] = {a.position + offset_, b.position + offset_, c.position + offset_};
+    const Rgba colors[3] = {a.color, b.color, c.color};
+    FillConvex(corners, 3, colors);
+}
+
+void SurfaceRasterizer::FillQuad(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c, const ColorVertex& d) {
+    const Vec2 corners[4] = {a.position + offset_, b.position + offset_, c.position + offset_, d.position + offset_};
+    // Convex when every turn along the outline goes the same way.
+    int positive = 0;
+    int negative = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 edge = corners[(i + 1) % 4] - corners[i];
+        const Vec2 next = corners[(i + 2) % 4] - corners[(i + 1) % 4];
+        const float turn = edge.x * next.y - edge.y * next.x;
+        positive += turn > 0.0f ? 1 : 0;
+        negative += turn < 0.0f ? 1 : 0;
+    }
+    if (positive > 0 && negative > 0) {
+        FillTriangle(a, b, c);
+        FillTriangle(a, c, d);
+        return;
+    }
+    const Rgba colors[4] = {a.color, b.color, c.color, d.color};
+    FillConvex(corners, 4, colors);
+}
+
+void SurfaceRasterizer::FillConvex(const Vec2* given, int count, const Rgba* colors) {
+    Vec2 corners[4];
+    for (int i = 0; i < count; ++i) corners[i] = given[i];
+    const Vec2 p0 = corners[0], p1 = corners[1], p2 = corners[2];
+    // Signed area of the first three corners: its sign is the outline's direction.
+    const float area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
+    if (!std::isfinite(area) || std::fabs(area) < 1e-6f) {
+        if (count == 4) {
+            // The first three corners are in a line; the other half may still have area.
+            const Vec2 rest[3] = {corners[0], corners[2], corners[3]};
+            const Rgba restColors[3] = {colors[0], colors[2], colors[3]};
+            FillConvex(rest, 3, restColors);
+        }
+        return;
+    }
+    const bool reversed = area < 0.0f;
+    float low = corners[0].y;
+    float high = corners[0].y;
+    for (int i = 1; i < count; ++i) {
+        low = std::min(low, corners[i].y);
+        high = std::max(high, corners[i].y);
+    }
+    int firstRow = 0;
+    int lastRow = 0;
+    CentreRange(low, high, clip_.y, clip_.y + clip_.height, firstRow, lastRow);
+    if (firstRow >= lastRow) return;
+
+    Triangle shape;
+    // The colour plane through the first three corners.
+    const float inverseArea = 1.0f / area;
+    const auto plane = [&](float v0, float v1, float v2) {
+        const float perX = ((v1 - v0) * (p2.y - p0.y) - (v2 - v0) * (p1.y - p0.y)) * inverseArea;
+        const float perY = ((v2 - v0) * (p1.x - p0.x) - (v1 - v0) * (p2.x - p0.x)) * inverseArea;
+        return Gradient{v0 - perX * p0.x - perY * p0.y, perX, perY};
+    };
+    const Rgba& c0 = colors[0];
+    const Rgba& c1 = colors[1];
+    const Rgba& c2 = colors[2];
+    shape.planes[0] = plane(c0.r * 255.0f, c1.r * 255.0f, c2.r * 255.0f);
+    shape.planes[1] = plane(c0.g * 255.0f, c1.g * 255.0f, c2.g * 255.0f);
+    shape.planes[2] = plane(c0.b * 255.0f, c1.b * 255.0f, c2.b * 255.0f);
+    shape.planes[3] = plane(c0.a * 256.0f, c1.a * 256.0f, c2.a * 256.0f);
+    for (int channel = 0; channel < 4; ++channel) {
+        shape.stepX[channel] = static_cast<std::int32_t>(Clamp(shape.planes[channel].perX, -300.0f, 300.0f) * kFixed);
+    }
+
+    // With the outline counter-clockwise (positive area), each edge i→j keeps the side where
+    // (pj - pi) × (p - pi) >= 0: a lower or an upper bound on x in every row. The crossing with
+    // a row is worked out from the edge's endpoints in one fixed order, so that two shapes
+    // sharing an edge get the very same number and the pixel on it goes to exactly one of them.
+    int lowers = 0;
+    int uppers = 0;
+    for (Bound& bound : shape.lower) bound = {-1e30f, 0.0f, 0.0f};
+    for (Bound& bound : shape.upper) bound = {1e30f, 0.0f, 0.0f};
+    for (int i = 0; i < count; ++i) {
+        const Vec2& from = corners[reversed ? (count - i) % count : i];
+        const Vec2& to = corners[reversed ? (count - i - 1 + count) % count : (i + 1) % count];
+        if (to.y == from.y) continue;
+        const Vec2& first = from.y < to.y ? from : to;
+        const Vec2& second = from.y < to.y ? to : from;
+        const Bound bound{first.x, first.y, (second.x - first.x) / (second.y - first.y)};
+        if (to.y < from.y && lowers < 3) shape.lower[lowers++] = bound;
+        else if (to.y > from.y && uppers < 3) shape.upper[uppers++] = bound;
+    }
+    triangles_.push_back(shape);
+    Queue(false, static_cast<std::uint32_t>(triangles_.size() - 1), firstRow, lastRow);
+}
+
+void SurfaceRasterizer::FillDisc(Vec2 centre, float radius, Rgba color) {
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !std::isfinite(centre.x) || !std::isfinite(centre.y)) return;
+    centre += offset_;
+    // A dot under a pixel across is one pixel, as faint as the share of it the dot would cover.
+    const bool tiny = radius < 0.7f;
+    const float alpha = tiny ? Clamp01(color.a * kPi * radius * radius) : Clamp01(color.a);
+    if (alpha <= 0.0f) return;
+    int firstRow = 0;
+    int lastRow = 0;
+    if (tiny) {
+        const float row = std::floor(Clamp(centre.y, -2.0f, 1e7f));
+        CentreRange(row + 0.5f, row + 1.0f, clip_.y, clip_.y + clip_.height, firstRow, lastRow);
+    } else {
+        CentreRange(centre.y - radius - 0.5f, centre.y + radius + 0.5f, clip_.y, clip_.y + clip_.height, firstRow, lastRow);
+    }
+    if (firstRow >= lastRow) return;
+    discs_.push_back({centre, tiny ? 0.0f : radius, Byte(color.r * 255.0f) << 16 | Byte(color.g * 255.0f) << 8 | Byte(color.b * 255.0f), alpha});
+    Queue(true, static_cast<std::uint32_t>(discs_.size() - 1), firstRow, lastRow);
+}
+
+void SurfaceRasterizer::Finish() {
+    if (!surface_) return;
+    // Bands hold disjoint rows, so they can be drawn side by side; a handful of shapes is not
+    // worth waking the workers for.
+    const auto drawBand = [this](int band) {
+        const int bandFirst = clip_.y + band * kBandRows;
+        const int bandLast = std::min(bandFirst + kBandRows, clip_.y + clip_.height);
+        for (const std::uint32_t at : bands_[static_cast<std::size_t>(band)]) {
+            const Queued& shape = queued_[at];
+            const int first = std::max(shape.firstRow, bandFirst);
+            const int last = std::min(shape.lastRow, bandLast);
+            if (shape.disc) DrawRows(discs_[shape.index], first, last);
+            else DrawRows(triangles_[shape.index], first, last);
+        }
+    };
+    const int bands = static_cast<int>(bands_.size());
+    if (queued_.size() >= kShapesWorthSharing) {
+        BandWorkers::Shared().Run(bands, drawBand);
+    } else {
+        for (int band = 0; band < bands; ++band) drawBand(band);
+    }
+    for (auto& band : bands_) band.clear();
+    triangles_.clear();
+    discs_.clear();
+    queued_.clear();
+}
+
+void SurfaceRasterizer::DrawRows(const Triangle& triangle, int firstRow, int lastRow) {
+    for (int y = firstRow; y < lastRow; ++y) {
+        const float centreY = static_cast<float>(y) + 0.5f;
+        const float low = std::max({triangle.lower[0].At(centreY), triangle.lower[1].At(centreY),
+                                    triangle.lower[2].At(centreY)});
+        const float high = std::min({triangle.upper[0].At(centreY), triangle.upper[1].At(centreY),
+                                     triangle.upper[2].At(centreY)});
+        int first = 0;
+        int last = 0;
+        CentreRange(low, high, clip_.x, clip_.x + clip_.width, first, last);
+        if (first >= last) continue;
+        // Channels in 16.16 fixed point, in locals kept in registers through the pixel loop. The
+        // span's ends are clamped and the steps fitted between them, so no pixel needs a clamp.
+        const float startX = static_cast<float>(first) + 0.5f;
+        const float endX = static_cast<float>(last) - 0.5f;
+        const int steps = last - first - 1;
+        std::int32_t value[4];
+        std::int32_t step[4];
+        for (int channel = 0; channel < 4; ++channel) {
+            const Gradient& plane = triangle.planes[channel];
+            const float top = channel == 3 ? 256.0f : 255.0f;
+            const float rowValue = plane.atOrigin + plane.perY * centreY;
+            const float begin = Clamp(rowValue + plane.perX * startX, 0.0f, top);
+            const float end = Clamp(rowValue + plane.perX * endX, 0.0f, top);
+            value[channel] = static_cast<std::int32_t>(begin * kFixed);
+            step[channel] = steps > 0 ? static_cast<std::int32_t>((end - begin) * kFixed) / steps : 0;
+        }
+        std::int32_t red = value[0], green = value[1], blue = value[2], alpha = value[3];
+        const std::int32_t redStep = step[0], greenStep = step[1], blueStep = step[2], alphaStep = step[3];
+        std::uint32_t* pixel = Row(y) + first;
+        for (int x = first; x < last; ++x, ++pixel) {
+            const auto color = static_cast<std::uint32_t>(red >> 16 << 16 | green >> 16 << 8 | blue >> 16);
+            *pixel = BlendPixel(*pixel, color, static_cast<std::uint32_t>(alpha >> 16));
+            red += redStep;
+            green += greenStep;
+            blue += blueStep;
+            alpha += alphaStep;
+        }
+    }
+}
+
+void SurfaceRasterizer::DrawRows(const Disc& disc, int firstRow, int lastRow) {
+    if (disc.radius <= 0.0f) {
+        const int x = static_cast<int>(std::floor(Clamp(disc.centre.x, -2.0f, 1e7f)));
+        if (x < clip_.x || x >= clip_.x + clip_.width) return;
+        for (int y = firstRow; y < lastRow; ++y) {
+            Row(y)[x] = BlendPixel(Row(y)[x], disc.color, static_cast<std::uint32_t>(disc.alpha * 256.0f + 0.5f));
+        }
+        return;
+    }
+    int firstColumn = 0;
+    int lastColumn = 0;
+    CentreRange(disc.centre.x - disc.radius - 0.5f, disc.centre.x + disc.radius + 0.5f, clip_.x, clip_.x + clip_.width,
+                firstColumn, lastColumn);
+    for (int y = firstRow; y < lastRow; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - disc.centre.y;
+        std::uint32_t* row = Row(y);
+        for (int x = firstColumn; x < lastColumn; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - disc.centre.x;
+            const float coverage = Clamp01(disc.radius - std::sqrt(dx * dx + dy * dy) + 0.5f);
+            if (coverage > 0.0f) {
+                row[x] = BlendPixel(row[x], disc.color, static_cast<std::uint32_t>(disc.alpha * coverage * 256.0f + 0.5f));
+            }
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/ColorVertex.h"
+#include "platform/render/RenderTarget.h"
+
+struct SDL_Surface;
+
+namespace platform {
+
+/// Fills triangles and round dots straight into the pixels of a 32-bit ARGB surface, blending as
+/// SDL's blend mode does (colour over what is there by its alpha). Software targets use it
+/// instead of SDL_RenderGeometry, whose software backend makes a temporary surface for every
+/// blended triangle: trails of 2,000 balls would cost tens of milliseconds a frame.
+///
+/// Shapes are queued and drawn by Finish() in bands of a few rows, so that the rows being blended
+/// stay in the processor's cache however the shapes are scattered; within each pixel the shapes
+/// still blend in the order they were queued.
+class SurfaceRasterizer {
+public:
+    SurfaceRasterizer() = default;
+    SurfaceRasterizer(const SurfaceRasterizer&) = delete;
+    SurfaceRasterizer& operator=(const SurfaceRasterizer&) = delete;
+
+    /// Starts queueing shapes for surface, moving every point by offset and drawing only inside
+    /// clip (surface pixels). The queues keep their memory from one use to the next, so a frame
+    /// of thousands of trails allocates nothing.
+    void Begin(SDL_Surface& surface, Vec2 offset, PixelBox clip);
+
+    /// True when the surface holds 32-bit ARGB pixels, the only kind this draws on.
+    static bool CanDrawOn(const SDL_Surface& surface);
+
+    /// Queues the triangle a, b, c. Pixels whose centres lie on an edge shared by two shapes are
+    /// filled once, so strips blend without seams.
+    void FillTriangle(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c);
+    /// Queues the quadrilateral a, b, c, d (corners in order) in one go when it is convex — half
+    /// the rows of two triangles — or as two triangles when not. Its colour is the plane through
+    /// a, b and c, which suits strips whose colour changes only along their length.
+    void FillQuad(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c, const ColorVertex& d);
+    /// Queues a dot with a soft edge one pixel wide; dots smaller than a pixel fade by their area.
+    void FillDisc(Vec2 centre, float radius, Rgba color);
+    /// Draws everything queued since Begin.
+    void Finish();
+
+private:
+    /// A colour channel as a plane over the screen: value = atOrigin + perX·x + perY·y.
+    struct Gradient {
+        float atOrigin, perX, perY;
+    };
+    /// One edge as a bound on x: x = x0 + (y - y0) · perRow.
+    struct Bound {
+        float x0, y0, perRow;
+        float At(float y) const { return x0 + (y - y0) * perRow; }
+    };
+    /// Every row of a convex shape lies between its lower bounds and its upper bounds; a
+    /// triangle has one or two of each, a quadrilateral up to three (flat edges need none: the row
+    /// range keeps to their inner side). Unused slots hold bounds that never bind, so a row is
+    /// worked out without branching.
+    struct Triangle {
+        Bound lower[3];
+        Bound upper[3];
+        Gradient planes[4];  // red, green, blue in 0..255; alpha in 0..256
+        std::int32_t stepX[4];
+    };
+    struct Disc {
+        Vec2 centre;
+        float radius;
+        std::uint32_t color;  // 0x00RRGGBB
+        float alpha;          // 0..1
+    };
+    struct Queued {
+        bool disc;
+        std::uint32_t index;
+        int firstRow, lastRow;
+    };
+
+    void Queue(bool disc, std::uint32_t index, int firstRow, int lastRow);
+    /// Queues a convex polygon of three or four corners, counter-clockwise on screen.
+    void FillConvex(const Vec2* corners, int count, const Rgba* colors);
+    void DrawRows(const Triangle& triangle, int firstRow, int lastRow);
+    void DrawRows(const Disc& disc, int firstRow, int lastRow);
+    std::uint32_t* Row(int y) const;
+
+    SDL_Surface* surface_ = nullptr;
+    Vec2 offset_;
+    PixelBox clip_;
+    std::vector<Triangle> triangles_;
+    std::vector<Disc> discs_;
+    std::vector<Queued> queued_;
+    std::vector<std::vector<std::uint32_t>> bands_;  // queued shapes touching each band, in order
+};
+
+}  // namespace platform

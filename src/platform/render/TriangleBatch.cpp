@@ -1,0 +1,137 @@
+#include "platform/render/TriangleBatch.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
+#include "platform/core/Math.h"
+#include "platform/render/SurfaceRasterizer.h"
+
+namespace platform {
+namespace {
+
+SDL_Vertex ToSdl(const ColorVertex& vertex) {
+    return {{vertex.position.x, vertex.position.y},
+            {ChannelToByte(vertex.color.r), ChannelToByte(vertex.color.g), ChannelToByte(vertex.color.b),
+             ChannelToByte(vertex.color.a)},
+            {0.0f, 0.0f}};
+}
+
+/// Segments of a dot drawn as a fan: enough that its outline looks round at its size.
+int FanSegments(float radius) { return Clamp(static_cast<int>(radius * 1.5f) + 8, 8, 48); }
+
+}  // namespace
+
+int TriangleBatch::AddVertex(const ColorVertex& vertex) {
+    vertices_.push_back(vertex);
+    return static_cast<int>(vertices_.size()) - 1;
+}
+
+void TriangleBatch::AddTriangle(int a, int b, int c) {
+    const std::size_t begin = indices_.size();
+    indices_.insert(indices_.end(), {a, b, c});
+    Extend(Kind::Triangles, begin, indices_.size());
+}
+
+void TriangleBatch::AddQuad(int a, int b, int c, int d) {
+    const std::size_t begin = indices_.size();
+    indices_.insert(indices_.end(), {a, b, c, d});
+    Extend(Kind::Quads, begin, indices_.size());
+}
+
+void TriangleBatch::AddDisc(Vec2 centre, float radius, Rgba color) {
+    const std::size_t begin = discs_.size();
+    discs_.push_back({centre, radius, color});
+    Extend(Kind::Discs, begin, discs_.size());
+}
+
+void TriangleBatch::Extend(Kind kind, std::size_t begin, std::size_t end) {
+    if (!runs_.empty() && runs_.back().kind == kind && runs_.back().end == begin) {
+        runs_.back().end = end;
+    } else {
+        runs_.push_back({kind, begin, end});
+    }
+}
+
+void TriangleBatch::Flush(RenderTarget& target, const PixelBox& clip) {
+    if (runs_.empty()) return;
+    SDL_Surface* surface = target.Surface();
+    if (surface && SurfaceRasterizer::CanDrawOn(*surface)) FlushToSurface(target, clip);
+    else FlushToRenderer(target);
+    vertices_.clear();
+    indices_.clear();
+    discs_.clear();
+    runs_.clear();
+}
+
+void TriangleBatch::FlushToSurface(RenderTarget& target, const PixelBox& clip) {
+    // What SDL has queued must reach the pixels first, or it would land on top.
+    SDL_RenderFlush(target.Renderer());
+    const PixelBox screen = target.ScreenBox();
+    SurfaceRasterizer& rasterizer = rasterizer_;
+    rasterizer.Begin(*target.Surface(), {static_cast<float>(screen.x), static_cast<float>(screen.y)},
+                     {screen.x + clip.x, screen.y + clip.y, clip.width, clip.height});
+    const auto corner = [this](std::size_t at) -> const ColorVertex& {
+        return vertices_[static_cast<std::size_t>(indices_[at])];
+    };
+    for (const Run& run : runs_) {
+        switch (run.kind) {
+            case Kind::Discs:
+                for (std::size_t i = run.begin; i < run.end; ++i) {
+                    rasterizer.FillDisc(discs_[i].centre, discs_[i].radius, discs_[i].color);
+                }
+                break;
+            case Kind::Triangles:
+                for (std::size_t i = run.begin; i + 2 < run.end; i += 3) {
+                    rasterizer.FillTriangle(corner(i), corner(i + 1), corner(i + 2));
+                }
+                break;
+            case Kind::Quads:
+                for (std::size_t i = run.begin; i + 3 < run.end; i += 4) {
+                    rasterizer.FillQuad(corner(i), corner(i + 1), corner(i + 2), corner(i + 3));
+                }
+                break;
+        }
+    }
+    rasterizer.Finish();
+}
+
+void TriangleBatch::FlushToRenderer(RenderTarget& target) {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    vertices.reserve(vertices_.size());
+    for (const ColorVertex& vertex : vertices_) vertices.push_back(ToSdl(vertex));
+    for (const Run& run : runs_) {
+        if (run.kind == Kind::Triangles) {
+            indices.insert(indices.end(), indices_.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                           indices_.begin() + static_cast<std::ptrdiff_t>(run.end));
+            continue;
+        }
+        if (run.kind == Kind::Quads) {
+            for (std::size_t i = run.begin; i + 3 < run.end; i += 4) {
+                indices.insert(indices.end(), {indices_[i], indices_[i + 1], indices_[i + 2], indices_[i], indices_[i + 2],
+                                               indices_[i + 3]});
+            }
+            continue;
+        }
+        for (std::size_t i = run.begin; i < run.end; ++i) {
+            const Disc& disc = discs_[i];
+            const int segments = FanSegments(disc.radius);
+            const int centre = static_cast<int>(vertices.size());
+            vertices.push_back(ToSdl({disc.centre, disc.color}));
+            for (int step = 0; step < segments; ++step) {
+                const float angle = 2.0f * kPi * static_cast<float>(step) / static_cast<float>(segments);
+                vertices.push_back(ToSdl(
+                    {disc.centre + Vec2{std::cos(angle), std::sin(angle)} * disc.radius, disc.color}));
+            }
+            for (int step = 0; step < segments; ++step) {
+                indices.insert(indices.end(), {centre, centre + 1 + step, centre + 1 + (step + 1) % segments});
+            }
+        }
+    }
+    SDL_SetRenderDrawBlendMode(target.Renderer(), SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(target.Renderer(), nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/ColorVertex.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/SurfaceRasterizer.h"
+
+namespace platform {
+
+/// Flat-coloured triangles and round dots gathered in draw order and drawn in one go: on a
+/// software target straight into its pixels, on any other with one SDL_RenderGeometry call.
+class TriangleBatch {
+public:
+    /// Adds a corner; returns its index for AddTriangle.
+    int AddVertex(const ColorVertex& vertex);
+    /// Adds the triangle of three corners added since the last flush.
+    void AddTriangle(int a, int b, int c);
+    /// Adds the quadrilateral of four corners in order (a strip's segment).
+    void AddQuad(int a, int b, int c, int d);
+    /// Adds a dot of radius pixels.
+    void AddDisc(Vec2 centre, float radius, Rgba color);
+    bool Empty() const { return runs_.empty(); }
+
+    /// Draws everything gathered onto the target, inside clip (screen pixels, relative to the
+    /// screen rectangle), blended, and empties the batch.
+    void Flush(RenderTarget& target, const PixelBox& clip);
+
+private:
+    struct Disc {
+        Vec2 centre;
+        float radius;
+        Rgba color;
+    };
+    enum class Kind : std::uint8_t { Triangles, Quads, Discs };
+    /// A stretch of shapes of one kind, so that draw order survives mixing kinds.
+    struct Run {
+        Kind kind;
+        std::size_t begin;  // into indices_ (triangles, quads) or discs_
+        std::size_t end;
+    };
+    void Extend(Kind kind, std::size_t begin, std::size_t end);
+    void FlushToSurface(RenderTarget& target, const PixelBox& clip);
+    void FlushToRenderer(RenderTarget& target);
+
+    std::vector<ColorVertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<Disc> discs_;
+    std::vector<Run> runs_;
+    SurfaceRasterizer rasterizer_;
+};
+
+}  // namespace platform

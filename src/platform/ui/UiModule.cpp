@@ -1,0 +1,84 @@
+#include "platform/ui/UiModule.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiTraversal.h"
+
+namespace platform {
+namespace {
+
+bool TakesPointer(const SceneObject& object) {
+    if (const auto* button = object.GetComponent<Button>(); button && button->Enabled()) return true;
+    if (const auto* image = object.GetComponent<Image>(); image && image->Enabled() && image->RaycastTarget()) {
+        return true;
+    }
+    const auto* text = object.GetComponent<Text>();
+    return text && text->Enabled() && text->RaycastTarget();
+}
+
+bool Contains(const UiTraversal::Element& element, Vec2 canvasPoint) {
+    UiAffine inverse;
+    if (!element.frame.toCanvas.Inverse(inverse)) return false;
+    return element.frame.rect.Contains(inverse.Apply(canvasPoint));
+}
+
+bool CanClick(const Button* button) { return button && button->Pressable() && button->IsActiveAndEnabled(); }
+
+}  // namespace
+
+UiModule::UiModule() {
+    pressed_ = nullptr;
+    pointerOverUi_ = false;
+    pressLandedOnButton_ = false;
+}
+
+UiModule::~UiModule() { pressed_ = nullptr; }
+
+UiModule::Hit UiModule::TopmostAt(Vec2 screenPixels) {
+    Hit hit;
+    if (!Engine::Exists()) return hit;
+    for (Canvas* canvas : UiTraversal::CanvasesInDrawOrder(Engine::Current().ActiveScene())) {
+        const Vec2 canvasPoint = screenPixels / canvas->ScaleFactor();
+        UiTraversal::Walk(*canvas, [&hit, canvasPoint](const UiTraversal::Element& element) {
+            if (element.rectTransform && TakesPointer(element.object) && Contains(element, canvasPoint)) {
+                hit.element = &element.object;  // later in draw order = on top
+            }
+        });
+    }
+    if (hit.element) hit.button = hit.element->GetComponentInParent<Button>();
+    return hit;
+}
+
+void UiModule::Simulate(Engine&, float) {
+    pressLandedOnButton_ = false;
+    if (!Input::PointerHeld() && !Input::PointerReleased()) pointerOverUi_ = false;
+    if (Input::PointerPressed()) {
+        const Hit hit = TopmostAt(Input::PointerPosition());
+        pointerOverUi_ = hit.element != nullptr;
+        if (CanClick(hit.button)) {
+            pressed_ = hit.button;
+            hit.button->pressed_ = true;
+            pressLandedOnButton_ = true;
+        }
+    }
+    if (Input::PointerReleased()) Release();
+}
+
+void UiModule::Release() {
+    Button* button = pressed_.Get();
+    pressed_ = nullptr;
+    if (!button) return;
+    button->pressed_ = false;
+    if (CanClick(button) && TopmostAt(Input::PointerPosition()).button == button) button->Click();
+}
+
+void UiModule::BeforeSceneReload(Engine&) {
+    if (Button* button = pressed_.Get()) button->pressed_ = false;
+    pressed_ = nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/render/OffscreenScene.h"
+
+namespace platform {
+namespace {
+
+using testing::ColorNear;
+using testing::OffscreenScene;
+
+constexpr std::uint32_t kBackground = 0x102030;
+
+/// A 108×192 screen looking at ±5 world units vertically: 19.2 pixels a unit, the world origin
+/// at pixel (54, 96).
+class WorldRenderTest : public ::testing::Test {
+protected:
+    SpriteRenderer* AddSquare(const char* name, Vec2 at, std::uint32_t argb, int sortingOrder = 0) {
+        SceneObject* object = scene.GetScene().CreateObject(name);
+        object->SetPosition(Vec3(at));
+        auto* renderer = object->AddComponent<SpriteRenderer>(OffscreenScene::Square(argb));
+        renderer->SetSortingOrder(sortingOrder);
+        return renderer;
+    }
+
+    OffscreenScene scene{108, 192};
+    Camera* camera = scene.AddCamera({0, 0}, 5.0f, Rgba::FromHex(kBackground));
+};
+
+TEST_F(WorldRenderTest, SpriteTintAndBackgroundLandOnTheExpectedPixels) {
+    AddSquare("red", {0, 0}, 0xffffffff)->SetColor(Rgba::FromHex(0xff0000));
+    AddSquare("half green", {-2, 3}, 0xff00ff00)->SetColor(Rgba::White().WithAlpha(0.5f));
+    const RgbImage frame = scene.Frame();
+    ASSERT_EQ(frame.width, 108);
+    ASSERT_EQ(frame.height, 192);
+    EXPECT_TRUE(ColorNear(frame, 54, 96, 0xff0000));
+    EXPECT_TRUE(ColorNear(frame, 63, 96, 0xff0000));   // 9 pixels right: still inside the 19.2-pixel square
+    EXPECT_TRUE(ColorNear(frame, 66, 96, kBackground));
+    EXPECT_TRUE(ColorNear(frame, 5, 5, kBackground));
+    // (-2, 3) is pixel (15.6, 38.4): green at half strength over the background.
+    EXPECT_TRUE(ColorNear(frame, 16, 38, 0x089018, 4));
+}
+
+TEST_F(WorldRenderTest, SortingOrderThenHierarchyOrderDecideWhatIsOnTop) {
+    AddSquare("front", {0, 0}, 0xff00ff00, 1);
+    AddSquare("back", {0.2f, 0}, 0xffff0000, 0);
+    AddSquare("first", {0, 3}, 0xff0000ff, 0);
+    AddSquare("second", {0.2f, 3}, 0xffffff00, 0);
+    const RgbImage frame = scene.Frame();
+    EXPECT_TRUE(ColorNear(frame, 56, 96, 0x00ff00));  // higher sorting order wins although drawn before
+    EXPECT_TRUE(ColorNear(frame, 56, 38, 0xffff00));  // same order: later in the hierarchy on top
+}
+
+TEST_F(WorldRenderTest, CamerasDrawOnlyTheirLayersAndLaterDepthsDrawOver) {
+    AddSquare("hidden", {0, 0}, 0xffff0000)->Owner().SetLayer(3);
+    camera->SetCullingMask(~(1u << 3));
+    Camera* corner = scene.AddCamera({0, 0}, 5.0f, Rgba::FromHex(0x00ff00), 1.0f);
+    corner->SetViewport({0.0f, 0.0f, 0.5f, 0.25f});  // bottom-left
+    const RgbImage frame = scene.Frame();
+    EXPECT_TRUE(ColorNear(frame, 54, 96, kBackground));
+    EXPECT_TRUE(ColorNear(frame, 10, 185, 0x00ff00));
+    EXPECT_TRUE(ColorNear(frame, 70, 185, kBackground));
+}
+
+TEST_F(WorldRenderTest, TrailFollowsItsObjectAndFadesAfterItsTime) {
+    SceneObject* mover = scene.GetScene().CreateObject("mover");
+    mover->SetPosition({-3, 0, 0});
+    auto* trail = mover->AddComponent<TrailRenderer>();
+    trail->SetTime(0.5f);
+    trail->SetStartWidth(0.5f);
+    trail->SetEndWidth(0.5f);
+    trail->SetStartColor(Rgba::FromHex(0xffffff));
+    trail->SetEndColor(Rgba::FromHex(0xffffff));
+    for (int frame = 0; frame < 10; ++frame) {
+        mover->SetPosition({-3.0f + 0.3f * static_cast<float>(frame), 0, 0});
+        scene.Frame();
+    }
+    RgbImage frame = scene.Frame();
+    EXPECT_TRUE(ColorNear(frame, 54 - 29, 96, 0xffffff));  // x = -1.5 lies on the path
+    EXPECT_TRUE(ColorNear(frame, 54 - 29, 120, kBackground));
+
+    scene.GetEngine().SetTimeScale(0.0f);
+    for (int i = 0; i < 60; ++i) scene.Frame();
+    EXPECT_GE(trail->Points().size(), 2u) << "a paused trail keeps its points";
+    scene.GetEngine().SetTimeScale(1.0f);
+    for (int i = 0; i < 40; ++i) scene.Frame();
+    frame = scene.Frame();
+    EXPECT_TRUE(ColorNear(frame, 54 - 29, 96, kBackground));
+}
+
+TEST_F(WorldRenderTest, ParticleBurstTakesTheColourSetAfterActivationAndRunsOnScaledTime) {
+    ParticleSystem::Settings settings;
+    settings.burstCount = 7;
+    settings.startLifetime = 0.5f;
+    settings.startSpeed = 1.0f;
+    settings.startSize = 1.0f;
+    settings.gravityModifier = 0.0f;
+    SceneObject* burst = scene.GetScene().CreateObject("burst");
+    auto* particles = burst->AddComponent<ParticleSystem>(settings);
+    particles->SetStartColor(Rgba::FromHex(0xff8000));
+    RgbImage frame = scene.Frame();
+    ASSERT_EQ(particles->Particles().size(), 7u);
+    EXPECT_EQ(particles->Particles().front().color, Rgba::FromHex(0xff8000));
+    EXPECT_FALSE(ColorNear(frame, 54, 96, kBackground, 20)) << "the burst is drawn at its origin";
+
+    const Vec2 before = particles->Particles().front().position;
+    scene.GetEngine().SetTimeScale(0.0f);
+    scene.Frame();
+    EXPECT_EQ(particles->Particles().front().position, before);
+    scene.GetEngine().SetTimeScale(1.0f);
+    for (int i = 0; i < 30; ++i) scene.Frame();
+    EXPECT_FALSE(particles->IsAlive());
+    EXPECT_TRUE(ColorNear(scene.Frame(), 54, 96, kBackground));
+}
+
+TEST_F(WorldRenderTest, TurnedAndScaledSpriteCoversItsWorldBounds) {
+    SpriteRenderer* renderer = AddSquare("turned", {0, 0}, 0xffffffff);
+    renderer->Owner().SetLocalScale({2, 1, 1});
+    renderer->Owner().SetRotation(90.0f);
+    const Bounds2D bounds = renderer->WorldBounds();
+    EXPECT_NEAR(bounds.size.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(bounds.size.y, 2.0f, 1e-4f);
+    const RgbImage frame = scene.Frame();
+    EXPECT_TRUE(ColorNear(frame, 54, 96 - 15, 0xffffff));  // 0.8 units up: inside the turned 2-unit side
+    EXPECT_TRUE(ColorNear(frame, 54 + 15, 96, kBackground));
+}
+
+}  // namespace
+}  // namespace platform
