@@ -116,6 +116,11 @@ int GameApp::Run() {
     return 0;
 }
 
+RunSummary GameApp::RunHeadlessWithStore() {
+    OpenPreferences();
+    return RunHeadless();
+}
+
 RunSummary GameApp::RunHeadless() {
     if (options_.seed) platform::Random::Shared().Seed(*options_.seed);
     RunStatistics::Reset();

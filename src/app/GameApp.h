@@ -54,6 +54,8 @@ public:
 
     /// Runs headless and returns the summary (end-to-end tests use this).
     RunSummary RunHeadless();
+    /// Opens the preference store of the options, then runs headless.
+    RunSummary RunHeadlessWithStore();
 
 private:
     void OpenPreferences() const;

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/Text.h"
 
 namespace vellix {
 
@@ -35,13 +36,38 @@ json PrefsAsJson() {
     return prefs;
 }
 
+bool IsScreen(const std::string& typeName) {
+    return typeName.size() > 3 && typeName.compare(typeName.size() - 3, 3, "GUI") == 0;
+}
+
+/// The screen a label belongs to: the nearest ancestor carrying a screen behaviour.
+std::string ScreenOf(const platform::SceneObject& object) {
+    for (const platform::SceneObject* at = &object; at; at = at->Parent()) {
+        for (const auto& component : at->Components()) {
+            if (dynamic_cast<const platform::Behaviour*>(component.get()) && IsScreen(component->TypeName())) {
+                return component->TypeName();
+            }
+        }
+    }
+    return "";
+}
+
 json ActiveScreens() {
     json screens = json::array();
     for (platform::Behaviour* behaviour : platform::Engine::Current().ActiveScene().FindAll<platform::Behaviour>()) {
         const std::string name = behaviour->TypeName();
-        if (name.size() > 3 && name.compare(name.size() - 3, 3, "GUI") == 0) screens.push_back(name);
+        if (IsScreen(name)) screens.push_back(name);
     }
     return screens;
+}
+
+json TextsAsJson() {
+    json texts = json::object();
+    for (platform::Text* text : platform::Engine::Current().ActiveScene().FindAll<platform::Text>()) {
+        const std::string screen = ScreenOf(text->Owner());
+        if (!screen.empty()) texts[screen + "/" + text->Owner().Name()] = text->GetText();
+    }
+    return texts;
 }
 
 json LogAsJson() {
@@ -71,6 +97,7 @@ json StateDump::Capture() {
     const Shooter* shooter = Shooter::instance.Get();
     dump["queue"] = shooter ? shooter->balls.size() : 0;
     dump["activeScreens"] = ActiveScreens();
+    dump["texts"] = TextsAsJson();
     dump["timeScale"] = platform::Engine::Current().TimeScale();
     const RunStatistics& statistics = RunStatistics::Current();
     dump["statistics"] = {{"shots", statistics.shots},

@@ -13,6 +13,7 @@ namespace vellix {
 ///   ballsDead      balls that died in this scene
 ///   queue          balls in the launcher's queue
 ///   activeScreens  class names of the screen behaviours (names ending in "GUI") whose objects are active
+///   texts          {"Screen/ObjectName": text} of every label shown on an active screen
 ///   timeScale      the global time scale
 ///   statistics     shots, returns, barHits, deathsFall, deathsTimer since start-up
 ///   log            [{"level": "info"|"warning"|"error", "text": ...}] every runtime log message, in order

@@ -30,6 +30,9 @@ struct FieldLayout {
 
     // The bar and what lies under it.
     static constexpr float kBarY = -3.2f;
+    /// The bar waits at the left end of its travel, under the launcher, where few shots land: an
+    /// unattended run ends soon instead of being played by a bar that happens to sit in the way.
+    static constexpr float kBarStartX = -2.0f;
     static constexpr float kBarWidth = 1.2f;
     static constexpr float kBarHeight = 0.18f;
     static constexpr float kDeathZoneY = -3.62f;

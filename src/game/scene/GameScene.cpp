@@ -149,7 +149,7 @@ SceneObject* BuildLauncher(Scene& scene) {
 
 void BuildBar(Scene& scene, const GameArt& art) {
     SceneObject* bar = scene.CreateObject("Bar");
-    bar->SetPosition({-0.5f, FieldLayout::kBarY, 0.0f});
+    bar->SetPosition({FieldLayout::kBarStartX, FieldLayout::kBarY, 0.0f});
     bar->SetLayer(PhysicsLayers::NameToLayer(GameLayers::kBar));
     const Vec2 spriteSize = art.bar->WorldSize();
     SceneObject* look = scene.CreateObject("BarArt", bar);
