@@ -23,12 +23,14 @@ enum class ContinuousCollision {
 
 /// Settings of the physics world. The defaults are what the game runs with, chosen on a settled
 /// pile of balls of radius 0.08 (mass 10, angular drag 2) in a 5.6-unit tray, bench/physics_bench.cpp,
-/// median ms per step on the 15-core development machine under load (comparisons made in one run):
+/// median ms per step on the shared 15-core development machine; the load moved whole runs, so
+/// each cell is the range over several runs (comparisons were also made side by side in one run):
 ///
 ///   | balls | Box2D as it comes | these defaults | these, continuous every step |
-///   | 500   | 0.97              | 0.69           | 0.79                         |
-///   | 1,500 | 7.0               | 4.2            | 5.2                          |
-///   | 2,000 | 12.3              | 6.6–7.8        | 16–17                        |
+///   | 50    | 0.004             | 0.0015         | 0.003                        |
+///   | 500   | 0.97–0.98         | 0.60–0.75      | 0.59–0.79                    |
+///   | 1,500 | 5.8–7.0           | 3.4–4.4        | 4.0–5.4                      |
+///   | 2,000 | 9.1–13.9          | 4.9–7.8        | 16–17                        |
 ///
 /// "Box2D as it comes" is 1 physics unit per world unit with continuous collision on; "continuous
 /// every step" is these defaults with time of impact forced on, which is what a pile costs while

@@ -41,6 +41,9 @@ public:
     /// Enabled and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const;
 
+    /// True once Destroy was asked for this component (it goes at the end of the frame).
+    bool DestroyQueued() const { return removalQueued_; }
+
     /// The class name, for logs ("BallProperty").
     std::string TypeName() const;
 

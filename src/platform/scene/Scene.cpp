@@ -68,6 +68,7 @@ void Scene::Destroy(Object* target, float delaySeconds) {
         object->destroyQueued_ = true;
     } else if (auto* component = dynamic_cast<Component*>(target)) {
         if (component->removalQueued_) return;
+        component->removalQueued_ = true;
     }
     pendingDestruction_.emplace_back(target);
 }

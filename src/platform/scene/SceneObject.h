@@ -141,7 +141,12 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     /// True once Destroy was asked for this object or an ancestor (it goes at the end of the frame).
-    bool DestroyQueued() const { return destroyQueued_; }
+    bool DestroyQueued() const {
+        for (const SceneObject* at = this; at; at = at->parent_) {
+            if (at->destroyQueued_) return true;
+        }
+        return false;
+    }
 
 private:
     friend class Scene;
