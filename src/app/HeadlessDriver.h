@@ -33,6 +33,7 @@ public:
     /// (SDL refused one, logged) the run goes on undrawn.
     void Start(const EngineSetup& setup);
 
+    /// The engine the driver runs (made with the driver, so it is the running one).
     platform::Engine& GetEngine() { return *engine_; }
     /// The offscreen target, or null when none could be made.
     platform::RenderTarget* Target() { return target_.get(); }

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/Application.h"
+#include "platform/render/RenderModule.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/services/UrlOpener.h"
@@ -166,10 +167,17 @@ void WindowDriver::HandleWindowEvent(const SDL_Event& event) {
             if (focusHandler_) focusHandler_(focused);
             break;
         }
+        case SDL_WINDOWEVENT_MINIMIZED:
+            // Nothing is seen: the game runs on, undrawn.
+            if (auto* render = engine_->Module<platform::RenderModule>()) render->SetDrawing(false);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (auto* render = engine_->Module<platform::RenderModule>()) render->SetDrawing(true);
+            RefreshScreen();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED: RefreshScreen(); break;
+        case SDL_WINDOWEVENT_MAXIMIZED: RefreshScreen(); break;
         case SDL_WINDOWEVENT_CLOSE: running_ = false; break;
         default: break;
     }
@@ -205,10 +213,14 @@ WindowDriver::Point WindowDriver::ToScreen(int windowX, int windowY) const {
 }
 
 void WindowDriver::ApplyFullscreen(bool fullscreen) {
+    if (fullscreen == platform::Application::Fullscreen()) return;
+    if (fullscreen) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         platform::Log::Warning(std::string("Full screen refused: ") + SDL_GetError());
         return;
     }
+    // Not every window manager (or none at all) gives the window its old size back.
+    if (!fullscreen && windowedWidth_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     platform::Application::ReportFullscreen(fullscreen);
     RefreshScreen();
 }

@@ -52,7 +52,9 @@ public:
     /// Told true or false when the window gains or loses the keyboard focus.
     void SetFocusHandler(std::function<void(bool focused)> handler) { focusHandler_ = std::move(handler); }
 
+    /// The engine the driver runs (made with the driver, so it is the running one).
     platform::Engine& GetEngine() { return *engine_; }
+    /// The window's render target, or null before Open() succeeded.
     platform::RenderTarget* Target() { return target_.get(); }
 
 private:
@@ -71,6 +73,8 @@ private:
     SDL_Window* window_ = nullptr;
     bool videoStarted_ = false;
     bool running_ = false;
+    int windowedWidth_ = 0;   // the window's size before it went full screen, points
+    int windowedHeight_ = 0;
     std::function<void(bool)> focusHandler_;
     std::unique_ptr<platform::RenderTarget> target_;  // outlives the engine, whose module draws on it
     std::unique_ptr<platform::Engine> engine_;

@@ -76,7 +76,7 @@ SceneObject* AddWall(Scene& scene, const GameArt& art, const std::string& name, 
     auto* collider = wall->AddComponent<platform::BoxCollider2D>();
     collider->SetSize({length + thickness, thickness});
     if (visible) {
-        const Vec2 spriteSize = art.square->WorldSize();
+        const Vec2 spriteSize = art.roundedSlab->WorldSize();
         SceneObject* slab = scene.CreateObject(name + "Art", wall);
         slab->SetLocalScale({(length + thickness) / spriteSize.x, thickness / spriteSize.y, 1.0f});
         auto* renderer = slab->AddComponent<platform::SpriteRenderer>(art.roundedSlab);
@@ -113,7 +113,8 @@ void BuildBackdrop(Scene& scene, const GameArt& art) {
     // The launcher's chute.
     const Vec2 chuteCentre = (FieldLayout::kChuteTop + FieldLayout::kFiringPosition) * 0.5f;
     const float chuteLength = FieldLayout::kChuteTop.y - FieldLayout::kFiringPosition.y + 0.3f;
-    AddSprite(scene, "Chute", art.roundedSlab, chuteCentre, {0.3f, chuteLength}, kRailColour, kOrderDecor);
+    AddSprite(scene, "Chute", art.roundedSlab, chuteCentre, {chuteLength, 0.3f}, kRailColour, kOrderDecor)
+        ->SetRotation(90.0f);
 }
 
 void BuildWalls(Scene& scene, const GameArt& art) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/Math.h"
+#include "platform/render/SurfaceRasterizer.h"
 
 namespace platform {
 namespace {
@@ -37,8 +38,19 @@ int RoundToPixel(float value) { return SaturatingToInt(std::floor(value + 0.5f))
 
 }  // namespace
 
+namespace {
+
+bool DrawsOwnPixels(const RenderTarget& target) {
+    return target.Surface() && SurfaceRasterizer::CanDrawOn(*target.Surface());
+}
+
+}  // namespace
+
 FramePainter::FramePainter(RenderTarget& target)
-    : target_(target), variants_(target.Renderer()), texts_(target.Renderer(), fonts_) {}
+    : target_(target),
+      software_(DrawsOwnPixels(target)),
+      variants_(target.Renderer(), software_),
+      texts_(target.Renderer(), fonts_, software_) {}
 
 FramePainter::~FramePainter() = default;
 
@@ -47,8 +59,10 @@ const Sprite& FramePainter::WhiteSprite() {
     return white;
 }
 
-void FramePainter::BeginFrame() {
-    target_.BeginFrame();
+void FramePainter::BeginFrame(bool screenCovered) {
+    variants_.Trim();
+    texts_.Trim();
+    target_.BeginFrame(screenCovered);
     counts_ = {};
     const PixelBox screen = target_.ScreenBox();
     SetClip({0, 0, screen.width, screen.height});
@@ -86,37 +100,52 @@ void FramePainter::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
     if (!(draw.width * draw.height >= 0.1f) || sprite.Width() <= 0 || sprite.Height() <= 0) return;
     const float width = std::min(draw.width, kLargestSide);
     const float height = std::min(draw.height, kLargestSide);
-    SpriteVariantSpec spec;
-    spec.width = std::max(1, RoundToPixel(width));
-    spec.height = std::max(1, RoundToPixel(height));
-    spec.turnSteps = TurnSteps(width, height);
-    spec.turnStep = TurnStep(draw.degrees, spec.turnSteps);
-    spec.flipX = draw.flipX;
-    spec.flipY = draw.flipY;
-    spec.tint = PackColor(draw.tint);
-    spec.fill = draw.fill;
-    spec.fillStep = draw.fill == FillMethod::None
-                        ? SpriteVariantSpec::kFillSteps
-                        : SaturatingToInt(std::round(Clamp01(draw.fillAmount) * SpriteVariantSpec::kFillSteps));
-    if ((spec.tint >> 24) == 0 || spec.fillStep == 0) return;
+    SpriteLook look;
+    look.width = std::max(1, RoundToPixel(width));
+    look.height = std::max(1, RoundToPixel(height));
+    look.turnSteps = TurnSteps(width, height);
+    look.turnStep = TurnStep(draw.degrees, look.turnSteps);
+    look.flipX = draw.flipX;
+    look.flipY = draw.flipY;
+    look.tint = PackColor(draw.tint);
+    look.fill = draw.fill;
+    look.fillStep = draw.fill == FillMethod::None
+                        ? SpriteLook::kFillSteps
+                        : SaturatingToInt(std::round(Clamp01(draw.fillAmount) * SpriteLook::kFillSteps));
+    if ((look.tint >> 24) == 0 || look.fillStep == 0) return;
 
-    const float radians = static_cast<float>(spec.turnStep) / static_cast<float>(spec.turnSteps) * 2.0f * kPi;
+    const float radians = static_cast<float>(look.turnStep) / static_cast<float>(look.turnSteps) * 2.0f * kPi;
     const float halfWidth = 0.5f * (std::fabs(width * std::cos(radians)) + std::fabs(height * std::sin(radians)));
     const float halfHeight = 0.5f * (std::fabs(width * std::sin(radians)) + std::fabs(height * std::cos(radians)));
     if (OutsideClip(draw.centre, halfWidth + 1.0f, halfHeight + 1.0f)) return;
 
-    const SpriteVariantCache::Variant* variant = variants_.Get(sprite, spec);
+    const SpriteVariantCache::Variant* variant = variants_.Get(sprite, look);
     if (!variant) return;
-    Flush();
-    const SDL_Rect destination{RoundToPixel(draw.centre.x - static_cast<float>(variant->width) * 0.5f),
-                               RoundToPixel(draw.centre.y - static_cast<float>(variant->height) * 0.5f),
-                               variant->width, variant->height};
-    SDL_RenderCopy(target_.Renderer(), variant->texture, nullptr, &destination);
+    Place(variant->texture, variant->pixels, RoundToPixel(draw.centre.x - static_cast<float>(variant->width) * 0.5f),
+          RoundToPixel(draw.centre.y - static_cast<float>(variant->height) * 0.5f), variant->width, variant->height);
     ++counts_.sprites;
+}
+
+void FramePainter::Place(SDL_Texture* texture, const Image32& pixels, int x, int y, int width, int height) {
+    if (software_) {
+        shapes_.AddCopy(pixels, x, y);
+        return;
+    }
+    Flush();
+    const SDL_Rect destination{x, y, width, height};
+    SDL_RenderCopy(target_.Renderer(), texture, nullptr, &destination);
 }
 
 void FramePainter::FillRect(float x, float y, float width, float height, Rgba color) {
     if (!(width > 0.0f) || !(height > 0.0f) || !(color.a > 0.0f)) return;
+    if (software_) {
+        const int a = shapes_.AddVertex({{x, y}, color});
+        const int b = shapes_.AddVertex({{x, y + height}, color});
+        const int c = shapes_.AddVertex({{x + width, y + height}, color});
+        const int d = shapes_.AddVertex({{x + width, y}, color});
+        shapes_.AddQuad(a, b, c, d);
+        return;
+    }
     Flush();
     SDL_Renderer* renderer = target_.Renderer();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -139,9 +168,7 @@ void FramePainter::DrawText(const std::string& text, float pixelSize, bool bold,
     const float left = alignmentIndex == 0 ? anchorX : (alignmentIndex == 1 ? anchorX - width * 0.5f : anchorX - width);
     const float top = centreY - static_cast<float>(rendered->height) * 0.5f;
     if (OutsideClip({left + width * 0.5f, centreY}, width * 0.5f, static_cast<float>(rendered->height) * 0.5f)) return;
-    Flush();
-    const SDL_Rect destination{RoundToPixel(left), RoundToPixel(top), rendered->width, rendered->height};
-    SDL_RenderCopy(target_.Renderer(), rendered->texture, nullptr, &destination);
+    Place(rendered->texture, rendered->pixels, RoundToPixel(left), RoundToPixel(top), rendered->width, rendered->height);
     ++counts_.texts;
 }
 

@@ -16,9 +16,10 @@
 namespace platform {
 
 /// The drawing primitives of one frame on one target, in screen pixels with the origin at the
-/// top-left of the screen rectangle. Sprites and text are drawn as ready-made textures copied at
-/// their own size (see SpriteVariantCache); flat shapes gather in a TriangleBatch that is drawn
-/// before the next copy, so draw order holds.
+/// top-left of the screen rectangle. Sprites and text are drawn as ready-made images copied at
+/// their own size (see SpriteVariantCache). On a software target everything but clears goes
+/// through one TriangleBatch, drawn straight into the pixels; on other targets flat shapes gather
+/// in the batch and are drawn before the next SDL copy, so draw order holds either way.
 class FramePainter {
 public:
     explicit FramePainter(RenderTarget& target);
@@ -26,10 +27,12 @@ public:
     FramePainter(const FramePainter&) = delete;
     FramePainter& operator=(const FramePainter&) = delete;
 
+    /// The target drawn on.
     RenderTarget& Target() { return target_; }
 
-    /// Starts a frame: the output cleared, the clip the whole screen.
-    void BeginFrame();
+    /// Starts a frame: the clip the whole screen, and the output cleared to black — all of it,
+    /// or (screenCovered: the first camera paints the whole screen) only the letterbox bars.
+    void BeginFrame(bool screenCovered = false);
     /// Limits drawing to a box of screen pixels.
     void SetClip(const PixelBox& box);
     /// Fills the clip box with an opaque colour.
@@ -68,12 +71,16 @@ public:
         int texts = 0;
     };
     Counts DrawnCounts() const { return counts_; }
+    /// The prepared sprites (for tests and figures).
     const SpriteVariantCache& Variants() const { return variants_; }
 
 private:
     bool OutsideClip(Vec2 centre, float halfWidth, float halfHeight) const;
+    /// Shows a prepared image: into the shape batch on a software target, else as an SDL copy.
+    void Place(SDL_Texture* texture, const Image32& pixels, int x, int y, int width, int height);
 
     RenderTarget& target_;
+    bool software_;
     FontLibrary fonts_;
     SpriteVariantCache variants_;
     TextCache texts_;

@@ -1,6 +1,7 @@
 #include "platform/render/RenderModule.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
 #include "platform/render/CanvasPainter.h"
 #include "platform/render/FramePainter.h"
 #include "platform/render/WorldCollector.h"
@@ -9,6 +10,16 @@
 #include "platform/ui/UiTraversal.h"
 
 namespace platform {
+
+namespace {
+
+bool CoversScreen(const Camera& camera) {
+    const ViewportRect viewport = camera.Viewport();
+    return viewport.x <= 0.0f && viewport.y <= 0.0f && viewport.x + viewport.width >= 1.0f &&
+           viewport.y + viewport.height >= 1.0f;
+}
+
+}  // namespace
 
 struct RenderModule::Passes {
     explicit Passes(FramePainter& painter) : world(painter), canvas(painter) {}
@@ -29,7 +40,8 @@ void RenderModule::Render(Engine& engine) {
     // Trails and particles move on even when nothing is drawn, so they are right when drawing resumes.
     passes_->collector.Collect(scene, engine.ScaledTime(), engine.DeltaTime());
     if (!drawing_) return;
-    painter_->BeginFrame();
+    const auto& cameras = passes_->collector.Cameras();
+    painter_->BeginFrame(!cameras.empty() && cameras.front()->ClearsBackground() && CoversScreen(*cameras.front()));
     for (const Camera* camera : passes_->collector.Cameras()) passes_->world.Draw(*camera, passes_->collector.Items());
     const PixelBox screen = target_.ScreenBox();
     painter_->SetClip({0, 0, screen.width, screen.height});

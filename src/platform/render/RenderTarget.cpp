@@ -70,12 +70,17 @@ void RenderTarget::FitScreen(int aspectWidth, int aspectHeight) {
     Screen::SetSize(screen_.width, screen_.height);
 }
 
-void RenderTarget::BeginFrame() {
+void RenderTarget::BeginFrame(bool screenCovered) {
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    int width = 0;
+    int height = 0;
+    OutputSize(width, height);
+    const bool bars = screen_.x != 0 || screen_.y != 0 || screen_.width != width || screen_.height != height;
+    // A window's back buffer holds nothing dependable after a present, so it is always cleared.
+    if (!screenCovered || bars || !surface_) SDL_RenderClear(renderer_);
     const SDL_Rect viewport{screen_.x, screen_.y, screen_.width, screen_.height};
     SDL_RenderSetViewport(renderer_, &viewport);
 }

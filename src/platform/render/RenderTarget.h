@@ -29,6 +29,7 @@ public:
     /// null (logged) when SDL refuses.
     static std::unique_ptr<RenderTarget> CreateOffscreen(int width, int height);
 
+    /// The SDL renderer frames are drawn with.
     SDL_Renderer* Renderer() const { return renderer_; }
     /// The pixels a software target draws into; null when they live in a window or on the GPU.
     SDL_Surface* Surface() const { return surface_; }
@@ -41,9 +42,9 @@ public:
     /// The screen rectangle in output pixels.
     PixelBox ScreenBox() const { return screen_; }
 
-    /// Starts a frame: the whole output black (the letterbox bars), then drawing limited to the
-    /// screen rectangle.
-    void BeginFrame();
+    /// Starts a frame: the output black, then drawing limited to the screen rectangle. When the
+    /// screen will be painted over anyway (screenCovered), only the letterbox bars are cleared.
+    void BeginFrame(bool screenCovered = false);
 
 private:
     SDL_Renderer* renderer_;

@@ -47,7 +47,9 @@ public:
     /// A ball side pixels across (clamped to 8..1024) at pixelsPerUnit, for games that size balls
     /// by their sprite.
     static SpriteRef Ball(int side, float pixelsPerUnit, BallSkin skin = BallSkin::Plain);
+    /// An icon, white on transparent.
     static SpriteRef Icon(IconKind kind);
+    /// A power-up badge in its own colours.
     static SpriteRef Badge(BadgeKind kind);
     /// A white rectangle of width × height UI units with corners rounded by radius units, drawn
     /// at twice that many pixels (100 units per world unit).

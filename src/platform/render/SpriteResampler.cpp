@@ -64,9 +64,9 @@ const Image32& LevelFor(const Sprite& sprite, int width, int height) {
     return *chosen;
 }
 
-bool InsideFill(const SpriteVariantSpec& spec, float u, float v) {
-    const float amount = static_cast<float>(spec.fillStep) / static_cast<float>(SpriteVariantSpec::kFillSteps);
-    switch (spec.fill) {
+bool InsideFill(const SpriteLook& look, float u, float v) {
+    const float amount = static_cast<float>(look.fillStep) / static_cast<float>(SpriteLook::kFillSteps);
+    switch (look.fill) {
         case FillMethod::None: return true;
         case FillMethod::Horizontal: return u <= amount;
         case FillMethod::Radial360: {
@@ -120,19 +120,19 @@ const std::vector<Image32>& SpriteResampler::Reductions(const Sprite& sprite) {
     return *levels;
 }
 
-Image32 SpriteResampler::Render(const Sprite& sprite, const SpriteVariantSpec& spec) {
-    const float width = static_cast<float>(std::max(spec.width, 1));
-    const float height = static_cast<float>(std::max(spec.height, 1));
-    const float radians = spec.turnSteps > 0 ? 2.0f * kPi * static_cast<float>(spec.turnStep) /
-                                                   static_cast<float>(spec.turnSteps)
+Image32 SpriteResampler::Render(const Sprite& sprite, const SpriteLook& look) {
+    const float width = static_cast<float>(std::max(look.width, 1));
+    const float height = static_cast<float>(std::max(look.height, 1));
+    const float radians = look.turnSteps > 0 ? 2.0f * kPi * static_cast<float>(look.turnStep) /
+                                                   static_cast<float>(look.turnSteps)
                                              : 0.0f;
-    const float cosine = spec.turnStep == 0 ? 1.0f : std::cos(radians);
-    const float sine = spec.turnStep == 0 ? 0.0f : std::sin(radians);
+    const float cosine = look.turnStep == 0 ? 1.0f : std::cos(radians);
+    const float sine = look.turnStep == 0 ? 0.0f : std::sin(radians);
 
     Image32 out;
-    if (spec.turnStep == 0) {
-        out.width = spec.width;
-        out.height = spec.height;
+    if (look.turnStep == 0) {
+        out.width = look.width;
+        out.height = look.height;
     } else {
         // The box around the turned rectangle, with a pixel to spare on each side for the
         // filtered edge.
@@ -141,12 +141,12 @@ Image32 SpriteResampler::Render(const Sprite& sprite, const SpriteVariantSpec& s
     }
     out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0u);
 
-    const Image32& level = LevelFor(sprite, spec.width, spec.height);
+    const Image32& level = LevelFor(sprite, look.width, look.height);
     if (level.width <= 0 || level.height <= 0) return out;
-    const float tintA = static_cast<float>(spec.tint >> 24) / 255.0f;
-    const float tintR = static_cast<float>((spec.tint >> 16) & 0xff) / 255.0f;
-    const float tintG = static_cast<float>((spec.tint >> 8) & 0xff) / 255.0f;
-    const float tintB = static_cast<float>(spec.tint & 0xff) / 255.0f;
+    const float tintA = static_cast<float>(look.tint >> 24) / 255.0f;
+    const float tintR = static_cast<float>((look.tint >> 16) & 0xff) / 255.0f;
+    const float tintG = static_cast<float>((look.tint >> 8) & 0xff) / 255.0f;
+    const float tintB = static_cast<float>(look.tint & 0xff) / 255.0f;
     const float centreX = static_cast<float>(out.width) * 0.5f;
     const float centreY = static_cast<float>(out.height) * 0.5f;
 
@@ -164,9 +164,9 @@ Image32 SpriteResampler::Render(const Sprite& sprite, const SpriteVariantSpec& s
             if (coverage <= 0.0f) continue;
             const float u = localX / width + 0.5f;  // 0 at the left edge, 1 at the right
             const float v = localY / height + 0.5f;  // 0 at the bottom, 1 at the top
-            if (!InsideFill(spec, u, v)) continue;
-            const float sourceU = spec.flipX ? 1.0f - u : u;
-            const float sourceV = spec.flipY ? 1.0f - v : v;
+            if (!InsideFill(look, u, v)) continue;
+            const float sourceU = look.flipX ? 1.0f - u : u;
+            const float sourceV = look.flipY ? 1.0f - v : v;
             Premultiplied p = Sample(level, sourceU * static_cast<float>(level.width),
                                      (1.0f - sourceV) * static_cast<float>(level.height));
             const float alpha = tintA * coverage;

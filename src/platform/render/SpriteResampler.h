@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/render/Sprite.h"
-#include "platform/render/SpriteVariantSpec.h"
+#include "platform/render/SpriteLook.h"
 
 namespace platform {
 
@@ -13,7 +13,7 @@ class SpriteResampler {
 public:
     /// The image; its centre is the centre of the sprite's rectangle, and a turned sprite gets
     /// the box around its turned rectangle.
-    static Image32 Render(const Sprite& sprite, const SpriteVariantSpec& spec);
+    static Image32 Render(const Sprite& sprite, const SpriteLook& look);
     /// The sprite's copies reduced by 2, 4, 8 … down to a few pixels, made once per sprite.
     static const std::vector<Image32>& Reductions(const Sprite& sprite);
     /// An image half as large each way, each pixel the alpha-weighted mean of up to four.

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "platform/render/Sprite.h"
-#include "platform/render/SpriteVariantSpec.h"
+#include "platform/render/SpriteLook.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -19,20 +19,26 @@ namespace platform {
 /// recently drawn go first when the cache is over its pixel budget.
 class SpriteVariantCache {
 public:
-    /// A texture ready to copy; its centre is the centre of the sprite's rectangle.
+    /// A sprite ready to copy; its centre is the centre of the sprite's rectangle.
     struct Variant {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  ///< for renderers that draw textures
+        Image32 pixels;                  ///< for software targets, which copy pixels themselves
         int width = 0;   ///< pixels
         int height = 0;  ///< pixels
     };
 
-    explicit SpriteVariantCache(SDL_Renderer* renderer, std::size_t pixelBudget = 8u << 20);
+    /// Variants for renderer as textures, or (keepPixels) as pixels for a software target.
+    SpriteVariantCache(SDL_Renderer* renderer, bool keepPixels, std::size_t pixelBudget = 8u << 20);
     ~SpriteVariantCache();
     SpriteVariantCache(const SpriteVariantCache&) = delete;
     SpriteVariantCache& operator=(const SpriteVariantCache&) = delete;
 
-    /// The variant, made now when missing; null when SDL refuses the texture.
-    const Variant* Get(const Sprite& sprite, const SpriteVariantSpec& spec);
+    /// The variant, made now when missing; null when SDL refuses the texture. It stays valid
+    /// until the next Trim.
+    const Variant* Get(const Sprite& sprite, const SpriteLook& look);
+    /// Lets the least recently drawn go until the cache is within its budget (between frames,
+    /// so that nothing queued for drawing goes away).
+    void Trim();
 
     /// Variants kept.
     std::size_t Count() const { return entries_.size(); }
@@ -42,19 +48,18 @@ public:
 private:
     struct Key {
         std::uint64_t serial;
-        SpriteVariantSpec spec;
+        SpriteLook look;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
-        std::size_t operator()(const Key& key) const { return key.spec.Hash() ^ (key.serial * 0x9e3779b97f4a7c15ull); }
+        std::size_t operator()(const Key& key) const { return key.look.Hash() ^ (key.serial * 0x9e3779b97f4a7c15ull); }
     };
     struct Entry {
         Key key;
         Variant variant;
     };
-    void EvictOverBudget();
-
     SDL_Renderer* renderer_;
+    bool keepPixels_;
     std::size_t pixelBudget_;
     std::size_t pixels_ = 0;
     std::uint64_t made_ = 0;

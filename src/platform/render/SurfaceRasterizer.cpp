@@ -11,8 +11,9 @@
 namespace platform {
 namespace {
 
-/// Rows a band holds: 16 rows of a 540-pixel screen are about 34 KB, a first-level cache.
-constexpr int kBandRows = 16;
+/// Rows a band holds: 30 rows of a 540-pixel screen are about 65 KB, well inside a core's
+/// second-level cache; a 960-row screen makes 32 bands to share out.
+constexpr int kBandRows = 30;
 constexpr float kFixed = 65536.0f;
 /// Below this many queued shapes the bands are drawn on the calling thread alone.
 constexpr std::size_t kShapesWorthSharing = 512;
@@ -54,10 +55,10 @@ void SurfaceRasterizer::Begin(SDL_Surface& surface, Vec2 offset, PixelBox clip) 
     const int x1 = std::min(clip.x + clip.width, surface.w);
     const int y1 = std::min(clip.y + clip.height, surface.h);
     clip_ = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
-    bands_.resize(static_cast<std::size_t>((clip_.height + kBandRows - 1) / kBandRows));
-    for (auto& band : bands_) band.clear();
-    triangles_.clear();
+    bandCount_ = (clip_.height + kBandRows - 1) / kBandRows;
+    polygons_.clear();
     discs_.clear();
+    copies_.clear();
     queued_.clear();
 }
 
@@ -70,69 +71,53 @@ std::uint32_t* SurfaceRasterizer::Row(int y) const {
                                             static_cast<std::ptrdiff_t>(y) * surface_->pitch);
 }
 
-void SurfaceRasterizer::Queue(bool disc, std::uint32_t index, int firstRow, int lastRow) {
-    const auto at = static_cast<std::uint32_t>(queued_.size());
-    queued_.push_back({disc, index, firstRow, lastRow});
-    const int firstBand = (firstRow - clip_.y) / kBandRows;
-    const int lastBand = (lastRow - 1 - clip_.y) / kBandRows;
-    for (int band = firstBand; band <= lastBand; ++band) bands_[static_cast<std::size_t>(band)].push_back(at);
+void SurfaceRasterizer::Queue(Kind kind, std::uint32_t index, int firstRow, int lastRow) {
+    queued_.push_back({kind, index, firstRow, lastRow});
 }
 
 void SurfaceRasterizer::FillTriangle(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c) {
     const Vec2 corners[3] = {a.position + offset_, b.position + offset_, c.position + offset_};
     const Rgba colors[3] = {a.color, b.color, c.color};
-    FillConvex(corners, 3, colors);
+    FillPolygon(corners, 3, colors);
 }
 
 void SurfaceRasterizer::FillQuad(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c, const ColorVertex& d) {
     const Vec2 corners[4] = {a.position + offset_, b.position + offset_, c.position + offset_, d.position + offset_};
-    // Convex when every turn along the outline goes the same way.
-    int positive = 0;
-    int negative = 0;
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 edge = corners[(i + 1) % 4] - corners[i];
-        const Vec2 next = corners[(i + 2) % 4] - corners[(i + 1) % 4];
-        const float turn = edge.x * next.y - edge.y * next.x;
-        positive += turn > 0.0f ? 1 : 0;
-        negative += turn < 0.0f ? 1 : 0;
-    }
-    if (positive > 0 && negative > 0) {
-        FillTriangle(a, b, c);
-        FillTriangle(a, c, d);
-        return;
-    }
     const Rgba colors[4] = {a.color, b.color, c.color, d.color};
-    FillConvex(corners, 4, colors);
+    FillPolygon(corners, 4, colors);
 }
 
-void SurfaceRasterizer::FillConvex(const Vec2* given, int count, const Rgba* colors) {
-    Vec2 corners[4];
-    for (int i = 0; i < count; ++i) corners[i] = given[i];
-    const Vec2 p0 = corners[0], p1 = corners[1], p2 = corners[2];
-    // Signed area of the first three corners: its sign is the outline's direction.
-    const float area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
-    if (!std::isfinite(area) || std::fabs(area) < 1e-6f) {
-        if (count == 4) {
-            // The first three corners are in a line; the other half may still have area.
-            const Vec2 rest[3] = {corners[0], corners[2], corners[3]};
-            const Rgba restColors[3] = {colors[0], colors[2], colors[3]};
-            FillConvex(rest, 3, restColors);
-        }
-        return;
-    }
-    const bool reversed = area < 0.0f;
+void SurfaceRasterizer::FillPolygon(const Vec2* corners, int count, const Rgba* colors) {
     float low = corners[0].y;
     float high = corners[0].y;
     for (int i = 1; i < count; ++i) {
         low = std::min(low, corners[i].y);
         high = std::max(high, corners[i].y);
     }
+    if (!std::isfinite(low) || !std::isfinite(high)) return;
     int firstRow = 0;
     int lastRow = 0;
     CentreRange(low, high, clip_.y, clip_.y + clip_.height, firstRow, lastRow);
     if (firstRow >= lastRow) return;
+    Polygon polygon;
+    polygon.count = count;
+    for (int i = 0; i < count; ++i) {
+        polygon.corners[i] = corners[i];
+        polygon.colors[i] = colors[i];
+    }
+    polygons_.push_back(polygon);
+    Queue(Kind::Convex, static_cast<std::uint32_t>(polygons_.size() - 1), firstRow, lastRow);
+}
 
-    Triangle shape;
+bool SurfaceRasterizer::Prepare(const Polygon& polygon, Setup& setup) {
+    const Vec2* corners = polygon.corners;
+    const int count = polygon.count;
+    const Vec2 p0 = corners[0], p1 = corners[1], p2 = corners[2];
+    // Signed area of the first three corners: its sign is the outline's direction.
+    const float area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
+    if (!std::isfinite(area) || std::fabs(area) < 1e-6f) return false;
+    const bool reversed = area < 0.0f;
+
     // The colour plane through the first three corners.
     const float inverseArea = 1.0f / area;
     const auto plane = [&](float v0, float v1, float v2) {
@@ -140,16 +125,13 @@ void SurfaceRasterizer::FillConvex(const Vec2* given, int count, const Rgba* col
         const float perY = ((v2 - v0) * (p1.x - p0.x) - (v1 - v0) * (p2.x - p0.x)) * inverseArea;
         return Gradient{v0 - perX * p0.x - perY * p0.y, perX, perY};
     };
-    const Rgba& c0 = colors[0];
-    const Rgba& c1 = colors[1];
-    const Rgba& c2 = colors[2];
-    shape.planes[0] = plane(c0.r * 255.0f, c1.r * 255.0f, c2.r * 255.0f);
-    shape.planes[1] = plane(c0.g * 255.0f, c1.g * 255.0f, c2.g * 255.0f);
-    shape.planes[2] = plane(c0.b * 255.0f, c1.b * 255.0f, c2.b * 255.0f);
-    shape.planes[3] = plane(c0.a * 256.0f, c1.a * 256.0f, c2.a * 256.0f);
-    for (int channel = 0; channel < 4; ++channel) {
-        shape.stepX[channel] = static_cast<std::int32_t>(Clamp(shape.planes[channel].perX, -300.0f, 300.0f) * kFixed);
-    }
+    const Rgba& c0 = polygon.colors[0];
+    const Rgba& c1 = polygon.colors[1];
+    const Rgba& c2 = polygon.colors[2];
+    setup.planes[0] = plane(c0.r * 255.0f, c1.r * 255.0f, c2.r * 255.0f);
+    setup.planes[1] = plane(c0.g * 255.0f, c1.g * 255.0f, c2.g * 255.0f);
+    setup.planes[2] = plane(c0.b * 255.0f, c1.b * 255.0f, c2.b * 255.0f);
+    setup.planes[3] = plane(c0.a * 256.0f, c1.a * 256.0f, c2.a * 256.0f);
 
     // With the outline counter-clockwise (positive area), each edge i→j keeps the side where
     // (pj - pi) × (p - pi) >= 0: a lower or an upper bound on x in every row. The crossing with
@@ -157,8 +139,8 @@ void SurfaceRasterizer::FillConvex(const Vec2* given, int count, const Rgba* col
     // sharing an edge get the very same number and the pixel on it goes to exactly one of them.
     int lowers = 0;
     int uppers = 0;
-    for (Bound& bound : shape.lower) bound = {-1e30f, 0.0f, 0.0f};
-    for (Bound& bound : shape.upper) bound = {1e30f, 0.0f, 0.0f};
+    for (Bound& bound : setup.lower) bound = {-1e30f, 0.0f, 0.0f};
+    for (Bound& bound : setup.upper) bound = {1e30f, 0.0f, 0.0f};
     for (int i = 0; i < count; ++i) {
         const Vec2& from = corners[reversed ? (count - i) % count : i];
         const Vec2& to = corners[reversed ? (count - i - 1 + count) % count : (i + 1) % count];
@@ -166,11 +148,10 @@ void SurfaceRasterizer::FillConvex(const Vec2* given, int count, const Rgba* col
         const Vec2& first = from.y < to.y ? from : to;
         const Vec2& second = from.y < to.y ? to : from;
         const Bound bound{first.x, first.y, (second.x - first.x) / (second.y - first.y)};
-        if (to.y < from.y && lowers < 3) shape.lower[lowers++] = bound;
-        else if (to.y > from.y && uppers < 3) shape.upper[uppers++] = bound;
+        if (to.y < from.y && lowers < 3) setup.lower[lowers++] = bound;
+        else if (to.y > from.y && uppers < 3) setup.upper[uppers++] = bound;
     }
-    triangles_.push_back(shape);
-    Queue(false, static_cast<std::uint32_t>(triangles_.size() - 1), firstRow, lastRow);
+    return true;
 }
 
 void SurfaceRasterizer::FillDisc(Vec2 centre, float radius, Rgba color) {
@@ -190,7 +171,17 @@ void SurfaceRasterizer::FillDisc(Vec2 centre, float radius, Rgba color) {
     }
     if (firstRow >= lastRow) return;
     discs_.push_back({centre, tiny ? 0.0f : radius, Byte(color.r * 255.0f) << 16 | Byte(color.g * 255.0f) << 8 | Byte(color.b * 255.0f), alpha});
-    Queue(true, static_cast<std::uint32_t>(discs_.size() - 1), firstRow, lastRow);
+    Queue(Kind::Disc, static_cast<std::uint32_t>(discs_.size() - 1), firstRow, lastRow);
+}
+
+void SurfaceRasterizer::Blit(const Image32& image, int x, int y) {
+    x += static_cast<int>(offset_.x);
+    y += static_cast<int>(offset_.y);
+    const int firstRow = std::max(y, clip_.y);
+    const int lastRow = std::min(y + image.height, clip_.y + clip_.height);
+    if (firstRow >= lastRow || x >= clip_.x + clip_.width || x + image.width <= clip_.x) return;
+    copies_.push_back({&image, x, y});
+    Queue(Kind::Copy, static_cast<std::uint32_t>(copies_.size() - 1), firstRow, lastRow);
 }
 
 void SurfaceRasterizer::Finish() {
@@ -200,27 +191,57 @@ void SurfaceRasterizer::Finish() {
     const auto drawBand = [this](int band) {
         const int bandFirst = clip_.y + band * kBandRows;
         const int bandLast = std::min(bandFirst + kBandRows, clip_.y + clip_.height);
-        for (const std::uint32_t at : bands_[static_cast<std::size_t>(band)]) {
-            const Queued& shape = queued_[at];
+        for (const Queued& shape : queued_) {
+            if (shape.lastRow <= bandFirst || shape.firstRow >= bandLast) continue;
             const int first = std::max(shape.firstRow, bandFirst);
             const int last = std::min(shape.lastRow, bandLast);
-            if (shape.disc) DrawRows(discs_[shape.index], first, last);
-            else DrawRows(triangles_[shape.index], first, last);
+            switch (shape.kind) {
+                case Kind::Convex: DrawRows(polygons_[shape.index], first, last); break;
+                case Kind::Disc: DrawRows(discs_[shape.index], first, last); break;
+                case Kind::Copy: DrawRows(copies_[shape.index], first, last); break;
+            }
         }
     };
-    const int bands = static_cast<int>(bands_.size());
     if (queued_.size() >= kShapesWorthSharing) {
-        BandWorkers::Shared().Run(bands, drawBand);
+        BandWorkers::Shared().Run(bandCount_, drawBand);
     } else {
-        for (int band = 0; band < bands; ++band) drawBand(band);
+        for (int band = 0; band < bandCount_; ++band) drawBand(band);
     }
-    for (auto& band : bands_) band.clear();
-    triangles_.clear();
+    polygons_.clear();
     discs_.clear();
+    copies_.clear();
     queued_.clear();
 }
 
-void SurfaceRasterizer::DrawRows(const Triangle& triangle, int firstRow, int lastRow) {
+void SurfaceRasterizer::DrawRows(const Polygon& polygon, int firstRow, int lastRow) {
+    if (polygon.count == 4) {
+        // Convex when every turn along the outline goes the same way, and the colour plane needs
+        // its first three corners apart; otherwise two triangles.
+        int positive = 0;
+        int negative = 0;
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 edge = polygon.corners[(i + 1) % 4] - polygon.corners[i];
+            const Vec2 next = polygon.corners[(i + 2) % 4] - polygon.corners[(i + 1) % 4];
+            const float turn = edge.x * next.y - edge.y * next.x;
+            positive += turn > 1e-6f ? 1 : 0;
+            negative += turn < -1e-6f ? 1 : 0;
+        }
+        if ((positive > 0 && negative > 0) || positive + negative < 4) {
+            Polygon first{{polygon.corners[0], polygon.corners[1], polygon.corners[2]},
+                          {polygon.colors[0], polygon.colors[1], polygon.colors[2]}, 3};
+            Polygon second{{polygon.corners[0], polygon.corners[2], polygon.corners[3]},
+                           {polygon.colors[0], polygon.colors[2], polygon.colors[3]}, 3};
+            DrawConvexRows(first, firstRow, lastRow);
+            DrawConvexRows(second, firstRow, lastRow);
+            return;
+        }
+    }
+    DrawConvexRows(polygon, firstRow, lastRow);
+}
+
+void SurfaceRasterizer::DrawConvexRows(const Polygon& polygon, int firstRow, int lastRow) {
+    Setup triangle;
+    if (!Prepare(polygon, triangle)) return;
     for (int y = firstRow; y < lastRow; ++y) {
         const float centreY = static_cast<float>(y) + 0.5f;
         const float low = std::max({triangle.lower[0].At(centreY), triangle.lower[1].At(centreY),
@@ -283,6 +304,25 @@ void SurfaceRasterizer::DrawRows(const Disc& disc, int firstRow, int lastRow) {
             if (coverage > 0.0f) {
                 row[x] = BlendPixel(row[x], disc.color, static_cast<std::uint32_t>(disc.alpha * coverage * 256.0f + 0.5f));
             }
+        }
+    }
+}
+
+void SurfaceRasterizer::DrawRows(const Copy& copy, int firstRow, int lastRow) {
+    const Image32& image = *copy.image;
+    const int first = std::max(copy.x, clip_.x);
+    const int last = std::min(copy.x + image.width, clip_.x + clip_.width);
+    for (int y = firstRow; y < lastRow; ++y) {
+        const std::uint32_t* source = image.pixels.data() + static_cast<std::size_t>(y - copy.y) *
+                                                                static_cast<std::size_t>(image.width) +
+                                      (first - copy.x);
+        std::uint32_t* pixel = Row(y) + first;
+        for (int x = first; x < last; ++x, ++source, ++pixel) {
+            const std::uint32_t alpha = *source >> 24;
+            // Most sprite pixels are fully clear or fully solid.
+            if (alpha == 0) continue;
+            if (alpha == 255) *pixel = *source;
+            else *pixel = BlendPixel(*pixel, *source & 0x00ffffffu, alpha + (alpha >> 7));
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/render/ColorVertex.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/render/Sprite.h"
 
 struct SDL_Surface;
 
@@ -15,9 +16,9 @@ namespace platform {
 /// instead of SDL_RenderGeometry, whose software backend makes a temporary surface for every
 /// blended triangle: trails of 2,000 balls would cost tens of milliseconds a frame.
 ///
-/// Shapes are queued and drawn by Finish() in bands of a few rows, so that the rows being blended
-/// stay in the processor's cache however the shapes are scattered; within each pixel the shapes
-/// still blend in the order they were queued.
+/// Shapes are queued and drawn by Finish() in bands of rows, shared out among a few threads
+/// (BandWorkers); each band draws the shapes that reach into it in the order they were queued, so
+/// every pixel still blends in that order and the result does not depend on the threads.
 class SurfaceRasterizer {
 public:
     SurfaceRasterizer() = default;
@@ -41,6 +42,9 @@ public:
     void FillQuad(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c, const ColorVertex& d);
     /// Queues a dot with a soft edge one pixel wide; dots smaller than a pixel fade by their area.
     void FillDisc(Vec2 centre, float radius, Rgba color);
+    /// Queues a copy of image with its top-left corner at (x, y) (before the offset), blended
+    /// by its own alpha. The image must live until Finish.
+    void Blit(const Image32& image, int x, int y);
     /// Draws everything queued since Begin.
     void Finish();
 
@@ -58,11 +62,18 @@ private:
     /// triangle has one or two of each, a quadrilateral up to three (flat edges need none: the row
     /// range keeps to their inner side). Unused slots hold bounds that never bind, so a row is
     /// worked out without branching.
-    struct Triangle {
+    struct Setup {
         Bound lower[3];
         Bound upper[3];
         Gradient planes[4];  // red, green, blue in 0..255; alpha in 0..256
-        std::int32_t stepX[4];
+    };
+    /// A polygon as queued: its corners (moved by the offset) and their colours. Its setup is
+    /// worked out by whichever band draws it, so that work is shared out too; a quadrilateral
+    /// that is not convex is drawn as two triangles then.
+    struct Polygon {
+        Vec2 corners[4];
+        Rgba colors[4];
+        int count;
     };
     struct Disc {
         Vec2 centre;
@@ -70,26 +81,35 @@ private:
         std::uint32_t color;  // 0x00RRGGBB
         float alpha;          // 0..1
     };
+    struct Copy {
+        const Image32* image;
+        int x, y;
+    };
+    enum class Kind : std::uint8_t { Convex, Disc, Copy };
     struct Queued {
-        bool disc;
+        Kind kind;
         std::uint32_t index;
         int firstRow, lastRow;
     };
 
-    void Queue(bool disc, std::uint32_t index, int firstRow, int lastRow);
-    /// Queues a convex polygon of three or four corners, counter-clockwise on screen.
-    void FillConvex(const Vec2* corners, int count, const Rgba* colors);
-    void DrawRows(const Triangle& triangle, int firstRow, int lastRow);
+    void Queue(Kind kind, std::uint32_t index, int firstRow, int lastRow);
+    /// Queues a polygon of three or four corners.
+    void FillPolygon(const Vec2* corners, int count, const Rgba* colors);
+    static bool Prepare(const Polygon& polygon, Setup& setup);
+    void DrawConvexRows(const Polygon& polygon, int firstRow, int lastRow);
+    void DrawRows(const Polygon& polygon, int firstRow, int lastRow);
     void DrawRows(const Disc& disc, int firstRow, int lastRow);
+    void DrawRows(const Copy& copy, int firstRow, int lastRow);
     std::uint32_t* Row(int y) const;
 
     SDL_Surface* surface_ = nullptr;
     Vec2 offset_;
     PixelBox clip_;
-    std::vector<Triangle> triangles_;
+    std::vector<Polygon> polygons_;
     std::vector<Disc> discs_;
+    std::vector<Copy> copies_;
     std::vector<Queued> queued_;
-    std::vector<std::vector<std::uint32_t>> bands_;  // queued shapes touching each band, in order
+    int bandCount_ = 0;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace platform {
@@ -36,8 +37,8 @@ std::size_t TextCache::KeyHash::operator()(const Key& key) const {
     return hash;
 }
 
-TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts, std::size_t capacity)
-    : renderer_(renderer), fonts_(fonts), capacity_(std::max<std::size_t>(capacity, 1)) {}
+TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts, bool keepPixels, std::size_t capacity)
+    : renderer_(renderer), fonts_(fonts), keepPixels_(keepPixels), capacity_(std::max<std::size_t>(capacity, 1)) {}
 
 TextCache::~TextCache() {
     for (Entry& entry : entries_) {
@@ -51,21 +52,24 @@ const TextCache::Rendered* TextCache::Get(const std::string& text, int pixelSize
     Key key{text, std::clamp(pixelSize, 1, FontLibrary::kLargestSize), bold, color, alignment};
     if (auto found = index_.find(key); found != index_.end()) {
         entries_.splice(entries_.begin(), entries_, found->second);
-        return found->second->rendered.texture ? &found->second->rendered : nullptr;
+        return found->second->rendered.width > 0 ? &found->second->rendered : nullptr;
     }
     TTF_Font* font = fonts_.Get(key.pixelSize, bold);
     if (!font) return nullptr;
-    const Rendered rendered = Render(key);
     // A string that does not render (only spaces, say) is kept too, so it is not retried each frame.
-    entries_.push_front({std::move(key), rendered});
+    Rendered rendered = Render(key);
+    entries_.push_front({std::move(key), std::move(rendered)});
     index_[entries_.front().key] = entries_.begin();
+    return entries_.front().rendered.width > 0 ? &entries_.front().rendered : nullptr;
+}
+
+void TextCache::Trim() {
     while (entries_.size() > capacity_) {
         Entry& oldest = entries_.back();
         if (oldest.rendered.texture) SDL_DestroyTexture(oldest.rendered.texture);
         index_.erase(oldest.key);
         entries_.pop_back();
     }
-    return rendered.texture ? &entries_.front().rendered : nullptr;
 }
 
 TextCache::Rendered TextCache::Render(const Key& key) {
@@ -84,10 +88,25 @@ TextCache::Rendered TextCache::Render(const Key& key) {
     SDL_FreeSurface(surface);
     if (!argb) return {};
     ScaleAlpha(*argb, key.color >> 24);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, argb);
-    Rendered rendered{texture, argb->w, argb->h};
+    Rendered rendered;
+    if (keepPixels_) {
+        rendered.pixels.width = argb->w;
+        rendered.pixels.height = argb->h;
+        rendered.pixels.pixels.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+        for (int y = 0; y < argb->h; ++y) {
+            std::memcpy(rendered.pixels.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w),
+                        static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch,
+                        static_cast<std::size_t>(argb->w) * 4);
+        }
+        rendered.width = argb->w;
+        rendered.height = argb->h;
+    } else if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, argb)) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        rendered.texture = texture;
+        rendered.width = argb->w;
+        rendered.height = argb->h;
+    }
     SDL_FreeSurface(argb);
-    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return rendered;
 }
 

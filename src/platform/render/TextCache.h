@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/render/FontLibrary.h"
+#include "platform/render/Sprite.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -19,12 +20,14 @@ namespace platform {
 class TextCache {
 public:
     struct Rendered {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  ///< for renderers that draw textures
+        Image32 pixels;                  ///< for software targets, which copy pixels themselves
         int width = 0;   ///< pixels
         int height = 0;  ///< pixels
     };
 
-    TextCache(SDL_Renderer* renderer, FontLibrary& fonts, std::size_t capacity = 512);
+    /// Strings for renderer as textures, or (keepPixels) as pixels for a software target.
+    TextCache(SDL_Renderer* renderer, FontLibrary& fonts, bool keepPixels, std::size_t capacity = 512);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -32,7 +35,11 @@ public:
     /// The rendered string (lines split at '\n', aligned by alignment: 0 left, 1 centre, 2
     /// right), or null for empty text or a missing font. color is 0xAARRGGBB.
     const Rendered* Get(const std::string& text, int pixelSize, bool bold, std::uint32_t color, int alignment);
+    /// Lets the least recently drawn go until at most the capacity are kept (between frames, so
+    /// that nothing queued for drawing goes away).
+    void Trim();
 
+    /// Strings kept.
     std::size_t Count() const { return entries_.size(); }
 
 private:
@@ -55,6 +62,7 @@ private:
 
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
+    bool keepPixels_;
     std::size_t capacity_;
     std::list<Entry> entries_;  // most recently drawn first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;

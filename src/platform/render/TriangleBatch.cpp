@@ -45,6 +45,12 @@ void TriangleBatch::AddDisc(Vec2 centre, float radius, Rgba color) {
     Extend(Kind::Discs, begin, discs_.size());
 }
 
+void TriangleBatch::AddCopy(const Image32& image, int x, int y) {
+    const std::size_t begin = copies_.size();
+    copies_.push_back({&image, x, y});
+    Extend(Kind::Copies, begin, copies_.size());
+}
+
 void TriangleBatch::Extend(Kind kind, std::size_t begin, std::size_t end) {
     if (!runs_.empty() && runs_.back().kind == kind && runs_.back().end == begin) {
         runs_.back().end = end;
@@ -61,6 +67,7 @@ void TriangleBatch::Flush(RenderTarget& target, const PixelBox& clip) {
     vertices_.clear();
     indices_.clear();
     discs_.clear();
+    copies_.clear();
     runs_.clear();
 }
 
@@ -91,6 +98,11 @@ void TriangleBatch::FlushToSurface(RenderTarget& target, const PixelBox& clip) {
                     rasterizer.FillQuad(corner(i), corner(i + 1), corner(i + 2), corner(i + 3));
                 }
                 break;
+            case Kind::Copies:
+                for (std::size_t i = run.begin; i < run.end; ++i) {
+                    rasterizer.Blit(*copies_[i].image, copies_[i].x, copies_[i].y);
+                }
+                break;
         }
     }
     rasterizer.Finish();
@@ -107,6 +119,7 @@ void TriangleBatch::FlushToRenderer(RenderTarget& target) {
                            indices_.begin() + static_cast<std::ptrdiff_t>(run.end));
             continue;
         }
+        if (run.kind == Kind::Copies) continue;  // only software targets gather copies
         if (run.kind == Kind::Quads) {
             for (std::size_t i = run.begin; i + 3 < run.end; i += 4) {
                 indices.insert(indices.end(), {indices_[i], indices_[i + 1], indices_[i + 2], indices_[i], indices_[i + 2],

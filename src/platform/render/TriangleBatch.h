@@ -22,6 +22,10 @@ public:
     void AddQuad(int a, int b, int c, int d);
     /// Adds a dot of radius pixels.
     void AddDisc(Vec2 centre, float radius, Rgba color);
+    /// Adds a copy of image with its top-left corner at (x, y), for software targets only; the
+    /// image must live until the flush.
+    void AddCopy(const Image32& image, int x, int y);
+    /// True when nothing waits to be drawn.
     bool Empty() const { return runs_.empty(); }
 
     /// Draws everything gathered onto the target, inside clip (screen pixels, relative to the
@@ -34,11 +38,11 @@ private:
         float radius;
         Rgba color;
     };
-    enum class Kind : std::uint8_t { Triangles, Quads, Discs };
+    enum class Kind : std::uint8_t { Triangles, Quads, Discs, Copies };
     /// A stretch of shapes of one kind, so that draw order survives mixing kinds.
     struct Run {
         Kind kind;
-        std::size_t begin;  // into indices_ (triangles, quads) or discs_
+        std::size_t begin;  // into indices_ (triangles, quads), discs_ or copies_
         std::size_t end;
     };
     void Extend(Kind kind, std::size_t begin, std::size_t end);
@@ -48,6 +52,11 @@ private:
     std::vector<ColorVertex> vertices_;
     std::vector<int> indices_;
     std::vector<Disc> discs_;
+    struct Copy {
+        const Image32* image;
+        int x, y;
+    };
+    std::vector<Copy> copies_;
     std::vector<Run> runs_;
     SurfaceRasterizer rasterizer_;
 };

@@ -27,10 +27,29 @@ void WorldCollector::Collect(const Scene& scene, double scaledTime, float scaled
         const auto& children = object->Children();
         for (auto child = children.rbegin(); child != children.rend(); ++child) stack_.push_back(*child);
     }
-    std::stable_sort(items_.begin(), items_.end(),
-                     [](const Item& left, const Item& right) { return left.sortingOrder < right.sortingOrder; });
+    SortBySortingOrder();
     std::stable_sort(cameras_.begin(), cameras_.end(),
                      [](const Camera* left, const Camera* right) { return left->Depth() < right->Depth(); });
+}
+
+void WorldCollector::SortBySortingOrder() {
+    // Scenes use a handful of sorting orders: one pass per order keeps hierarchy order within
+    // each, and allocates nothing once the buffers have grown.
+    orders_.clear();
+    for (const Item& item : items_) {
+        if (std::find(orders_.begin(), orders_.end(), item.sortingOrder) == orders_.end()) {
+            orders_.push_back(item.sortingOrder);
+        }
+    }
+    if (orders_.size() < 2) return;
+    std::sort(orders_.begin(), orders_.end());
+    sorted_.clear();
+    for (const int order : orders_) {
+        for (const Item& item : items_) {
+            if (item.sortingOrder == order) sorted_.push_back(item);
+        }
+    }
+    items_.swap(sorted_);
 }
 
 void WorldCollector::Visit(const SceneObject& object, double scaledTime, float scaledDelta) {

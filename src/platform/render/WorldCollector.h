@@ -33,7 +33,11 @@ public:
 private:
     void Visit(const class SceneObject& object, double scaledTime, float scaledDelta);
 
+    void SortBySortingOrder();
+
     std::vector<Item> items_;
+    std::vector<Item> sorted_;
+    std::vector<int> orders_;
     std::vector<Camera*> cameras_;
     std::vector<const SceneObject*> stack_;
     std::uint32_t order_ = 0;

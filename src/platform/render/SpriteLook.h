@@ -8,8 +8,8 @@
 namespace platform {
 
 /// How one sprite is to be drawn: its rectangle in pixels, its turn, mirroring, tint and fill.
-/// Every draw of a sprite with the same spec looks the same, so the renderer keeps the result.
-struct SpriteVariantSpec {
+/// Every draw of a sprite with the same look looks the same, so the renderer keeps the result.
+struct SpriteLook {
     /// Fill amounts are kept in steps of 1/kFillSteps.
     static constexpr int kFillSteps = 1024;
 
@@ -23,7 +23,7 @@ struct SpriteVariantSpec {
     FillMethod fill = FillMethod::None;
     int fillStep = kFillSteps;     ///< the fill amount in steps
 
-    bool operator==(const SpriteVariantSpec&) const = default;
+    bool operator==(const SpriteLook&) const = default;
     /// A hash of every field.
     std::size_t Hash() const;
 };

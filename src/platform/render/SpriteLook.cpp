@@ -1,8 +1,8 @@
-#include "platform/render/SpriteVariantSpec.h"
+#include "platform/render/SpriteLook.h"
 
 namespace platform {
 
-std::size_t SpriteVariantSpec::Hash() const {
+std::size_t SpriteLook::Hash() const {
     std::uint64_t hash = 1469598103934665603ull;
     const auto mix = [&hash](std::uint64_t value) {
         hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
