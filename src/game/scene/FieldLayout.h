@@ -34,9 +34,12 @@ struct FieldLayout {
     /// unattended run ends soon instead of being played by a bar that happens to sit in the way.
     static constexpr float kBarStartX = -2.0f;
     static constexpr float kBarWidth = 1.2f;
-    static constexpr float kBarHeight = 0.18f;
+    static constexpr float kBarHeight = 0.18f;       ///< drawn
+    static constexpr float kBarSolidHeight = 0.5f;   ///< collider, from the same top face down
     static constexpr float kDeathZoneY = -3.62f;
-    static constexpr float kTrayFloorY = -12.0f;  ///< deep, mostly below the screen: dead balls pile up
+    /// Below the screen, deep enough for hundreds of dead balls, shallow enough that nothing falling
+    /// into it gets fast enough to need continuous collision.
+    static constexpr float kTrayFloorY = -8.5f;
 
     // The return zone (a trigger) and the rail back to the hopper.
     static constexpr platform::Vec2 kReturnZoneCenter{2.17f, -0.95f};

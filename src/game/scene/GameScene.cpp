@@ -64,9 +64,11 @@ SceneObject* AddSprite(Scene& scene, const std::string& name, const platform::Sp
     return object;
 }
 
-/// A straight wall piece from a to b: a drawn slab with a box collider of the same size.
-SceneObject* AddWall(Scene& scene, const GameArt& art, const std::string& name, Vec2 a, Vec2 b, float thickness,
-                     int layer, bool visible = true) {
+/// A straight wall piece from a to b: a drawn slab `drawn` thick, and a box collider `solid` thick
+/// that shares the slab's face on the left of a→b and grows to its right. Walls are solid well
+/// beyond what is drawn, so that no ball in play is fast enough to pass through one in a step.
+SceneObject* AddWall(Scene& scene, const GameArt& art, const std::string& name, Vec2 a, Vec2 b, float drawn,
+                     float solid, int layer, bool visible = true) {
     const Vec2 along = b - a;
     const float length = along.Length();
     SceneObject* wall = scene.CreateObject(name);
@@ -74,11 +76,12 @@ SceneObject* AddWall(Scene& scene, const GameArt& art, const std::string& name, 
     wall->SetRotation(std::atan2(along.y, along.x) * 180.0f / platform::kPi);
     wall->SetLayer(layer);
     auto* collider = wall->AddComponent<platform::BoxCollider2D>();
-    collider->SetSize({length + thickness, thickness});
+    collider->SetSize({length + drawn, solid});
+    collider->SetOffset({0.0f, -(solid - drawn) * 0.5f});
     if (visible) {
         const Vec2 spriteSize = art.roundedSlab->WorldSize();
         SceneObject* slab = scene.CreateObject(name + "Art", wall);
-        slab->SetLocalScale({(length + thickness) / spriteSize.x, thickness / spriteSize.y, 1.0f});
+        slab->SetLocalScale({(length + drawn) / spriteSize.x, drawn / spriteSize.y, 1.0f});
         auto* renderer = slab->AddComponent<platform::SpriteRenderer>(art.roundedSlab);
         renderer->SetColor(kWallColour);
         renderer->SetSortingOrder(kOrderWalls);
@@ -121,16 +124,19 @@ void BuildWalls(Scene& scene, const GameArt& art) {
     const int path = PhysicsLayers::NameToLayer(GameLayers::kPath);
     const int tray = PhysicsLayers::NameToLayer(GameLayers::kTray);
     const float wall = FieldLayout::kWallX + 0.06f;
-    AddWall(scene, art, "LeftWall", {-wall, FieldLayout::kDeathZoneY}, {-wall, 5.2f}, 0.12f, path);
-    AddWall(scene, art, "RightWall", {wall, FieldLayout::kDeathZoneY}, {wall, 5.2f}, 0.12f, path);
-    AddWall(scene, art, "Ceiling", {-wall, FieldLayout::kCeilingY + 0.06f}, {wall, FieldLayout::kCeilingY + 0.06f}, 0.12f,
-            path, false);
-    AddWall(scene, art, "HopperLeft", FieldLayout::kHopperLeftTop, FieldLayout::kHopperBottom, 0.08f, path);
-    AddWall(scene, art, "HopperRight", FieldLayout::kHopperBottom, FieldLayout::kHopperRightTop, 0.08f, path);
+    const float top = FieldLayout::kCeilingY + 0.06f;
+    const float death = FieldLayout::kDeathZoneY;
+    const float floor = FieldLayout::kTrayFloorY;
+    // Each runs so that the outside of the field lies on its right.
+    AddWall(scene, art, "LeftWall", {-wall, 5.2f}, {-wall, death}, 0.12f, 1.0f, path);
+    AddWall(scene, art, "RightWall", {wall, death}, {wall, 5.2f}, 0.12f, 1.0f, path);
+    AddWall(scene, art, "Ceiling", {wall, top}, {-wall, top}, 0.12f, 1.0f, path, false);
+    AddWall(scene, art, "HopperLeft", FieldLayout::kHopperLeftTop, FieldLayout::kHopperBottom, 0.08f, 0.8f, path);
+    AddWall(scene, art, "HopperRight", FieldLayout::kHopperBottom, FieldLayout::kHopperRightTop, 0.08f, 0.8f, path);
     // The tray under the death zone, deep enough for the pile of dead balls.
-    AddWall(scene, art, "TrayLeft", {-wall, FieldLayout::kTrayFloorY}, {-wall, FieldLayout::kDeathZoneY}, 0.12f, tray);
-    AddWall(scene, art, "TrayRight", {wall, FieldLayout::kTrayFloorY}, {wall, FieldLayout::kDeathZoneY}, 0.12f, tray);
-    AddWall(scene, art, "TrayFloor", {-wall, FieldLayout::kTrayFloorY}, {wall, FieldLayout::kTrayFloorY}, 0.12f, tray);
+    AddWall(scene, art, "TrayLeft", {-wall, death}, {-wall, floor}, 0.12f, 1.0f, tray);
+    AddWall(scene, art, "TrayRight", {wall, floor}, {wall, death}, 0.12f, 1.0f, tray);
+    AddWall(scene, art, "TrayFloor", {-wall, floor}, {wall, floor}, 0.12f, 1.0f, tray);
 }
 
 SceneObject* BuildLauncher(Scene& scene) {
@@ -159,8 +165,10 @@ void BuildBar(Scene& scene, const GameArt& art) {
     renderer->SetColor(kBarColour);
     renderer->SetSortingOrder(kOrderBar);
     look->SetLayer(bar->Layer());
+    // Solid below its drawn face, like the walls, so that no falling ball passes through it.
     auto* collider = bar->AddComponent<platform::BoxCollider2D>();
-    collider->SetSize({FieldLayout::kBarWidth, FieldLayout::kBarHeight});
+    collider->SetSize({FieldLayout::kBarWidth, FieldLayout::kBarSolidHeight});
+    collider->SetOffset({0.0f, (FieldLayout::kBarHeight - FieldLayout::kBarSolidHeight) * 0.5f});
     auto* body = bar->AddComponent<platform::RigidBody2D>();
     body->SetType(platform::BodyType::Kinematic);
     bar->AddComponent<BarController>();

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsModule.h"
 
+#include "platform/physics/ShapeExtent.h"
+
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -60,6 +62,9 @@ struct PhysicsModule::Impl {
     std::vector<Collider2D*> colliderUpdates;
     std::vector<RecordedContact> delivering;
     std::uint32_t layerVersion = PhysicsLayers::Version();
+    /// Half the thickness of the thinnest static or kinematic shape; refreshed when colliders change.
+    float thinnestStillExtent = 0.0f;
+    bool stillShapesChanged = true;
 };
 
 PhysicsModule::PhysicsModule(PhysicsSettings settings)
@@ -159,6 +164,7 @@ void PhysicsModule::SyncBeforeStep() {
         if (collider->dirty_) collider->Rebuild();
         else if (collider->poseCheck_) collider->CheckPose();
     }
+    if (!impl.colliderUpdates.empty()) impl.stillShapesChanged = true;
     impl.colliderUpdates.clear();
 
     if (impl.layerVersion != PhysicsLayers::Version()) {
@@ -182,7 +188,7 @@ void PhysicsModule::WritePosesBack() {
                                   PhysicsUnits::ToDegrees(entry.body->GetAngle()));
         if (awake && !fast) {
             const float travel = entry.body->GetLinearVelocity().LengthSquared() * stepSeconds * stepSeconds;
-            const float allowed = 0.5f * entry.owner->minimumExtent_;
+            const float allowed = SafeTravel(*entry.owner);
             fast = travel > allowed * allowed;
         }
     }
@@ -190,10 +196,22 @@ void PhysicsModule::WritePosesBack() {
                       (settings_.continuous == ContinuousCollision::WhenFast && fast);
 }
 
+float PhysicsModule::SafeTravel(const RigidBody2D& body) const {
+    Impl& impl = *impl_;
+    if (impl.stillShapesChanged) {
+        impl.thinnestStillExtent = ThinnestStillExtent(impl.world);
+        impl.stillShapesChanged = false;
+    }
+    // A body whose centre stays short of the middle of the wall it meets is pushed back out on the
+    // side it came from; the margin keeps clear of that limit.
+    constexpr float kMargin = 0.9f;
+    return kMargin * (body.minimumExtent_ + impl.thinnestStillExtent);
+}
+
 bool PhysicsModule::IsFast(const RigidBody2D& body) const {
     if (!body.body_ || body.type_ == BodyType::Static) return false;
     const float travel = body.body_->GetLinearVelocity().Length() * settings_.fixedStep;
-    return travel > 0.5f * body.minimumExtent_;
+    return travel > SafeTravel(body);
 }
 
 void PhysicsModule::NoteVelocity(const RigidBody2D& body) {

@@ -55,9 +55,9 @@ struct PhysicsSettings {
     /// 60 world units/s, far above any ball's speed.
     float physicsUnitsPerWorldUnit = 2.0f;
     /// Time of impact only where tunnelling is possible: in steps after which some awake body
-    /// moves more than half its thinnest shape per step (a ball faster than 2.4 world units/s).
-    /// Slower bodies cannot cross even a zero-thickness edge in one step, so play is unchanged
-    /// while a resting pile pays nothing for it.
+    /// moves, in one step, more than 0.9 × (its own half-thickness + that of the thinnest static or
+    /// kinematic shape). Slower bodies cannot reach the middle of any wall in one step, so play is
+    /// unchanged while a pile pays nothing for it. Scenes with thick walls rarely need it at all.
     ContinuousCollision continuous = ContinuousCollision::WhenFast;
     bool allowSleeping = true;
 };
@@ -115,6 +115,8 @@ private:
     /// Code gave a body a velocity: turn continuous collision on for the next step if it is fast.
     void NoteVelocity(const RigidBody2D& body);
     bool IsFast(const RigidBody2D& body) const;
+    /// How far body may move in one step without passing through any still shape, physics units.
+    float SafeTravel(const RigidBody2D& body) const;
 
     /// Picks up bodies and colliders attached before this module was added.
     void AdoptExistingComponents();

@@ -1,5 +1,7 @@
 #include "platform/physics/RigidBody2D.h"
 
+#include "platform/physics/ShapeExtent.h"
+
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -20,23 +22,6 @@ b2BodyType ToBox2D(BodyType type) {
         case BodyType::Dynamic: break;
     }
     return b2_dynamicBody;
-}
-
-/// Half the thickness of a solid shape, physics units: how far it may move in one step before it
-/// could pass through a thin wall.
-float ShapeExtent(const b2Shape& shape) {
-    switch (shape.GetType()) {
-        case b2Shape::e_circle: return shape.m_radius;
-        case b2Shape::e_polygon: {
-            const auto& polygon = static_cast<const b2PolygonShape&>(shape);
-            float extent = std::numeric_limits<float>::max();
-            for (int i = 0; i < polygon.m_count; ++i) {
-                extent = std::min(extent, b2Dot(polygon.m_normals[i], polygon.m_vertices[i] - polygon.m_centroid));
-            }
-            return extent + polygon.m_radius;
-        }
-        default: return shape.m_radius;  // edges and chains are thin
-    }
 }
 
 }  // namespace
