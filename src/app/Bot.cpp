@@ -6,6 +6,10 @@
 #include "game/balls/Ball.h"
 #include "game/balls/BallsManager.h"
 #include "game/gameflow/VellixGameManager.h"
+#include "game/screens/GUIManager.h"
+#include "game/screens/PauseGUI.h"
+#include "game/screens/TutorialGUI.h"
+#include "app/ScenarioRunner.h"
 #include "platform/core/Math.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -66,7 +70,20 @@ std::optional<float> Bot::ChooseTarget() const {
     return BarXFor(*landing, bar->LocalScale().x);
 }
 
+bool Bot::DismissCoveringScreen(platform::Engine& engine) {
+    const auto shown = [](platform::Behaviour* screen) { return screen && screen->Owner().ActiveInHierarchy(); };
+    const GUIManager* screens = GUIManager::instance.Get();
+    if (!screens || (!shown(screens->tutorialGUI.Get()) && !shown(screens->pauseGUI.Get()))) return false;
+    // Like a player, close the screen with its close button; give each click time to land.
+    if (engine.FrameCount() >= nextDismissFrame_) {
+        ScenarioRunner::ClickObjectNamed("CloseButton");
+        nextDismissFrame_ = engine.FrameCount() + 30;
+    }
+    return true;
+}
+
 void Bot::BeginFrame(platform::Engine& engine) {
+    if (DismissCoveringScreen(engine)) return;
     VellixGameManager* manager = VellixGameManager::instance.Get();
     platform::SceneObject* bar = engine.ActiveScene().Find("Bar");
     const bool playing = manager && manager->gameState == VellixGameManager::GameState::game && bar;

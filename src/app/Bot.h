@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -42,12 +43,15 @@ public:
 
 private:
     std::optional<float> ChooseTarget() const;
+    /// Closes the tutorial or pause screen when one covers the run; true while one does.
+    bool DismissCoveringScreen(platform::Engine& engine);
 
     Settings settings_;
     bool holding_ = false;
     float anchorPointerX_ = 0.0f;
     float anchorBarX_ = 0.0f;
     std::optional<float> target_;
+    std::uint64_t nextDismissFrame_ = 0;
 };
 
 }  // namespace vellix
