@@ -123,9 +123,11 @@ void RawPhysics(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(GameFrame)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0)
+// A fixed 10 s of game time per repetition: the run is then still in progress at every size (an
+// unattended run is over after about a minute, and an open-ended count would time an empty field).
+BENCHMARK(GameFrame)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(600)
     ->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(RawPhysics)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0)
+BENCHMARK(RawPhysics)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(600)
     ->Repetitions(3)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

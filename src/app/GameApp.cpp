@@ -67,6 +67,34 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
+std::optional<ScenarioScript> LoadScript(const std::optional<std::string>& path) {
+    if (!path) return std::nullopt;
+    std::string error;
+    std::optional<ScenarioScript> script = ScenarioScript::Load(*path, error);
+    if (!script) platform::Log::Error("Scenario script " + *path + " not used: " + error);
+    return script;
+}
+
+/// The game scene with its physics and audio, and in front of the input the scenario runner
+/// and the bot when asked for; `runner` is told where the runner went.
+EngineSetup GameSetup(const std::optional<ScenarioScript>& script, bool bot, platform::AudioOutput audio,
+                      ScenarioRunner** runner) {
+    EngineSetup setup;
+    setup.buildScene = &GameScene::Build;
+    setup.addInputSources = [&script, bot, runner](platform::Engine& engine) {
+        if (script) {
+            ScenarioRunner::Actions actions{&StartRunFromMenu, [](const std::string& file) { StateDump::WriteTo(file); }};
+            *runner = engine.AddModule(std::make_unique<ScenarioRunner>(*script, actions));
+        }
+        if (bot) engine.AddModule(std::make_unique<Bot>());
+    };
+    setup.addSimulation = [audio](platform::Engine& engine) {
+        engine.AddModule(std::make_unique<platform::PhysicsModule>());
+        engine.AddModule(std::make_unique<platform::AudioModule>(audio));
+    };
+    return setup;
+}
+
 }  // namespace
 
 json RunSummary::ToJson() const {
@@ -110,10 +138,13 @@ int GameApp::Run() {
     OpenPreferences();
     if (options_.seed) platform::Random::Shared().Seed(*options_.seed);
     if (!options_.headless) return RunWindowed();
-    const RunSummary summary = RunHeadless();
+    PrintSummary(RunHeadless());
+    return 0;
+}
+
+void GameApp::PrintSummary(const RunSummary& summary) const {
     if (options_.json) std::printf("%s\n", summary.ToJson().dump().c_str());
     else std::printf("%s", summary.ToText().c_str());
-    return 0;
 }
 
 RunSummary GameApp::RunHeadlessWithStore() {
@@ -125,28 +156,11 @@ RunSummary GameApp::RunHeadless() {
     if (options_.seed) platform::Random::Shared().Seed(*options_.seed);
     RunStatistics::Reset();
     TutorialGUI::showOnFirstRun = false;
-    std::optional<ScenarioScript> script;
-    if (options_.script) {
-        std::string error;
-        script = ScenarioScript::Load(*options_.script, error);
-        if (!script) platform::Log::Error("Scenario script " + *options_.script + " not used: " + error);
-    }
+    const std::optional<ScenarioScript> script = LoadScript(options_.script);
     GameOverWatch* watch = nullptr;
     ScenarioRunner* runner = nullptr;
-    EngineSetup setup;
-    setup.buildScene = &GameScene::Build;
-    setup.addInputSources = [&](platform::Engine& engine) {
-        if (script) {
-            runner = engine.AddModule(std::make_unique<ScenarioRunner>(
-                *script, ScenarioRunner::Actions{&StartRunFromMenu, [](const std::string& file) { StateDump::WriteTo(file); }}));
-        }
-        if (options_.bot) engine.AddModule(std::make_unique<Bot>());
-    };
-    setup.addSimulation = [](platform::Engine& engine) {
-        engine.AddModule(std::make_unique<platform::PhysicsModule>());
-        engine.AddModule(std::make_unique<platform::AudioModule>(platform::AudioOutput::Silent));
-    };
-    setup.addOverlays = [&](platform::Engine& engine) { watch = engine.AddModule(std::make_unique<GameOverWatch>()); };
+    EngineSetup setup = GameSetup(script, options_.bot, platform::AudioOutput::Silent, &runner);
+    setup.addOverlays = [&watch](platform::Engine& engine) { watch = engine.AddModule(std::make_unique<GameOverWatch>()); };
 
     HeadlessDriver driver(HeadlessDriver::Settings{540, 960, options_.screenshot.has_value()});
     driver.Start(setup);
@@ -194,29 +208,12 @@ int GameApp::RunWindowed() {
     if (!driver.Open()) {
         platform::Log::Warning("No window could be opened: running headless instead");
         options_.headless = true;
-        const RunSummary summary = RunHeadless();
-        std::printf("%s", options_.json ? (summary.ToJson().dump() + "\n").c_str() : summary.ToText().c_str());
+        PrintSummary(RunHeadless());
         return 0;
     }
-    EngineSetup setup;
-    setup.buildScene = &GameScene::Build;
-    std::optional<ScenarioScript> script;
-    if (options_.script) {
-        std::string error;
-        script = ScenarioScript::Load(*options_.script, error);
-        if (!script) platform::Log::Error("Scenario script " + *options_.script + " not used: " + error);
-    }
-    setup.addInputSources = [&](platform::Engine& engine) {
-        if (script) {
-            engine.AddModule(std::make_unique<ScenarioRunner>(
-                *script, ScenarioRunner::Actions{&StartRunFromMenu, [](const std::string& file) { StateDump::WriteTo(file); }}));
-        }
-        if (options_.bot) engine.AddModule(std::make_unique<Bot>());
-    };
-    setup.addSimulation = [](platform::Engine& engine) {
-        engine.AddModule(std::make_unique<platform::PhysicsModule>());
-        engine.AddModule(std::make_unique<platform::AudioModule>(platform::AudioOutput::Automatic));
-    };
+    const std::optional<ScenarioScript> script = LoadScript(options_.script);
+    ScenarioRunner* runner = nullptr;
+    const EngineSetup setup = GameSetup(script, options_.bot, platform::AudioOutput::Automatic, &runner);
     driver.Start(setup);
     if (options_.start) StartRunFromMenu();
     driver.Run(options_.seconds.value_or(0.0));

@@ -60,6 +60,8 @@ public:
 private:
     void OpenPreferences() const;
     int RunWindowed();
+    /// Prints a headless run's summary as text, or as one JSON object with --json.
+    void PrintSummary(const RunSummary& summary) const;
 
     GameOptions options_;
 };

@@ -105,5 +105,23 @@ TEST_F(ScenarioRun, PlayClickedByNameRunsToGameOverAndPlayAgainReturnsToTheMenu)
     EXPECT_EQ(Stored("NUMBEROFGAMES"), 1);
 }
 
+TEST_F(ScenarioRun, TheSameSeedPlaysTheSameRun) {
+    const auto play = [this](const std::string& folder) {
+        GameOptions options;
+        options.headless = true;
+        options.bot = true;
+        options.seed = 11;
+        options.seconds = 40.0;
+        options.dataDirectory = (folder_ / folder).string();
+        json summary = GameApp(options).RunHeadlessWithStore().ToJson();
+        summary.erase("frameMsMedian");
+        summary.erase("frameMsP99");
+        return summary;
+    };
+    const json first = play("first");
+    EXPECT_GT(first["barHits"].get<int>(), 0);
+    EXPECT_EQ(first, play("second"));
+}
+
 }  // namespace
 }  // namespace vellix
