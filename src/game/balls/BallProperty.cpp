@@ -54,7 +54,11 @@ bool IsBounceLayer(int layer) {
 
 void BallProperty::OnUpdate() {
     BallsManager* manager = BallsManager::instance.Get();
-    if (manager && ball && ball->spriteRenderer) ball->spriteRenderer->SetSprite(manager->currentBallSprite);
+    platform::SpriteRenderer* renderer = ball ? ball->spriteRenderer.Get() : nullptr;
+    // Compared first: the skin rarely changes, and thousands of balls run this every frame.
+    if (manager && renderer && renderer->GetSprite() != manager->currentBallSprite) {
+        renderer->SetSprite(manager->currentBallSprite);
+    }
 }
 
 void BallProperty::OnCollisionBegin(const platform::Collision2D& collision) {
