@@ -289,3 +289,43 @@ TEST_F(PhysicsBodiesTest, ComponentsAddedBeforeThePhysicsModuleAreTakenIn) {
 
 }  // namespace
 }  // namespace platform::testing
+
+namespace platform {
+namespace {
+
+// Time of impact is needed only when a body could reach the middle of the thinnest still shape in
+// one step: a 0.08-radius ball at 12 units/s (0.2 per step) must turn it on over a zero-thickness
+// edge, but not when the only still shape is a box half a unit thick.
+TEST(ContinuousCollisionThreshold, CountsTheThicknessOfTheThinnestStillShape) {
+    struct Case {
+        const char* name;
+        bool thickFloor;
+        bool expectContinuous;
+    };
+    const Case cases[] = {{"thin edge", false, true}, {"thick box", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsLayers::Reset();
+        Engine engine;
+        PhysicsSettings settings;
+        settings.gravity = {0.0f, 0.0f};
+        auto* physics = engine.AddModule(std::make_unique<PhysicsModule>(settings));
+        SceneObject* floor = engine.ActiveScene().CreateObject("Floor");
+        if (c.thickFloor) {
+            floor->SetPosition({0.0f, -0.5f, 0.0f});
+            floor->AddComponent<BoxCollider2D>()->SetSize({4.0f, 1.0f});
+        } else {
+            floor->AddComponent<EdgeCollider2D>()->SetPoints({{-2.0f, 0.0f}, {2.0f, 0.0f}});
+        }
+        SceneObject* ball = engine.ActiveScene().CreateObject("Ball");
+        ball->SetPosition({0.0f, 3.0f, 0.0f});
+        ball->AddComponent<CircleCollider2D>()->SetRadius(0.08f);
+        ball->AddComponent<RigidBody2D>()->SetVelocity({0.0f, -12.0f});
+        engine.RunFrames(20);
+        EXPECT_EQ(physics->ContinuousStepCount() > 0, c.expectContinuous);
+        EXPECT_GT(ball->Position().y, 0.0f);  // it never passes through either way
+    }
+}
+
+}  // namespace
+}  // namespace platform
