@@ -1,7 +1,5 @@
 #include "game/scene/GameArt.h"
 
-#include <algorithm>
-#include <cmath>
 #include <functional>
 
 #include "platform/core/Math.h"
@@ -32,23 +30,8 @@ Image32 Paint(int width, int height, const std::function<Rgba(float, float)>& sh
     return image;
 }
 
-/// Coverage of a shape edge at signed distance d (in pixels, negative inside): a one-pixel ramp.
-float Coverage(float distancePixels) { return platform::Clamp01(0.5f - distancePixels); }
-
 platform::SpriteRef MakeSprite(const char* name, Image32 image, float pixelsPerUnit) {
     return std::make_shared<platform::Sprite>(name, std::move(image), pixelsPerUnit);
-}
-
-platform::SpriteRef Capsule(const char* name, int width, int height, bool sheen) {
-    const float radius = height * 0.5f;
-    return MakeSprite(name, Paint(width, height, [=](float u, float v) {
-                          const float px = u * width, py = v * height;
-                          const float cx = platform::Clamp(px, radius, width - radius);
-                          const float distance = std::hypot(px - cx, py - radius) - radius;
-                          const float light = sheen ? 0.82f + 0.18f * v : 1.0f;
-                          return Rgba(light, light, light, Coverage(distance));
-                      }),
-                      static_cast<float>(width));
 }
 
 }  // namespace
@@ -57,20 +40,11 @@ const GameArt& GameArt::Shared() {
     static const GameArt art = [] {
         GameArt made;
         made.ball = platform::SpriteFactory::Ball(128, 128.0f / 5.0f);
-        made.square = MakeSprite("Square", Paint(8, 8, [](float, float) { return Rgba::White(); }), 8.0f);
-        made.roundedSlab = Capsule("Slab", 64, 16, false);
-        made.circle = MakeSprite("Circle", Paint(64, 64, [](float u, float v) {
-                                     const float distance = std::hypot(u - 0.5f, v - 0.5f) * 64.0f - 31.0f;
-                                     return Rgba(1, 1, 1, Coverage(distance));
-                                 }),
-                                 64.0f);
-        made.glow = MakeSprite("Glow", Paint(64, 64, [](float u, float v) {
-                                   const float r = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
-                                   const float a = platform::Clamp01(1.0f - r);
-                                   return Rgba(1, 1, 1, a * a);
-                               }),
-                               64.0f);
-        made.bar = Capsule("Bar", 160, 24, true);
+        // Shapes in UI units of the factory (100 to a world unit); the field scales them to size.
+        made.roundedSlab = platform::SpriteFactory::RoundedRect(100.0f, 25.0f, 12.5f);
+        made.circle = platform::SpriteFactory::Circle(100.0f);
+        made.glow = platform::SpriteFactory::SoftDot();
+        made.bar = platform::SpriteFactory::RoundedRect(160.0f, 24.0f, 12.0f);
         made.backdrop = MakeSprite("Backdrop", Paint(8, 128, [](float, float v) {
                                        return platform::Lerp(Rgba::FromHex(0x0b0f2a), Rgba::FromHex(0x1b2456), v);
                                    }),

@@ -7,7 +7,6 @@ namespace vellix {
 /// The pictures of the play field, drawn by our own code once per process.
 struct GameArt {
     platform::SpriteRef ball;         ///< the default ball skin, 5 world units across at scale 1
-    platform::SpriteRef square;       ///< a plain white square, 1 world unit
     platform::SpriteRef roundedSlab;  ///< a white slab with soft rounded ends, 1 world unit
     platform::SpriteRef circle;       ///< a plain white disc, 1 world unit
     platform::SpriteRef glow;         ///< a soft round glow, 1 world unit
