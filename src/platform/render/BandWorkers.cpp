@@ -1,12 +1,53 @@
 #include "platform/render/BandWorkers.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace platform {
 
+namespace {
+
+constexpr int kMaximumWorkers = 3;
+
+#ifdef __linux__
+/// Cores in the calling thread's affinity mask, or 0 when the kernel does not say. The mask is
+/// grown until it holds every core the kernel knows of (sched_getaffinity refuses a smaller one).
+int AffinityCores() {
+    for (int cores = CPU_SETSIZE; cores <= (1 << 16); cores *= 2) {
+        cpu_set_t* set = CPU_ALLOC(cores);
+        if (!set) return 0;
+        const std::size_t size = CPU_ALLOC_SIZE(cores);
+        CPU_ZERO_S(size, set);
+        const bool read = sched_getaffinity(0, size, set) == 0;
+        const int count = read ? CPU_COUNT_S(size, set) : 0;
+        CPU_FREE(set);
+        if (read) return count;
+        if (errno != EINVAL) return 0;
+    }
+    return 0;
+}
+#else
+int AffinityCores() { return 0; }
+#endif
+
+}  // namespace
+
 BandWorkers& BandWorkers::Shared() {
-    static BandWorkers workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 3));
+    static BandWorkers workers(WorkerCountFor(UsableCores()));
     return workers;
+}
+
+int BandWorkers::WorkerCountFor(int usableCores) {
+    return std::clamp(usableCores - 1, 0, kMaximumWorkers);
+}
+
+int BandWorkers::UsableCores() {
+    if (const int cores = AffinityCores(); cores > 0) return cores;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 BandWorkers::BandWorkers(int threads) {

@@ -14,8 +14,14 @@ namespace platform {
 /// the call sees another thread, so the frame loop stays single-threaded.
 class BandWorkers {
 public:
-    /// The process-wide workers: one fewer than the processor's cores, at most three.
+    /// The process-wide workers: WorkerCountFor(UsableCores()).
     static BandWorkers& Shared();
+    /// Workers worth starting when the process may run on usableCores cores: one fewer, so the
+    /// calling thread keeps a core of its own, and at most three (more bands gain little).
+    static int WorkerCountFor(int usableCores);
+    /// Cores the calling thread may run on (its CPU affinity, which a container or `taskset`
+    /// narrows), at least one.
+    static int UsableCores();
 
     explicit BandWorkers(int threads);
     ~BandWorkers();

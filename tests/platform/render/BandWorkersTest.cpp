@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/render/BandWorkers.h"
+
+namespace platform {
+namespace {
+
+TEST(BandWorkers, StartsOneWorkerFewerThanTheUsableCoresAndAtMostThree) {
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 3}, {64, 3}};
+    for (const auto& [cores, workers] : cases) {
+        EXPECT_EQ(BandWorkers::WorkerCountFor(cores), workers) << cores << " cores";
+    }
+}
+
+TEST(BandWorkers, CountsOnlyTheCoresTheThreadMayRunOn) {
+    // Narrow this thread to the one core it runs on now, in a thread of its own so that the
+    // test program's other threads keep their mask.
+    int narrowed = 0;
+    int expected = 0;
+    std::thread([&] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        if (sched_setaffinity(0, sizeof one, &one) != 0) return;
+        expected = 1;
+        narrowed = BandWorkers::UsableCores();
+    }).join();
+    if (expected == 0) GTEST_SKIP() << "the affinity mask cannot be narrowed here";
+    EXPECT_EQ(narrowed, expected);
+    EXPECT_GE(BandWorkers::UsableCores(), 1);
+}
+
+TEST(BandWorkers, RunsEveryPieceOnce) {
+    BandWorkers workers(2);
+    std::atomic<int> seen[16] = {};
+    workers.Run(16, [&](int piece) { ++seen[piece]; });
+    for (const auto& count : seen) EXPECT_EQ(count.load(), 1);
+}
+
+}  // namespace
+}  // namespace platform
