@@ -1,6 +1,5 @@
 #include "app/GameApp.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "app/Bot.h"
 #include "app/EngineSetup.h"
+#include "app/FrameTimeHistogram.h"
 #include "app/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
 #include "app/StateDump.h"
@@ -59,13 +59,6 @@ public:
     }
     std::optional<double> gameOverAt;
 };
-
-double Percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(fraction * (values.size() - 1) + 0.5));
-    return values[index];
-}
 
 std::optional<ScenarioScript> LoadScript(const std::optional<std::string>& path) {
     if (!path) return std::nullopt;
@@ -139,7 +132,11 @@ int GameApp::Run() {
     if (options_.seed) platform::Random::Shared().Seed(*options_.seed);
     if (!options_.headless) return RunWindowed();
     PrintSummary(RunHeadless());
-    return 0;
+    return ExitCode();
+}
+
+int GameApp::ExitCode() const {
+    return outputFailed_ ? kOutputFailedExitCode : 0;
 }
 
 void GameApp::PrintSummary(const RunSummary& summary) const {
@@ -155,7 +152,7 @@ RunSummary GameApp::RunHeadlessWithStore() {
 RunSummary GameApp::RunHeadless() {
     if (options_.seed) platform::Random::Shared().Seed(*options_.seed);
     RunStatistics::Reset();
-    TutorialGUI::showOnFirstRun = false;
+    TutorialGUI::showOnFirstRun = options_.firstRun;
     const std::optional<ScenarioScript> script = LoadScript(options_.script);
     GameOverWatch* watch = nullptr;
     ScenarioRunner* runner = nullptr;
@@ -168,11 +165,11 @@ RunSummary GameApp::RunHeadless() {
     if (options_.start) StartRunFromMenu();
 
     const double seconds = options_.seconds.value_or(kDefaultHeadlessSeconds);
-    std::vector<double> frameMs;
+    FrameTimeHistogram frameMs;
     while (engine.UnscaledTime() < seconds - 1e-9) {
         const auto began = std::chrono::steady_clock::now();
         driver.RunFrames(1);
-        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        frameMs.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
         const bool scriptDone = !runner || runner->Finished();
         if (watch->gameOverAt && scriptDone && !options_.seconds &&
             engine.UnscaledTime() > *watch->gameOverAt + kSecondsAfterGameOver) {
@@ -180,8 +177,8 @@ RunSummary GameApp::RunHeadless() {
         }
     }
 
-    if (options_.screenshot) driver.SaveScreenshot(*options_.screenshot);
-    if (options_.dumpState) StateDump::WriteTo(*options_.dumpState);
+    if (options_.screenshot && !driver.SaveScreenshot(*options_.screenshot)) outputFailed_ = true;
+    if (options_.dumpState && !StateDump::WriteTo(*options_.dumpState)) outputFailed_ = true;
 
     RunSummary summary;
     if (const ScoreHandler* score = ScoreHandler::instance.Get()) {
@@ -197,9 +194,9 @@ RunSummary GameApp::RunHeadless() {
     summary.deathsTimer = statistics.deathsTimer;
     if (const BallsManager* balls = BallsManager::instance.Get()) summary.ballsAlive = balls->ballsList.size();
     summary.gameOverAt = watch->gameOverAt;
-    summary.frames = static_cast<long long>(frameMs.size());
-    summary.frameMsMedian = Percentile(frameMs, 0.5);
-    summary.frameMsP99 = Percentile(frameMs, 0.99);
+    summary.frames = frameMs.Count();
+    summary.frameMsMedian = frameMs.Quantile(0.5);
+    summary.frameMsP99 = frameMs.Quantile(0.99);
     return summary;
 }
 
@@ -209,7 +206,7 @@ int GameApp::RunWindowed() {
         platform::Log::Warning("No window could be opened: running headless instead");
         options_.headless = true;
         PrintSummary(RunHeadless());
-        return 0;
+        return ExitCode();
     }
     const std::optional<ScenarioScript> script = LoadScript(options_.script);
     ScenarioRunner* runner = nullptr;
@@ -217,29 +214,8 @@ int GameApp::RunWindowed() {
     driver.Start(setup);
     if (options_.start) StartRunFromMenu();
     driver.Run(options_.seconds.value_or(0.0));
-    if (options_.dumpState) StateDump::WriteTo(*options_.dumpState);
-    return 0;
-}
-
-GameOptions ParseCommandLine(int argc, char** argv) {
-    GameOptions options;
-    CLI::App app{"Vellix: a portrait arcade game. Drag the bar, throw the balls back up, score in the return zone."};
-    app.add_flag("--headless", options.headless, "Run without a window or sound device, on a fixed step, as fast as possible");
-    app.add_flag("--bot", options.bot, "Let the autopilot play through the pointer (implies --start)");
-    app.add_flag("--start", options.start, "Start a run at once, as the menu's play button does");
-    app.add_option("--seconds", options.seconds, "Game seconds to run (headless default 120)")->check(CLI::PositiveNumber);
-    app.add_option("--seed", options.seed, "Seed of the random source (same seed, same run)");
-    app.add_option("--data-dir", options.dataDirectory, "Folder of the preference store");
-    app.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame to this file");
-    app.add_flag("--json", options.json, "Print the headless summary as one JSON object");
-    app.add_option("--script", options.script, "Play a scenario script (see the README)");
-    app.add_option("--dump-state", options.dumpState, "Write a JSON state dump to this file at the end");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        std::exit(app.exit(error));
-    }
-    return options;
+    if (options_.dumpState && !StateDump::WriteTo(*options_.dumpState)) outputFailed_ = true;
+    return ExitCode();
 }
 
 }  // namespace vellix

@@ -21,6 +21,7 @@ struct GameOptions {
     bool json = false;
     std::optional<std::string> script;
     std::optional<std::string> dumpState;
+    bool firstRun = false;  ///< headless: show the first-run tutorial as a window run does
 };
 
 /// What a headless run did, printed at its end.
@@ -49,7 +50,10 @@ class GameApp {
 public:
     explicit GameApp(GameOptions options);
 
-    /// Runs to the end; returns the process exit code.
+    /// Exit code of a run whose screenshot or state dump could not be written at its end.
+    static constexpr int kOutputFailedExitCode = 1;
+
+    /// Runs to the end; returns the process exit code: 0, or kOutputFailedExitCode.
     int Run();
 
     /// Runs headless and returns the summary (end-to-end tests use this).
@@ -62,11 +66,10 @@ private:
     int RunWindowed();
     /// Prints a headless run's summary as text, or as one JSON object with --json.
     void PrintSummary(const RunSummary& summary) const;
+    int ExitCode() const;
 
     GameOptions options_;
+    bool outputFailed_ = false;  ///< a screenshot or state dump asked for was not written
 };
-
-/// Parses the command line into options; exits with the usage text on --help or an error.
-GameOptions ParseCommandLine(int argc, char** argv);
 
 }  // namespace vellix

@@ -1,7 +1,10 @@
 #include "app/ScenarioScript.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -87,13 +90,27 @@ std::optional<ScenarioScript> ScenarioScript::Parse(const std::string& text, std
 }
 
 std::optional<ScenarioScript> ScenarioScript::Load(const std::string& path, std::string& error) {
-    std::ifstream file(path);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        error = "is a folder, not a script";
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "cannot read " + path;
+        error = "cannot be read (" + std::string(std::strerror(errno)) + ")";
         return std::nullopt;
     }
     std::stringstream text;
     text << file.rdbuf();
+    if (file.bad()) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    // A script is text: a NUL byte means some other file was named.
+    if (text.str().find('\0') != std::string::npos) {
+        error = "is not a text file";
+        return std::nullopt;
+    }
     return Parse(text.str(), error);
 }
 

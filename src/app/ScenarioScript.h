@@ -33,7 +33,8 @@ class ScenarioScript {
 public:
     /// Parses script text; on a bad line returns nothing and sets error to "line N: why".
     static std::optional<ScenarioScript> Parse(const std::string& text, std::string& error);
-    /// Reads and parses a file.
+    /// Reads and parses a file; on failure returns nothing and sets error to why (a folder, a
+    /// file that cannot be read or is not text, or the bad line as Parse says).
     static std::optional<ScenarioScript> Load(const std::string& path, std::string& error);
 
     /// Commands in time order (stable for equal times).

@@ -1,7 +1,12 @@
 // Vellix: parses the command line and runs the game in a window or headless.
+#include <iostream>
+
+#include "app/CommandLine.h"
 #include "app/GameApp.h"
 
 int main(int argc, char** argv) {
-    vellix::GameApp app(vellix::ParseCommandLine(argc, argv));
+    const vellix::CommandLine line = vellix::ParseCommandLine(argc, argv, std::cout, std::cerr);
+    if (line.exitNow) return *line.exitNow;
+    vellix::GameApp app(line.options);
     return app.Run();
 }

@@ -78,6 +78,25 @@ TEST_F(ScenarioRun, AnUnattendedRunEndsInGameOverWithItsCountersStored) {
               end["activeScreens"].end());
 }
 
+TEST_F(ScenarioRun, FirstRunShowsTheTutorialOnceAsAWindowRunDoes) {
+    const auto screensAfterStart = [this](bool firstRun, const char* dump) {
+        const fs::path scriptFile = folder_ / "script.txt";
+        std::ofstream(scriptFile) << "at 0.2 start\nat 1 dump " << At(dump) << "\n";
+        GameOptions options;
+        options.headless = true;
+        options.firstRun = firstRun;
+        options.seconds = 1.5;
+        options.dataDirectory = (folder_ / "data").string();
+        options.script = scriptFile.string();
+        GameApp(options).RunHeadlessWithStore();
+        return Dump(dump)["activeScreens"];
+    };
+    EXPECT_EQ(screensAfterStart(false, "plain.json"), json::array({"InGameGUI"}));
+    EXPECT_EQ(screensAfterStart(true, "first.json"), json::array({"TutorialGUI", "InGameGUI"}));
+    // The store now says it was shown, so it is not shown again.
+    EXPECT_EQ(screensAfterStart(true, "second.json"), json::array({"InGameGUI"}));
+}
+
 TEST_F(ScenarioRun, PlayClickedByNameRunsToGameOverAndPlayAgainReturnsToTheMenu) {
     const std::string script = "at 0.5 click PlayButton\n"
                                "at 1.0 dump " + At("playing.json") + "\n"
