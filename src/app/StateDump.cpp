@@ -1,14 +1,25 @@
 #include "app/StateDump.h"
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
+#include "game/balls/Ball.h"
+#include "game/balls/BallProperty.h"
+#include "game/balls/BallSelfReloader.h"
 #include "game/balls/BallsManager.h"
+#include "game/balls/BarController.h"
 #include "game/balls/Shooter.h"
+#include "game/feedback/SoundsManager.h"
 #include "game/gameflow/ScoreHandler.h"
 #include "game/gameflow/VellixGameManager.h"
 #include "game/stats/RunStatistics.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsLayers.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
 
@@ -40,14 +51,41 @@ bool IsScreen(const std::string& typeName) {
     return typeName.size() > 3 && typeName.compare(typeName.size() - 3, 3, "GUI") == 0;
 }
 
-/// The screen a label belongs to: the nearest ancestor carrying a screen behaviour.
-std::string ScreenOf(const platform::SceneObject& object) {
-    for (const platform::SceneObject* at = &object; at; at = at->Parent()) {
-        for (const auto& component : at->Components()) {
-            if (dynamic_cast<const platform::Behaviour*>(component.get()) && IsScreen(component->TypeName())) {
-                return component->TypeName();
-            }
+const platform::Behaviour* ScreenBehaviourOn(const platform::SceneObject& object) {
+    for (const auto& component : object.Components()) {
+        const auto* behaviour = dynamic_cast<const platform::Behaviour*>(component.get());
+        if (behaviour && IsScreen(behaviour->TypeName())) return behaviour;
+    }
+    return nullptr;
+}
+
+/// The object's name as a path segment: "Name" for the first child of its parent with that
+/// name, "Name#2", "Name#3", ... for later ones, in sibling order.
+std::string SegmentOf(const platform::SceneObject& object) {
+    const platform::SceneObject* parent = object.Parent();
+    if (!parent) return object.Name();
+    int sameNamedBefore = 0;
+    for (const platform::SceneObject* sibling : parent->Children()) {
+        if (sibling == &object) break;
+        if (sibling->Name() == object.Name()) ++sameNamedBefore;
+    }
+    return sameNamedBefore == 0 ? object.Name() : object.Name() + "#" + std::to_string(sameNamedBefore + 1);
+}
+
+/// "Screen/Path/To/Label": the class name of the nearest ancestor's screen behaviour, then the
+/// names from below that screen's object down to the label. The content frame every screen has
+/// ("Frame", straight under the screen) is left out, so labels placed on a screen read
+/// "Screen/Label". Empty when the label is on no screen.
+std::string TextKeyOf(const platform::SceneObject& label) {
+    std::vector<std::string> segments;
+    for (const platform::SceneObject* at = &label; at; at = at->Parent()) {
+        if (const platform::Behaviour* screen = ScreenBehaviourOn(*at)) {
+            if (!segments.empty() && segments.back() == "Frame") segments.pop_back();
+            std::string key = screen->TypeName();
+            for (auto segment = segments.rbegin(); segment != segments.rend(); ++segment) key += "/" + *segment;
+            return key;
         }
+        segments.push_back(SegmentOf(*at));
     }
     return "";
 }
@@ -64,10 +102,102 @@ json ActiveScreens() {
 json TextsAsJson() {
     json texts = json::object();
     for (platform::Text* text : platform::Engine::Current().ActiveScene().FindAll<platform::Text>()) {
-        const std::string screen = ScreenOf(text->Owner());
-        if (!screen.empty()) texts[screen + "/" + text->Owner().Name()] = text->GetText();
+        const std::string key = TextKeyOf(text->Owner());
+        if (!key.empty()) texts[key] = text->GetText();
     }
     return texts;
+}
+
+json BarAsJson() {
+    const BarController* controller = platform::Engine::Current().ActiveScene().FindFirst<BarController>();
+    if (!controller) return nullptr;
+    const platform::SceneObject& bar = controller->Owner();
+    return {{"x", bar.Position().x}, {"y", bar.Position().y}, {"scaleX", bar.LocalScale().x}};
+}
+
+/// Every ball record whose objects are in the scene (active or not), by id.
+std::vector<const Ball*> BallsInScene() {
+    std::vector<const Ball*> found;
+    const auto& roots = platform::Engine::Current().ActiveScene().Roots();
+    std::vector<const platform::SceneObject*> pending(roots.begin(), roots.end());
+    while (!pending.empty()) {
+        const platform::SceneObject* object = pending.back();
+        pending.pop_back();
+        const BallProperty* property = object->GetComponent<BallProperty>();
+        if (property && property->ball) found.push_back(property->ball.get());
+        pending.insert(pending.end(), object->Children().begin(), object->Children().end());
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::stable_sort(found.begin(), found.end(), [](const Ball* a, const Ball* b) { return a->id < b->id; });
+    return found;
+}
+
+json BallAsJson(const Ball& ball) {
+    json entry = {{"id", ball.id},
+                  {"level", ball.level},
+                  {"doubleSize", ball.doubleSize},
+                  {"reloadingBall", ball.reloadingBall},
+                  {"shootedBall", ball.shootedBall},
+                  {"returningBall", ball.returningBall},
+                  {"selfReloaderMoving", ball.SelfReloader_Moving},
+                  {"isDead", ball.isDead}};
+    if (const platform::SceneObject* root = ball.ballTransform.Get()) {
+        entry["x"] = root->Position().x;
+        entry["y"] = root->Position().y;
+        if (const auto* reloader = root->GetComponent<BallSelfReloader>()) entry["savedPathIndex"] = reloader->savedPathIndex;
+    }
+    if (const platform::RigidBody2D* body = ball.rigid.Get()) {
+        entry["vx"] = body->Velocity().x;
+        entry["vy"] = body->Velocity().y;
+        entry["bodySimulated"] = body->Simulated();
+    }
+    if (const platform::CircleCollider2D* collider = ball.collider.Get()) {
+        entry["layer"] = platform::PhysicsLayers::LayerToName(collider->Owner().Layer());
+        entry["material"] = collider->Material() ? json(collider->Material()->name) : json(nullptr);
+        entry["colliderEnabled"] = collider->Enabled();
+    }
+    if (const BallProperty* property = ball.ballProperty.Get()) entry["flightTimer"] = property->suicideTimer;
+    return entry;
+}
+
+json BallsAsJson() {
+    json balls = json::array();
+    for (const Ball* ball : BallsInScene()) balls.push_back(BallAsJson(*ball));
+    return balls;
+}
+
+json QueueIds(const Shooter* shooter) {
+    json ids = json::array();
+    if (!shooter) return ids;
+    for (const auto& ball : shooter->balls) ids.push_back(ball ? json(ball->id) : json(nullptr));
+    return ids;
+}
+
+/// Temporary effect sources still in the scene: every play makes one under the sounds manager,
+/// which removes it once its clip has ended.
+int LiveEffectSources() {
+    const SoundsManager* sounds = SoundsManager::instance.Get();
+    if (!sounds) return 0;
+    int live = 0;
+    for (const platform::SceneObject* child : sounds->Owner().Children()) {
+        const auto* source = child->GetComponent<platform::AudioSource>();
+        if (source && source != sounds->baseSource.Get()) ++live;
+    }
+    return live;
+}
+
+json SoundsAsJson() {
+    const RunStatistics& statistics = RunStatistics::Current();
+    json plays = json::object();
+    for (const auto& [name, count] : statistics.soundPlays) plays[name] = count;
+    const platform::AudioModule* audio = platform::AudioModule::Running();
+    return {{"plays", plays},
+            {"liveSources", LiveEffectSources()},
+            {"playingVoices", audio ? audio->PlayingVoiceCount() : 0},
+            {"audioEnabled", SoundsManager::audioEnabled},
+            {"listenerVolume", platform::AudioListener::Volume()},
+            {"musicStarts", statistics.musicStarts}};
 }
 
 json LogAsJson() {
@@ -84,6 +214,7 @@ json StateDump::Capture() {
     json dump;
     const VellixGameManager* manager = VellixGameManager::instance.Get();
     dump["gameState"] = manager ? GameStateName(manager->gameState) : "menu";
+    dump["oneMoreChanceUsed"] = manager ? manager->oneMoreChanceUsed : false;
     const ScoreHandler* score = ScoreHandler::instance.Get();
     dump["score"] = score ? score->score : 0;
     dump["highScore"] = score ? score->highScore : 0;
@@ -96,6 +227,9 @@ json StateDump::Capture() {
     dump["ballsDead"] = balls ? balls->DeadBallCount() : 0;
     const Shooter* shooter = Shooter::instance.Get();
     dump["queue"] = shooter ? shooter->balls.size() : 0;
+    dump["queueIds"] = QueueIds(shooter);
+    dump["balls"] = BallsAsJson();
+    dump["bar"] = BarAsJson();
     dump["activeScreens"] = ActiveScreens();
     dump["texts"] = TextsAsJson();
     dump["timeScale"] = platform::Engine::Current().TimeScale();
@@ -105,6 +239,7 @@ json StateDump::Capture() {
                           {"barHits", statistics.barHits},
                           {"deathsFall", statistics.deathsFall},
                           {"deathsTimer", statistics.deathsTimer}};
+    dump["sounds"] = SoundsAsJson();
     dump["log"] = LogAsJson();
     return dump;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -57,7 +59,7 @@ protected:
         return store->GetInt(key, -1);
     }
 
-    std::string At(const char* name) const { return (folder_ / name).string(); }
+    std::string At(const std::string& name) const { return (folder_ / name).string(); }
 
     fs::path folder_;
 };
@@ -140,6 +142,120 @@ TEST_F(ScenarioRun, TheSameSeedPlaysTheSameRun) {
     const json first = play("first");
     EXPECT_GT(first["barHits"].get<int>(), 0);
     EXPECT_EQ(first, play("second"));
+}
+
+
+TEST_F(ScenarioRun, DrawingEveryFrameLeavesTheRunUnchanged) {
+    // Hit bursts are drawn only on rendered frames; the run must not depend on them.
+    const auto play = [this](const std::string& name, bool draw) {
+        GameOptions options;
+        options.headless = true;
+        options.bot = true;
+        options.seed = 1;
+        options.seconds = 30.0;
+        options.dataDirectory = (folder_ / name).string();
+        options.dumpState = At(name + ".json");
+        if (draw) options.screenshot = At(name + ".png");
+        json summary = GameApp(options).RunHeadlessWithStore().ToJson();
+        summary.erase("frameMsMedian");
+        summary.erase("frameMsP99");
+        return std::pair{summary, Dump(name + ".json")};
+    };
+    const auto [undrawnSummary, undrawnDump] = play("undrawn", false);
+    const auto [drawnSummary, drawnDump] = play("drawn", true);
+    EXPECT_TRUE(fs::exists(folder_ / "drawn.png"));
+    EXPECT_GT(undrawnSummary["barHits"].get<int>(), 0);
+    EXPECT_EQ(drawnSummary, undrawnSummary);
+    // The differences alone, as a JSON patch: a whole dump is too long to read.
+    EXPECT_EQ(json::diff(undrawnDump, drawnDump), json::array());
+}
+
+/// The entry of the ball with that id in a dump's ball list, or null.
+json BallWithId(const json& dump, std::uint64_t id) {
+    for (const json& ball : dump["balls"]) {
+        if (ball["id"] == id) return ball;
+    }
+    return nullptr;
+}
+
+TEST_F(ScenarioRun, DumpsShowTheBallsTheQueueTheBarTheSoundsAndEveryLabel) {
+    const std::string script = "at 0.4 dump " + At("menu.json") + "\n"
+                               "at 0.5 click PlayButton\n"
+                               "at 3.0 dump " + At("early.json") + "\n"
+                               "at 3.05 dump " + At("later.json") + "\n"
+                               "at 3.1 click NoSuchButton\n"
+                               "at 100 dump " + At("over.json") + "\n"
+                               "at 100.5 click PlayButton\n"
+                               "at 101.5 dump " + At("again.json") + "\n";
+    Play(script, 102.0);
+
+    // Every label of the menu has a key of its own, down to the two L of the title.
+    const json menu = Dump("menu.json");
+    const std::pair<const char*, const char*> menuTexts[] = {
+        {"MainMenuGUI/PlayButton/Label", "PLAY"}, {"MainMenuGUI/ShopButton/Label", "SHOP"},
+        {"MainMenuGUI/RateButton/Label", "RATE"}, {"MainMenuGUI/TitleL", "L"},
+        {"MainMenuGUI/TitleL#2", "L"},           {"MainMenuGUI/GamesPlayedText", "GAMES PLAYED 0"},
+    };
+    for (const auto& [key, text] : menuTexts) EXPECT_EQ(menu["texts"][key], text) << key;
+    EXPECT_EQ(menu["oneMoreChanceUsed"], false);
+    EXPECT_EQ(menu["sounds"]["musicStarts"], 1);
+    EXPECT_EQ(menu["sounds"]["audioEnabled"], true);
+    EXPECT_EQ(menu["sounds"]["listenerVolume"], 1.0);
+
+    // Ball entries: ids from 1, each once; the queue lists held balls, front first.
+    const json early = Dump("early.json");
+    const json later = Dump("later.json");
+    ASSERT_EQ(early["balls"].size(), 50u);
+    for (std::uint64_t id = 1; id <= 50; ++id) EXPECT_FALSE(BallWithId(early, id).is_null()) << id;
+    ASSERT_EQ(early["queueIds"].size(), early["queue"].get<std::size_t>());
+    for (const json& id : early["queueIds"]) {
+        const json ball = BallWithId(early, id.get<std::uint64_t>());
+        EXPECT_EQ(ball["reloadingBall"], true) << id;
+        EXPECT_EQ(ball["colliderEnabled"], false) << id;
+        EXPECT_EQ(ball["bodySimulated"], false) << id;
+        EXPECT_TRUE(ball.contains("savedPathIndex")) << id;
+    }
+    // Three frames later every id still names the same ball: it moved by at most one frame's flight.
+    for (const json& ball : early["balls"]) {
+        const json next = BallWithId(later, ball["id"].get<std::uint64_t>());
+        ASSERT_FALSE(next.is_null()) << ball["id"];
+        EXPECT_EQ(next["level"], ball["level"]);
+        EXPECT_NEAR(next["x"].get<double>(), ball["x"].get<double>(), 0.5) << ball["id"];
+        EXPECT_NEAR(next["y"].get<double>(), ball["y"].get<double>(), 0.5) << ball["id"];
+    }
+    const json& anyBall = early["balls"][0];
+    for (const char* key : {"doubleSize", "vx", "vy", "layer", "material", "shootedBall", "returningBall",
+                            "selfReloaderMoving", "isDead", "flightTimer"}) {
+        EXPECT_TRUE(anyBall.contains(key)) << key;
+    }
+    EXPECT_EQ(early["bar"]["y"], later["bar"]["y"]);
+    EXPECT_GE(early["bar"]["scaleX"].get<double>(), 0.3);
+    EXPECT_LE(early["bar"]["scaleX"].get<double>(), 1.0);
+    EXPECT_GE(early["sounds"]["plays"]["MenuButton"], 1);
+    EXPECT_GE(early["sounds"]["plays"]["BallShot"], 1);
+
+    // Game over: the five buttons' labels apart; the warning for the unknown click kept.
+    const json over = Dump("over.json");
+    ASSERT_EQ(over["gameState"], "gameover");
+    const std::pair<const char*, const char*> overTexts[] = {
+        {"GameOverGUI/PlayButton/Label", "PLAY"},        {"GameOverGUI/GetCoinButton/Label", "FREE"},
+        {"GameOverGUI/BallShopButton/Label", "SKINS"},   {"GameOverGUI/LeaderboardButton/Label", "RANKS"},
+        {"GameOverGUI/ShareButton/Label", "SHARE"},
+    };
+    for (const auto& [key, text] : overTexts) EXPECT_EQ(over["texts"][key], text) << key;
+    EXPECT_EQ(over["queueIds"].size(), over["queue"].get<std::size_t>());
+    EXPECT_EQ(over["sounds"]["plays"]["GameOver"], 1);
+    const json warning = {{"level", "warning"}, {"text", "Scenario: no active button named 'NoSuchButton'"}};
+    EXPECT_NE(std::find(over["log"].begin(), over["log"].end(), warning), over["log"].end());
+
+    // The new run numbers its balls from 1 again; the music plays on without a restart, and the
+    // play counts run on across the reload.
+    const json again = Dump("again.json");
+    EXPECT_EQ(again["gameState"], "menu");
+    EXPECT_FALSE(BallWithId(again, 1).is_null());
+    EXPECT_EQ(again["sounds"]["musicStarts"], 1);
+    EXPECT_GE(again["sounds"]["plays"]["BallShot"], over["sounds"]["plays"]["BallShot"]);
+    EXPECT_GE(again["sounds"]["plays"]["MenuButton"], 1);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ constexpr Vec3 kPowerUpLaunch{2.0f, 0.0f, 0.0f};
 
 std::shared_ptr<Ball> Ball::Create(const Vec3& spawnPosition, int lvl, bool doubleS, bool powerUpMode) {
     auto ball = std::make_shared<Ball>();
+    ball->id = ++createdCount;
     ball->Build(spawnPosition, lvl, doubleS, powerUpMode);
     return ball;
 }

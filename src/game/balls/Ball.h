@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/Vec3.h"
@@ -30,6 +31,13 @@ public:
     /// the right as a power-up ball when powerUpMode. The record is created shared because its
     /// behaviour holds it from the ninth step on.
     static std::shared_ptr<Ball> Create(const platform::Vec3& spawnPosition, int lvl, bool doubleS, bool powerUpMode);
+
+    /// Names the record in state dumps: 1, 2, ... in order of creation since the last RestartIds();
+    /// 0 on an empty record.
+    std::uint64_t id = 0;
+    /// Makes the next ball built get id 1 again (every build of the game scene calls it, so that
+    /// one seed gives the same ids in every run).
+    static void RestartIds() { createdCount = 0; }
 
     /// The root object "Ball" (its transform is the ball's).
     platform::Ref<platform::SceneObject> ballTransform;
@@ -80,6 +88,8 @@ public:
     void Die();
 
 private:
+    static inline std::uint64_t createdCount = 0;
+
     void Build(const platform::Vec3& spawnPosition, int lvl, bool doubleS, bool powerUpMode);
     void AttachTrail();
 };

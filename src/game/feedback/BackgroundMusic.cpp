@@ -1,5 +1,6 @@
 #include "game/feedback/BackgroundMusic.h"
 
+#include "game/stats/RunStatistics.h"
 #include "platform/engine/Engine.h"
 
 namespace vellix {
@@ -19,6 +20,7 @@ void BackgroundMusic::OnStart() {
     // call; it must not start a second track meanwhile.
     if (instance != this) return;
     // 2.
+    ++RunStatistics::Current().musicStarts;
     audio->Play();
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/stats/RunStatistics.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Scene.h"
@@ -32,7 +33,10 @@ void SoundsManager::PlayAt(SoundEffect effect) {
     Play(index < gameSounds.size() ? gameSounds[index] : nullptr);
 }
 
-void SoundsManager::Play(AudioClipRef clip) { StartRoutine(PlayAndDestroySource(std::move(clip))); }
+void SoundsManager::Play(AudioClipRef clip) {
+    if (clip) ++RunStatistics::Current().soundPlays[clip->Name()];
+    StartRoutine(PlayAndDestroySource(std::move(clip)));
+}
 
 platform::StepRoutine SoundsManager::PlayAndDestroySource(AudioClipRef clip) {
     // 1. A clone of the base source's object, and its source.

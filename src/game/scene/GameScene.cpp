@@ -238,6 +238,8 @@ void GameScene::RegisterTemplates() {
 }
 
 void GameScene::Build(Scene& scene) {
+    // Every run numbers its balls from 1, whatever ran before in this process.
+    Ball::RestartIds();
     DefineLayers();
     RegisterTemplates();
     const GameArt& art = GameArt::Shared();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 namespace vellix {
 
@@ -12,6 +14,10 @@ struct RunStatistics {
     std::int64_t barHits = 0;      ///< collisions of a ball with the bar
     std::int64_t deathsFall = 0;   ///< balls that died at the death zone
     std::int64_t deathsTimer = 0;  ///< balls that died by their flight timer
+    /// Sound effects the game asked to play, by clip name ("BallShot", "MenuButton", ...).
+    std::map<std::string, std::int64_t> soundPlays;
+    /// Times the background music was started.
+    std::int64_t musicStarts = 0;
 
     /// The counters of this process.
     static RunStatistics& Current();

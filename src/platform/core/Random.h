@@ -7,8 +7,9 @@
 
 namespace platform {
 
-/// The seedable random source. One shared instance serves the whole game so that a seeded
-/// headless run is reproducible.
+/// The seedable random source. One shared instance serves the game's rules so that a seeded run
+/// is reproducible; what is only seen or heard draws from the engine's presentation stream
+/// (Engine::PresentationRandom) instead, so that drawing frames never shifts the rules' sequence.
 class Random {
 public:
     explicit Random(std::uint64_t seed = 0x5eed);
@@ -24,7 +25,7 @@ public:
     /// A float in [0, 1].
     float Value();
 
-    /// The shared source every behaviour draws from.
+    /// The shared source the game's rules draw from (seeded by --seed); never for presentation.
     static Random& Shared();
 
 private:

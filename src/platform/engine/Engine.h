@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Random.h"
 #include "platform/engine/EngineModule.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
@@ -37,6 +38,10 @@ public:
     Scene& ActiveScene() { return *scene_; }
     /// The routine scheduler.
     RoutineScheduler& Routines() { return routines_; }
+    /// The random stream of what is only seen or heard (particle bursts, art, sound variations).
+    /// It is apart from Random::Shared(), the game's seeded stream, so that drawing frames or not
+    /// never changes the run; it starts from the same fixed seed in every engine.
+    Random& PresentationRandom() { return presentationRandom_; }
 
     /// How the scene is built: at LoadScene and at every reload.
     void SetSceneBuilder(std::function<void(Scene&)> builder) { builder_ = std::move(builder); }
@@ -95,7 +100,10 @@ public:
 private:
     void ApplyReload();
 
+    static constexpr std::uint64_t kPresentationSeed = 0x9e3779b97f4a7c15ull;
+
     RoutineScheduler routines_;
+    Random presentationRandom_{kPresentationSeed};
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::function<void(Scene&)> builder_;

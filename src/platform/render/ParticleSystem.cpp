@@ -4,6 +4,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/scene/SceneObject.h"
 
@@ -16,7 +17,8 @@ void ParticleSystem::Play() { Emit(settings_.burstCount); }
 void ParticleSystem::Emit(int count) {
     if (!OwnerPointer()) return;
     const Vec2 origin = Owner().Position().XY();
-    Random& random = Random::Shared();
+    // Bursts are drawn only on rendered frames, so they must not draw from the game's stream.
+    Random& random = Engine::Current().PresentationRandom();
     for (int i = 0; i < count; ++i) {
         const float angle = random.Range(0.0f, 2.0f * kPi);
         const Vec2 direction{std::cos(angle), std::sin(angle)};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Random.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
@@ -113,6 +114,17 @@ TEST_F(WorldRenderTest, ParticleBurstTakesTheColourSetAfterActivationAndRunsOnSc
     for (int i = 0; i < 30; ++i) scene.Frame();
     EXPECT_FALSE(particles->IsAlive());
     EXPECT_TRUE(ColorNear(scene.Frame(), 54, 96, kBackground));
+}
+
+TEST_F(WorldRenderTest, DrawingABurstLeavesTheGameRandomSourceAlone) {
+    // Bursts exist only on drawn frames: if they drew from the game's source, drawing would
+    // change the game.
+    Random::Shared().Seed(42);
+    Random untouched(42);
+    SceneObject* burst = scene.GetScene().CreateObject("burst");
+    burst->AddComponent<ParticleSystem>()->Play();
+    scene.Frame();
+    EXPECT_EQ(Random::Shared().Range(0, 1 << 30), untouched.Range(0, 1 << 30));
 }
 
 TEST_F(WorldRenderTest, TurnedAndScaledSpriteCoversItsWorldBounds) {
