@@ -16,6 +16,7 @@ namespace vellix {
 ///   texts          {"Screen/ObjectName": text} of every label shown on an active screen
 ///   timeScale      the global time scale
 ///   statistics     shots, returns, barHits, deathsFall, deathsTimer since start-up
+///   shop           the skin shop (see ShopDump)
 ///   log            [{"level": "info"|"warning"|"error", "text": ...}] every runtime log message, in order
 class StateDump {
 public:
