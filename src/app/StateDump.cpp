@@ -7,6 +7,7 @@
 #include "game/balls/Ball.h"
 #include "game/balls/BallProperty.h"
 #include "game/balls/BallSelfReloader.h"
+#include "app/ShopDump.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/BarController.h"
 #include "game/balls/Shooter.h"
@@ -240,6 +241,7 @@ json StateDump::Capture() {
                           {"deathsFall", statistics.deathsFall},
                           {"deathsTimer", statistics.deathsTimer}};
     dump["sounds"] = SoundsAsJson();
+    dump["shop"] = ShopDump();
     dump["log"] = LogAsJson();
     return dump;
 }

@@ -28,6 +28,7 @@ namespace vellix {
 ///   statistics     shots, returns, barHits, deathsFall, deathsTimer since start-up
 ///   sounds         {plays: {clip name: count}, liveSources, playingVoices, audioEnabled,
 ///                  listenerVolume, musicStarts}
+///   shop           the skin shop (see ShopDump)
 ///   log            [{"level": "info"|"warning"|"error", "text": ...}] every runtime log message, in order
 class StateDump {
 public:

@@ -58,6 +58,14 @@ void RecordingPrefsStore::SetString(const std::string& key, std::string value) {
     writes.push_back(key);
 }
 
+void RecordingPrefsStore::SetBatch(const std::vector<platform::PrefsEntry>& entries) {
+    RefuseIfFailing();
+    for (const platform::PrefsEntry& entry : entries) {
+        values_[entry.key] = entry.value;
+        writes.push_back(entry.key);
+    }
+}
+
 bool RecordingPrefsStore::HasKey(const std::string& key) const { return values_.contains(key); }
 
 void RecordingPrefsStore::DeleteKey(const std::string& key) {

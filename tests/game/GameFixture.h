@@ -30,6 +30,7 @@ public:
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const override;
     void SetInt(const std::string& key, int value) override;
     void SetString(const std::string& key, std::string value) override;
+    void SetBatch(const std::vector<platform::PrefsEntry>& entries) override;
     bool HasKey(const std::string& key) const override;
     void DeleteKey(const std::string& key) override;
     std::vector<platform::PrefsEntry> AllEntries() const override;

@@ -40,6 +40,14 @@ void ScoreHandler::removeSpecialPoints(int specialPointsToRemove) {
     saveSpecialPointsToPrefs();
 }
 
+void ScoreHandler::removeSpecialPoints(int specialPointsToRemove, std::vector<platform::PrefsEntry> storedWith) {
+    const int remaining = WrappingSubtract(specialPoints, specialPointsToRemove);
+    storedWith.push_back({specialPointsPrefsName, remaining});
+    Prefs::Store().SetBatch(storedWith);
+    // Only once both are stored: a refused purchase neither pays nor loses the payment.
+    specialPoints = remaining;
+}
+
 void ScoreHandler::increaseSecondaryScore(int valueToAdd) { secondaryScore = WrappingAdd(secondaryScore, valueToAdd); }
 
 void ScoreHandler::incrementNumberOfGames() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/prefs/PrefsEntry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
@@ -41,6 +43,10 @@ public:
     void increaseSpecialPoints(int valueToAdd);
     /// Takes special points away (no lower bound) and writes them.
     void removeSpecialPoints(int specialPointsToRemove);
+    /// Takes special points away and stores the new balance in one batch with storedWith (a
+    /// purchase and its price): when the store refuses the batch, the balance, in memory and
+    /// stored, and the other keys stay as they were, and the store's error is thrown.
+    void removeSpecialPoints(int specialPointsToRemove, std::vector<platform::PrefsEntry> storedWith);
     /// Adds to the secondary score; nothing is written.
     void increaseSecondaryScore(int valueToAdd);
     /// Counts one more game and writes it.

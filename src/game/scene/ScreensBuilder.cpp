@@ -14,6 +14,7 @@
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/OneMoreChanceGUI.h"
 #include "game/screens/PauseGUI.h"
+#include "game/screens/ShopScreen.h"
 #include "game/screens/TutorialGUI.h"
 #include "game/services/RewardedVideoAds.h"
 #include "platform/audio/AudioSource.h"
@@ -468,6 +469,7 @@ BuiltScreens BuildScreens(Scene& scene, const ScreenArt& art) {
     built.mainMenu = BuildMainMenu(scene, art, built);
     built.router = BuildRouter(scene, built);
     SetShopAvailable(built, false);
+    BuildShopScreen(scene, art, built);
     return built;
 }
 

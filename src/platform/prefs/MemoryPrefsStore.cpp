@@ -29,6 +29,12 @@ void MemoryPrefsStore::SetString(const std::string& key, std::string value) {
     values_.insert_or_assign(key, std::move(value));
 }
 
+void MemoryPrefsStore::SetBatch(const std::vector<PrefsEntry>& entries) {
+    // Every key is checked before any is changed, so a refusal leaves the store as it was.
+    for (const PrefsEntry& entry : entries) RefuseIfFailing(entry.key);
+    for (const PrefsEntry& entry : entries) values_.insert_or_assign(entry.key, entry.value);
+}
+
 bool MemoryPrefsStore::HasKey(const std::string& key) const { return values_.contains(key); }
 
 void MemoryPrefsStore::DeleteKey(const std::string& key) {
@@ -45,8 +51,10 @@ std::vector<PrefsEntry> MemoryPrefsStore::AllEntries() const {
 
 void MemoryPrefsStore::SetFailWrites(bool failWrites) { failWrites_ = failWrites; }
 
+void MemoryPrefsStore::RefuseKey(const std::string& key) { refusedKeys_.insert(key); }
+
 void MemoryPrefsStore::RefuseIfFailing(const std::string& key) const {
-    if (!failWrites_) return;
+    if (!failWrites_ && !refusedKeys_.contains(key)) return;
     // Only the key goes into the log: values can be tokens or other things not to leak.
     Log::Warning("Preference store refused to store key '" + key + "': writes are switched off");
     throw PrefsWriteError();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ public:
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const override;
     void SetInt(const std::string& key, int value) override;
     void SetString(const std::string& key, std::string value) override;
+    void SetBatch(const std::vector<PrefsEntry>& entries) override;
     bool HasKey(const std::string& key) const override;
     void DeleteKey(const std::string& key) override;
     std::vector<PrefsEntry> AllEntries() const override;
@@ -24,11 +26,15 @@ public:
     /// While on, every write (set or delete) logs a warning, throws PrefsWriteError and
     /// changes nothing; for testing how the game copes with a refused write.
     void SetFailWrites(bool failWrites);
+    /// From now on writes of this one key are refused as SetFailWrites refuses every write
+    /// (a batch holding it stores nothing); other keys are written as usual.
+    void RefuseKey(const std::string& key);
 
 private:
     void RefuseIfFailing(const std::string& key) const;
 
     std::map<std::string, PrefsValue, std::less<>> values_;
+    std::set<std::string, std::less<>> refusedKeys_;
     bool failWrites_ = false;
 };
 

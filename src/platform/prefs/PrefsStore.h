@@ -23,6 +23,11 @@ public:
     virtual void SetInt(const std::string& key, int value) = 0;
     /// Stores a string under key, replacing whatever the key held; throws PrefsWriteError.
     virtual void SetString(const std::string& key, std::string value) = 0;
+    /// Stores every entry in one transaction, each replacing what its key held: either all are
+    /// stored, or, when the store refuses any of them, none is and the store stays as it was;
+    /// throws PrefsWriteError. For values that only make sense together (a purchase and its
+    /// price). A key given twice keeps its last value.
+    virtual void SetBatch(const std::vector<PrefsEntry>& entries) = 0;
     /// True when key holds a value of either kind.
     virtual bool HasKey(const std::string& key) const = 0;
     /// Removes key and its value (nothing happens to other keys); throws PrefsWriteError.

@@ -187,6 +187,29 @@ public:
 
     void Delete(const std::string& key) { Run(deleteKey_, BindKey(deleteKey_, key), key); }
 
+    // --- Batches: several writes in one transaction ------------------------------------------
+
+    // Runs writes (which call the upserts above) between BEGIN IMMEDIATE and COMMIT. When any
+    // write, or the commit, is refused, everything is rolled back, the refusal is logged with
+    // the key it concerns and PrefsWriteError is thrown.
+    template <typename Writes>
+    void InTransaction(const std::string& firstKey, Writes writes) {
+        if (const int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); code != SQLITE_OK) {
+            RefuseBatch(firstKey);
+        }
+        try {
+            writes();  // a refused write rolls the transaction back itself (Run)
+        } catch (...) {
+            if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        if (const int code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK) {
+            RefuseBatch(firstKey);
+        }
+    }
+
+    // --- End of batches ---------------------------------------------------------------------
+
 private:
     void Start(const std::string& name, Access access, Values& values) {
         int flags = SQLITE_OPEN_URI;
@@ -317,6 +340,15 @@ private:
         throw PrefsWriteError();
     }
 
+    // A batch that could not start or commit: nothing of it is kept.
+    [[noreturn]] void RefuseBatch(const std::string& firstKey) {
+        const std::string message = sqlite3_errmsg(db_);
+        if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        Log::Warning("Preference store could not save key '" + firstKey + "' and the keys written with it (" +
+                     message + "); they keep their previous values");
+        throw PrefsWriteError();
+    }
+
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsertInt_ = nullptr;
     sqlite3_stmt* upsertText_ = nullptr;
@@ -439,6 +471,30 @@ void SqlitePrefsStore::SetString(const std::string& key, std::string value) {
     const std::string& text = std::get<std::string>(stored);
     Remember(key, std::move(stored), [&] { connection_->UpsertText(key, text); });
 }
+
+// --- Batches ------------------------------------------------------------------------------------
+
+// The new copy is made in full before the transaction and swapped in only after the commit, so
+// a refusal anywhere leaves both the file and the copy as they were.
+void SqlitePrefsStore::SetBatch(const std::vector<PrefsEntry>& entries) {
+    if (entries.empty()) return;
+    Values updated = values_;
+    for (const PrefsEntry& entry : entries) updated.insert_or_assign(entry.key, entry.value);
+    if (connection_) {
+        connection_->InTransaction(entries.front().key, [&] {
+            for (const PrefsEntry& entry : entries) {
+                if (const int* number = std::get_if<int>(&entry.value)) {
+                    connection_->UpsertInt(entry.key, *number);
+                } else {
+                    connection_->UpsertText(entry.key, std::get<std::string>(entry.value));
+                }
+            }
+        });
+    }
+    values_.swap(updated);
+}
+
+// --- End of batches ------------------------------------------------------------------------------
 
 bool SqlitePrefsStore::HasKey(const std::string& key) const { return values_.contains(key); }
 

@@ -37,6 +37,8 @@ public:
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const override;
     void SetInt(const std::string& key, int value) override;
     void SetString(const std::string& key, std::string value) override;
+    /// One transaction for the whole batch; the copy in memory changes only after it committed.
+    void SetBatch(const std::vector<PrefsEntry>& entries) override;
     bool HasKey(const std::string& key) const override;
     void DeleteKey(const std::string& key) override;
     std::vector<PrefsEntry> AllEntries() const override;

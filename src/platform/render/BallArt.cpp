@@ -1,6 +1,7 @@
 #include "platform/render/BallArt.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -73,6 +74,52 @@ void DrawPattern(PixelPainter& painter, BallSkin skin, Vec2 c, float r) {
                                  static_cast<int>(std::floor(latitude / (kPi / 7.0f)));
                 return Grey(cell % 2 == 0 ? 1.0f : 0.5f);
             });
+            break;
+        case BallSkin::Target:
+            painter.Fill(PixelPainter::Circle(c, r * 0.78f), Grey(0.28f));
+            painter.Fill(PixelPainter::Circle(c, r * 0.52f), Grey(1.0f));
+            painter.Fill(PixelPainter::Circle(c, r * 0.27f), Grey(0.28f));
+            break;
+        case BallSkin::Heart: {
+            // Painter y runs down: the lobes sit above the point.
+            const Shape lobes = PixelPainter::Union(PixelPainter::Circle(c + Vec2{-r * 0.26f, -r * 0.14f}, r * 0.3f),
+                                                    PixelPainter::Circle(c + Vec2{r * 0.26f, -r * 0.14f}, r * 0.3f));
+            const Shape point = PixelPainter::Polygon(
+                {c + Vec2{-r * 0.53f, -r * 0.04f}, c + Vec2{r * 0.53f, -r * 0.04f}, c + Vec2{0, r * 0.6f}}, r * 0.04f);
+            painter.Fill(PixelPainter::Union(lobes, point), Grey(0.3f));
+            break;
+        }
+        case BallSkin::HalfMoon: {
+            // The lower right half dark, split along the diagonal.
+            const Shape half = PixelPainter::Polygon({c + Vec2{r * 2, -r * 2}, c + Vec2{r * 2, r * 2}, c + Vec2{-r * 2, r * 2}});
+            painter.Fill(clipped(half), Grey(0.3f));
+            break;
+        }
+        case BallSkin::Dice:
+            for (const float step : {-1.0f, 0.0f, 1.0f}) {
+                painter.Fill(PixelPainter::Circle(c + Vec2{r * 0.42f * step, r * 0.42f * step}, r * 0.19f), Grey(0.2f));
+            }
+            break;
+        case BallSkin::Football: {
+            const auto pentagon = [](Vec2 centre, float radius, float turnDegrees) {
+                std::vector<Vec2> corners;
+                for (int i = 0; i < 5; ++i) {
+                    const float angle = (turnDegrees + 72.0f * static_cast<float>(i) - 90.0f) * kPi / 180.0f;
+                    corners.push_back(centre + Vec2{std::cos(angle), std::sin(angle)} * radius);
+                }
+                return PixelPainter::Polygon(std::move(corners), radius * 0.08f);
+            };
+            painter.Fill(pentagon(c, r * 0.3f, 0.0f), Grey(0.22f));
+            for (int i = 0; i < 5; ++i) {
+                const float angle = (72.0f * static_cast<float>(i) + 90.0f) * kPi / 180.0f;
+                painter.Fill(clipped(pentagon(c + Vec2{std::cos(angle), std::sin(angle)} * r * 0.9f, r * 0.27f, 36.0f)),
+                             Grey(0.22f));
+            }
+            break;
+        }
+        case BallSkin::Plus:
+            painter.Fill(PixelPainter::Box(c, {r * 0.6f, r * 0.2f}, r * 0.05f), Grey(0.28f));
+            painter.Fill(PixelPainter::Box(c, {r * 0.2f, r * 0.6f}, r * 0.05f), Grey(0.28f));
             break;
     }
 }

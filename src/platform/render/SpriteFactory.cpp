@@ -124,7 +124,9 @@ void SpriteFactory::GenerateAll() {
 }
 
 const char* SpriteFactory::Name(BallSkin skin) {
-    static constexpr const char* kNames[] = {"plain", "striped", "eight-ball", "planet", "eye", "smiley", "star", "checker"};
+    static constexpr const char* kNames[] = {"plain", "striped", "eight-ball", "planet", "eye",       "smiley", "star",
+                                             "checker", "target",  "heart",      "half-moon", "dice",   "football", "plus"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(BallSkin::Count));
     return skin < BallSkin::Count ? kNames[static_cast<int>(skin)] : "plain";
 }
 

@@ -8,7 +8,24 @@ namespace platform {
 
 /// Designs of ball skins. Plain is the glossy sphere; the others draw a pattern under the same
 /// shading. All are light grey and white so that a sprite colour tints them.
-enum class BallSkin : std::uint8_t { Plain, Striped, EightBall, Planet, Eye, Smiley, Star, Checker, Count };
+/// Each is told apart by its shape at the size of a ball in play (about 15 pixels across).
+enum class BallSkin : std::uint8_t {
+    Plain,
+    Striped,
+    EightBall,
+    Planet,
+    Eye,
+    Smiley,
+    Star,
+    Checker,
+    Target,
+    Heart,
+    HalfMoon,
+    Dice,
+    Football,
+    Plus,
+    Count
+};
 
 /// Icons for buttons, white on transparent so that an image colour tints them.
 enum class IconKind : std::uint8_t {

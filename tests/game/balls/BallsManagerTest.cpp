@@ -165,7 +165,8 @@ TEST_F(BallsManagerTest, TheBallSpriteFollowsTheSkinInUseOnceThereIsOne) {
 
     auto skinSprite = std::make_shared<const platform::Sprite>("skin", platform::Image32{1, 1, {0xffffffffu}}, 100.0f);
     platform::SceneObject* skin = engine->ActiveScene().CreateObject("Skin");
-    handler->shopItemToUse = skin->AddComponent<platform::SpriteRenderer>(skinSprite);
+    skin->AddComponent<platform::SpriteRenderer>(skinSprite);
+    handler->shopItemToUse = skin->AddComponent<ShopItem>();
     RunFrames(1);
     EXPECT_EQ(Manager().currentBallSprite, skinSprite);
 }

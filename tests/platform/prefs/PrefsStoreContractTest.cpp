@@ -9,6 +9,7 @@
 
 #include "PrefsTestSupport.h"
 #include "platform/prefs/MemoryPrefsStore.h"
+#include "platform/prefs/PrefsWriteError.h"
 #include "platform/prefs/SqlitePrefsStore.h"
 
 namespace platform {
@@ -99,6 +100,37 @@ TYPED_TEST(PrefsStoreContractTest, AllEntriesListsEveryKeySortedByKey) {
 
     const std::vector<PrefsEntry> expected = {{"Zone", 4}, {"best", 1300}, {"name", std::string("Ada")}};
     EXPECT_EQ(store.AllEntries(), expected);
+}
+
+TYPED_TEST(PrefsStoreContractTest, ABatchStoresEveryEntryReplacingOtherKinds) {
+    PrefsStore& store = this->store;
+    store.SetString("coins", "many");
+    store.SetInt("untouched", 7);
+
+    store.SetBatch({{"coins", 40}, {"skins", std::string("Red,")}, {"coins", 35}});
+
+    const std::vector<PrefsEntry> expected = {{"coins", 35}, {"skins", std::string("Red,")}, {"untouched", 7}};
+    EXPECT_EQ(store.AllEntries(), expected) << "a key given twice keeps its last value";
+    EXPECT_NO_THROW(store.SetBatch({}));
+    EXPECT_EQ(store.AllEntries(), expected);
+}
+
+TEST(SqlitePrefsStoreBatchTest, ABatchIsOnDiskWhenTheCallReturns) {
+    prefs_test::ScratchFolder folder;
+    SqlitePrefsStore::Open(folder.StoreFile())->SetBatch({{"coins", 3}, {"skin", std::string("Star")}});
+
+    const std::vector<PrefsEntry> expected = {{"coins", 3}, {"skin", std::string("Star")}};
+    EXPECT_EQ(SqlitePrefsStore::Open(folder.StoreFile())->AllEntries(), expected);
+}
+
+TEST(MemoryPrefsStoreBatchTest, ARefusedKeyInABatchChangesNothing) {
+    MemoryPrefsStore store;
+    store.SetInt("coins", 100);
+    store.RefuseKey("skins");
+
+    EXPECT_THROW(store.SetBatch({{"coins", 60}, {"skins", std::string("Red,")}}), PrefsWriteError);
+    EXPECT_EQ(store.AllEntries(), (std::vector<PrefsEntry>{{"coins", 100}}));
+    EXPECT_NO_THROW(store.SetInt("coins", 60)) << "only the refused key is refused";
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ std::string TryRefusedWrites(PrefsStore& store) {
     expectRefused("SetInt of a new key", [&] { store.SetInt("gems", 5); });
     expectRefused("SetString", [&] { store.SetString("token", "new-secret-token"); });
     expectRefused("DeleteKey", [&] { store.DeleteKey("coins"); });
+    expectRefused("SetBatch", [&] { store.SetBatch({{"coins", 250}, {"gems", 5}, {"token", std::string("new-secret-token")}}); });
     return problems;
 }
 
@@ -176,6 +177,42 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"DiskFull", NoRestriction, FileSizeLimit, false},
                       Refusal{"WriteLockHeldElsewhere", NoRestriction, WriteLockHeldElsewhere, false}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// A batch whose last entry cannot be stored (it would grow the files past what the file
+// system allows, as on a nearly full disk) stores none of the entries before it either,
+// although each of them alone fits.
+TEST(RefusedBatchTest, ARefusedKeyInABatchChangesNothing) {
+    prefs_test::ScratchFolder folder;
+    const fs::path file = folder.StoreFile();
+    SqlitePrefsStore::Open(file)->SetInt("coins", 100);
+
+    const std::string report = RunInChild([&]() -> std::string {
+        LogCapture capture;
+        auto store = SqlitePrefsStore::Open(file);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{256 * 1024, 256 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string huge(1024 * 1024, 'x');
+        std::string problems;
+        try {
+            store->SetBatch({{"coins", 40}, {"skins", std::string("Red,")}, {"backup", huge}});
+            problems += "the batch was accepted; ";
+        } catch (const PrefsWriteError&) {
+        }
+        if (store->AllEntries() != std::vector<PrefsEntry>{{"coins", 100}}) problems += "values changed in memory; ";
+        if (!capture.Contains("could not save key")) problems += "no log line tells of the refusal; ";
+        try {
+            store->SetBatch({{"coins", 40}, {"skins", std::string("Red,")}});
+        } catch (const PrefsWriteError&) {
+            problems += "a batch that fits was refused too; ";
+        }
+        return problems;
+    });
+    EXPECT_EQ(report, "");
+    // The child stored the small batch after the refused one; the refused one left no trace.
+    const std::vector<PrefsEntry> expected = {{"coins", 40}, {"skins", std::string("Red,")}};
+    EXPECT_EQ(SqlitePrefsStore::Open(file)->AllEntries(), expected);
+}
 
 }  // namespace
 }  // namespace platform

@@ -1,0 +1,38 @@
+#include "game/shop/SkinCatalogue.h"
+
+#include <array>
+
+namespace vellix {
+
+using platform::BallSkin;
+
+namespace {
+
+constexpr std::array<SkinOffer, 14> kCatalogue{{
+    {"Classic", BallSkin::Plain, 0},
+    {"Stripe", BallSkin::Striped, 10},
+    {"Half Moon", BallSkin::HalfMoon, 15},
+    {"Bullseye", BallSkin::Target, 20},
+    {"Plus", BallSkin::Plus, 25},
+    {"Dice", BallSkin::Dice, 30},
+    {"Checkers", BallSkin::Checker, 40},
+    {"Heart", BallSkin::Heart, 50},
+    {"Lucky Star", BallSkin::Star, 60},
+    {"Smiley", BallSkin::Smiley, 75},
+    {"Eight Ball", BallSkin::EightBall, 90},
+    {"Eyeball", BallSkin::Eye, 110},
+    {"Football", BallSkin::Football, 130},
+    {"Ringed Planet", BallSkin::Planet, 150},
+}};
+
+/// Pixels across a ball picture, and its pixels per world unit: 5 units across at scale 1.
+constexpr int kSide = 128;
+constexpr float kPixelsPerUnit = 128.0f / 5.0f;
+
+}  // namespace
+
+std::span<const SkinOffer> SkinCatalogue() { return kCatalogue; }
+
+platform::SpriteRef SkinSprite(BallSkin design) { return platform::SpriteFactory::Ball(kSide, kPixelsPerUnit, design); }
+
+}  // namespace vellix
