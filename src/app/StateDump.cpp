@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "app/PowerupDump.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/Shooter.h"
 #include "game/gameflow/ScoreHandler.h"
@@ -105,6 +106,7 @@ json StateDump::Capture() {
                           {"barHits", statistics.barHits},
                           {"deathsFall", statistics.deathsFall},
                           {"deathsTimer", statistics.deathsTimer}};
+    dump.update(PowerupDump::Capture());
     dump["log"] = LogAsJson();
     return dump;
 }
