@@ -62,8 +62,11 @@ platform::StepRoutine Powerup_TimerManager::timerRoutine(Vec3 pos, float time, p
         image->SetColor(col);
         image->SetFillAmount(1.0f);
     }
-    // A timer of no length (or no number) is over at once instead of dividing by it.
+    // A timer of no length (or no number) is over at once instead of dividing by it. The shrink
+    // starts a frame step after the grow-in, as it would for a timer that ran out, so that it
+    // has the last word on the scale.
     if (!(duration > 0.0f) || !std::isfinite(duration)) {
+        co_await EndOfFrame{};
         StartRoutine(spawnEffect(false));
         co_return;
     }
