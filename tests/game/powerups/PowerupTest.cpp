@@ -285,6 +285,7 @@ TEST_F(PowerupTest, EachKindChangesTheBallThatFliesIntoIt) {
         BallsManager::instance->ballsList.push_back(ball);
         const std::size_t ballsBefore = BallsManager::instance->ballsList.size();
         const int pointsBefore = ScoreHandler::instance->specialPoints;
+        EXPECT_EQ(powerUp->destroyOnTake, std::string(c.kind) == "pwr_GetDiamonds") << "a diamond is collected once";
         Hit(*powerUp, *ball);
         RunFrames(Frames(0.5));
         const std::string kind = c.kind;
@@ -315,7 +316,6 @@ TEST_F(PowerupTest, EachKindChangesTheBallThatFliesIntoIt) {
             EXPECT_EQ(message->text->Text(), "+2") << "the level before the climb";
             EXPECT_EQ(message->text->Color().r, TestLevelColours()[2].r) << "in the colour after it";
         }
-        EXPECT_EQ(powerUp->destroyOnTake, kind == "pwr_GetDiamonds") << "a diamond is collected once";
         RunFrames(Frames(6.0));
         EXPECT_TRUE(LivePowerUps().empty());
     }
