@@ -16,6 +16,7 @@
 #include "game/balls/BallsManager.h"
 #include "game/gameflow/ScoreHandler.h"
 #include "game/gameflow/VellixGameManager.h"
+#include "game/powerups/PowerupSpawner.h"
 #include "game/scene/GameScene.h"
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/TutorialGUI.h"
@@ -48,6 +49,12 @@ void StartRunFromMenu() {
     }
 }
 
+/// Places a power-up of that kind through the spawner (the scenario command "powerup").
+void PlacePowerup(const std::string& kind) {
+    if (PowerupSpawner* spawner = PowerupSpawner::instance.Get()) spawner->SpawnPowerupNamed(kind);
+    else platform::Log::Warning("Scenario: no power-up spawner in the scene");
+}
+
 /// Watches for the moment the state becomes gameover.
 class GameOverWatch : public platform::EngineModule {
 public:
@@ -76,7 +83,8 @@ EngineSetup GameSetup(const std::optional<ScenarioScript>& script, bool bot, pla
     setup.buildScene = &GameScene::Build;
     setup.addInputSources = [&script, bot, runner](platform::Engine& engine) {
         if (script) {
-            ScenarioRunner::Actions actions{&StartRunFromMenu, [](const std::string& file) { StateDump::WriteTo(file); }};
+            ScenarioRunner::Actions actions{&StartRunFromMenu, [](const std::string& file) { StateDump::WriteTo(file); },
+                                            &PlacePowerup};
             *runner = engine.AddModule(std::make_unique<ScenarioRunner>(*script, actions));
         }
         if (bot) engine.AddModule(std::make_unique<Bot>());

@@ -64,6 +64,9 @@ void ScenarioRunner::Run(const ScenarioCommand& command) {
         case Kind::Dump:
             if (actions_.dump) actions_.dump(command.argument);
             break;
+        case Kind::Powerup:
+            if (actions_.powerup) actions_.powerup(command.argument);
+            break;
     }
 }
 

@@ -16,6 +16,7 @@ public:
     struct Actions {
         std::function<void()> startGame;                       ///< the "start" command
         std::function<void(const std::string& file)> dump;     ///< the "dump" command
+        std::function<void(const std::string& kind)> powerup;  ///< the "powerup" command
     };
 
     ScenarioRunner(ScenarioScript script, Actions actions);

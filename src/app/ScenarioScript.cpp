@@ -77,6 +77,9 @@ std::optional<ScenarioScript> ScenarioScript::Parse(const std::string& text, std
         } else if (verb == "dump") {
             command.kind = Kind::Dump;
             if (!(in >> command.argument)) return fail("expected a file after 'dump'");
+        } else if (verb == "powerup") {
+            command.kind = Kind::Powerup;
+            if (!(in >> command.argument)) return fail("expected a power-up kind after 'powerup'");
         } else {
             return fail("unknown command '" + verb + "'");
         }

@@ -11,12 +11,12 @@ namespace vellix {
 
 /// One timed command of a scenario script.
 struct ScenarioCommand {
-    enum class Kind { Press, Move, Release, Tap, KeyDown, KeyUp, KeyPress, Click, StartGame, Dump };
+    enum class Kind { Press, Move, Release, Tap, KeyDown, KeyUp, KeyPress, Click, StartGame, Dump, Powerup };
     double at = 0.0;              ///< seconds since the run began (unscaled, so pauses do not stall scripts)
     Kind kind = Kind::Tap;
     platform::Vec2 pixels;        ///< screen pixels, origin bottom-left (pointer commands)
     platform::Key key = platform::Key::Count;
-    std::string argument;         ///< object name (Click) or file (Dump)
+    std::string argument;         ///< object name (Click), file (Dump) or power-up kind (Powerup)
     int line = 0;
 };
 
@@ -29,6 +29,7 @@ struct ScenarioCommand {
 ///   at <seconds> click <ObjectName>  press and release at the centre of the active button of that name
 ///   at <seconds> start               VellixGameManager.StartGame()
 ///   at <seconds> dump <file.json>    writes the state dump
+///   at <seconds> powerup <KIND>      places that power-up kind (MoreBalls, pwr_MoreBalls, ...) through the spawner
 class ScenarioScript {
 public:
     /// Parses script text; on a bad line returns nothing and sets error to "line N: why".

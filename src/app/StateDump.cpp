@@ -4,10 +4,11 @@
 #include <fstream>
 #include <vector>
 
+#include "app/PowerupDump.h"
+#include "app/ShopDump.h"
 #include "game/balls/Ball.h"
 #include "game/balls/BallProperty.h"
 #include "game/balls/BallSelfReloader.h"
-#include "app/ShopDump.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/BarController.h"
 #include "game/balls/Shooter.h"
@@ -242,6 +243,7 @@ json StateDump::Capture() {
                           {"deathsTimer", statistics.deathsTimer}};
     dump["sounds"] = SoundsAsJson();
     dump["shop"] = ShopDump();
+    dump.update(PowerupDump::Capture());
     dump["log"] = LogAsJson();
     return dump;
 }

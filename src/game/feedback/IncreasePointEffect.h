@@ -1,22 +1,50 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Rgba.h"
+#include "platform/routine/StepRoutine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
+namespace platform {
+class Text;
+}
+
 namespace vellix {
 
-/// The rising "+points" text of the in-play screen. Completed by the feedback subsystem; until
-/// then its calls do nothing.
+/// The rising "+points" text of the in-play screen: every ball that scores clones the template
+/// label, which rises 20 canvas units at full colour, then 20 more while fading out, 0.4 s each,
+/// and goes. The routines run on this behaviour, so hiding the screen that carries it ends them,
+/// and their texts go with them.
 class IncreasePointEffect : public platform::Behaviour {
 public:
     /// The single instance; null while no effect is in the scene.
     static inline platform::Ref<IncreasePointEffect> instance;
 
-    void OnCreate() override { instance = this; }
+    /// Rise of one phase, canvas units.
+    static constexpr float kRise = 20.0f;
 
-    /// Shows "+value" (twice value for a double-size ball) in the ball's colour.
-    virtual void ActivateEffect(int /*value*/, platform::Rgba /*col*/, bool /*doubleSize*/) {}
+    /// The template label on the in-play screen; it never shows itself, only its clones do.
+    platform::Ref<platform::Text> baseText;
+
+    void OnCreate() override;
+    /// Hides the template label.
+    void OnStart() override;
+
+    /// Shows "+value" (twice value for a double-size ball) in the ball's colour, alpha included.
+    virtual void ActivateEffect(int value, platform::Rgba col, bool doubleSize);
+    /// The rise-and-fade of one cloned label.
+    platform::StepRoutine EffectRoutine(platform::Text* txt);
+
+    /// The clones rising now, oldest first (state dumps and tests).
+    std::vector<platform::Text*> LiveTexts() const;
+    /// "+" and the points of a return: value, or twice value for a double-size ball.
+    static std::string PointsText(int value, bool doubleSize);
+
+private:
+    bool warned_ = false;
 };
 
 }  // namespace vellix

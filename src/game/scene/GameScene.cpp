@@ -16,6 +16,7 @@
 #include "game/gameflow/GameEventsCollection.h"
 #include "game/gameflow/ScoreHandler.h"
 #include "game/gameflow/VellixGameManager.h"
+#include "game/powerups/PowerupScene.h"
 #include "game/scene/FieldLayout.h"
 #include "game/scene/GameArt.h"
 #include "game/scene/GameLayers.h"
@@ -250,6 +251,7 @@ void GameScene::Build(Scene& scene) {
     BuildLauncher(scene);
     BuildBar(scene, art);
     BuildReturnZone(scene);
+    PowerupScene::Build(scene);
     BuildScreens(scene, ScreenArt::Shared());
 }
 

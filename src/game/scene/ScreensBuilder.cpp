@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/feedback/BackgroundMusic.h"
+#include "game/feedback/PointEffectScene.h"
 #include "game/feedback/SoundLibrary.h"
 #include "game/feedback/SoundsManager.h"
 #include "game/scene/FieldLayout.h"
@@ -259,6 +260,7 @@ InGameGUI* BuildInGame(Scene& scene, const ScreenArt& art) {
     AddButton(scene, screen.frame, "PauseButton", ButtonShape::Round, {-75.0f, -100.0f}, {64.0f, 64.0f},
               {kMutedButton.WithAlpha(0.85f), art.pause, "", kInk}, topRight)
         ->AddClickHandler(Calls(inGame, &InGameGUI::OnPauseButtonClick));
+    PointEffectScene::Build(scene, screen.frame);
     return inGame;
 }
 

@@ -65,6 +65,8 @@ void Symbol(P& painter, BadgeKind kind, float k) {
 
 }  // namespace
 
+Rgba BadgeArt::Colour(BadgeKind kind) { return ColorOf(kind); }
+
 Image32 BadgeArt::Draw(BadgeKind kind, int side) {
     PixelPainter painter(side, side);
     const float k = static_cast<float>(side) / 128.0f;

@@ -11,6 +11,8 @@ class BadgeArt {
 public:
     /// A badge side × side pixels.
     static Image32 Draw(BadgeKind kind, int side);
+    /// The colour of a badge's disc.
+    static Rgba Colour(BadgeKind kind);
 };
 
 }  // namespace platform
