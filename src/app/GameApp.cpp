@@ -20,6 +20,7 @@
 #include "game/scene/GameScene.h"
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/TutorialGUI.h"
+#include "game/powerups/PowerupStatistics.h"
 #include "game/stats/RunStatistics.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Log.h"
@@ -160,6 +161,7 @@ RunSummary GameApp::RunHeadlessWithStore() {
 RunSummary GameApp::RunHeadless() {
     if (options_.seed) platform::Random::Shared().Seed(*options_.seed);
     RunStatistics::Reset();
+    PowerupStatistics::Reset();
     TutorialGUI::showOnFirstRun = options_.firstRun;
     const std::optional<ScenarioScript> script = LoadScript(options_.script);
     GameOverWatch* watch = nullptr;
