@@ -18,6 +18,10 @@ public:
     platform::Ref<platform::Component> shopItemToUse;
 
     void OnCreate() override { instance = this; }
+
+    /// Opens the shop: its screen, camera and carousel input. Does nothing until the shop
+    /// subsystem lands.
+    void Activate() {}
 };
 
 }  // namespace vellix
