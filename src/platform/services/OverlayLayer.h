@@ -24,7 +24,8 @@ class SceneObject;
 /// pointer (as on the UI canvas, a button there clicks when released on it), Escape runs the
 /// topmost overlay's escape action, and for the rest of the frame nobody else reads any input
 /// (see Input::Withhold), so the bar and the UI buttons never see the pointer. The overlays are
-/// drawn at frame step 7, after the UI canvas, the latest opened on top.
+/// drawn at frame step 7, after the UI canvas, the latest opened on top. The layer's scene runs no
+/// behaviours: an overlay is UI elements and the click handlers of its buttons.
 class OverlayLayer {
 public:
     OverlayLayer();
