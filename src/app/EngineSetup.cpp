@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputModule.h"
 #include "platform/render/RenderModule.h"
+#include "platform/services/ServicesModule.h"
 #include "platform/ui/UiModule.h"
 
 namespace vellix {
@@ -15,6 +16,7 @@ void EngineSetup::Apply(platform::Engine& engine, platform::RenderTarget* target
     engine.AddModule(std::make_unique<platform::UiModule>());
     if (addSimulation) addSimulation(engine);
     if (target) engine.AddModule(std::make_unique<platform::RenderModule>(*target));
+    engine.AddModule(std::make_unique<platform::ServicesModule>());
     if (addOverlays) addOverlays(engine);
     if (buildScene) engine.SetSceneBuilder(buildScene);
 }

@@ -19,7 +19,9 @@ namespace vellix {
 ///   3. platform::UiModule — routes the pointer to buttons (at Simulate, after input);
 ///   4. addSimulation — physics (platform::PhysicsModule), audio, services, in the order added;
 ///   5. platform::RenderModule — draws the frame;
-///   6. addOverlays — whatever draws over the frame or reads it at the end.
+///   6. platform::ServicesModule — drains the post queue and lets the overlays take the input
+///      (frame step 1, after the input is latched), draws the overlays over the frame;
+///   7. addOverlays — whatever draws over the frame or reads it at the end.
 struct EngineSetup {
     /// Builds the scene; run at start and at every scene reload.
     std::function<void(platform::Scene&)> buildScene;

@@ -30,6 +30,7 @@
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/SqlitePrefsStore.h"
+#include "platform/services/SettingsFile.h"
 
 namespace vellix {
 
@@ -134,6 +135,7 @@ void GameApp::OpenPreferences() const {
     const auto directory = platform::DataDirectory::Resolve(
         options_.dataDirectory ? std::optional<std::filesystem::path>(*options_.dataDirectory) : std::nullopt);
     platform::Prefs::Use(platform::SqlitePrefsStore::Open(platform::DataDirectory::PrefsFile(directory)));
+    platform::SettingsFile::Use(platform::SettingsFile::Load(platform::SettingsFile::InDirectory(directory)));
 }
 
 int GameApp::Run() {

@@ -44,7 +44,7 @@ struct RunSummary {
     std::string ToText() const;
 };
 
-/// The game as a program: opens the preference store, builds the engine with the game scene and
+/// The game as a program: opens the preference store and reads the settings file, builds the engine with the game scene and
 /// runs it in a window or headless, with the bot and a scenario script when asked.
 class GameApp {
 public:

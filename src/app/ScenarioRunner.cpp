@@ -3,6 +3,8 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/OverlayLayer.h"
 #include "platform/ui/RectTransform.h"
 
 namespace vellix {
@@ -24,7 +26,10 @@ void ScenarioRunner::BeginFrame(platform::Engine& engine) {
 }
 
 bool ScenarioRunner::ClickObjectNamed(const std::string& name) {
-    platform::SceneObject* object = platform::Engine::Current().ActiveScene().Find(name);
+    // An open overlay (a dialog) takes the pointer first, so its buttons are looked for first.
+    platform::OverlayLayer* overlays = platform::OverlayLayer::Current();
+    platform::SceneObject* object = overlays ? overlays->Contents().Find(name) : nullptr;
+    if (!object) object = platform::Engine::Current().ActiveScene().Find(name);
     auto* rect = object ? object->GetComponent<platform::RectTransform>() : nullptr;
     if (!rect) {
         platform::Log::Warning("Scenario: no active button named '" + name + "'");

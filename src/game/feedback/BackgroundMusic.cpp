@@ -2,23 +2,20 @@
 
 #include "game/stats/RunStatistics.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/SingleSurvivor.h"
 
 namespace vellix {
 
+using Survivor = platform::SingleSurvivor<BackgroundMusic>;
+
 void BackgroundMusic::OnCreate() {
     // 1. An earlier load of the scene already plays the music: this copy goes.
-    if (instance && instance != this) {
-        platform::Destroy(&Owner());
-        return;
-    }
-    instance = this;
-    platform::SurviveReloads(Owner());
+    Survivor::Claim(*this);
 }
 
 void BackgroundMusic::OnStart() {
-    // The copy's destruction takes effect only at the end of a frame, after this first-frame
-    // call; it must not start a second track meanwhile.
-    if (instance != this) return;
+    // A copy still runs its first frame before it goes; it must not start a second track.
+    if (!Survivor::IsKept(*this)) return;
     // 2.
     ++RunStatistics::Current().musicStarts;
     audio->Play();

@@ -11,7 +11,7 @@ namespace vellix {
 /// reloaded scene brings removes itself at once and plays nothing. Put it on a root object.
 class BackgroundMusic : public platform::Behaviour {
 public:
-    /// The one music behaviour that lives across scene reloads.
+    /// The one music behaviour that lives across scene reloads (kept by SingleSurvivor).
     static inline platform::Ref<BackgroundMusic> instance;
 
     /// The source that plays the music; its clip and looping are set in the scene.

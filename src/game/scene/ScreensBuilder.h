@@ -40,7 +40,9 @@ struct BuiltScreens {
 /// the screen router bound to them. Also the sound: the sounds manager with its base source and
 /// the eight effect clips, and the background music. Call it at every build of the game scene,
 /// after the game manager's objects. Each button's object is named after its button
-/// ("PlayButton", "PauseButton", ...), so that scripts can click it by name.
+/// ("PlayButton", "PauseButton", ...), so that scripts can click it by name. Each screen is made
+/// by its own builder beside its behaviour (PauseScreen for PauseGUI, ...), listed once in
+/// ScreensBuilder.cpp; the sound by SoundSetup.
 BuiltScreens BuildScreens(platform::Scene& scene, const ScreenArt& art);
 
 /// The two shop buttons open the shop only once the shop is in the scene; until then they are

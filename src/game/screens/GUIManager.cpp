@@ -16,15 +16,6 @@ namespace vellix {
 
 namespace {
 
-/// The shop catalogue opens its own screen; until the shop subsystem gives it an Activate
-/// operation the shop button has nothing to open.
-template <typename Shop>
-void ActivateShop(Shop* shop) {
-    if constexpr (requires { shop->Activate(); }) {
-        if (shop) shop->Activate();
-    }
-}
-
 bool ObjectShowing(const platform::Component* screen) { return screen && screen->Owner().ActiveInHierarchy(); }
 
 }  // namespace
@@ -52,7 +43,9 @@ void GUIManager::HideTutorialGUI() { tutorialGUI->Deactivate(); }
 
 void GUIManager::ShowPauseGUI() { pauseGUI->Activate(); }
 
-void GUIManager::ShowShopGUI() { ActivateShop(ShopHandler::instance.Get()); }
+void GUIManager::ShowShopGUI() {
+    if (ShopHandler* shop = ShopHandler::instance.Get()) shop->Activate();
+}
 
 void GUIManager::ShowMainMenuGUI() {
     // 1. Also when the shop was entered from the game-over screen.

@@ -11,19 +11,6 @@
 
 namespace vellix {
 
-namespace {
-
-/// The leaderboard's own screen comes with the game services; until the leaderboard offers it
-/// the button only clicks.
-template <typename Board>
-void OpenLeaderboard(Board* board) {
-    if constexpr (requires { board->showLeaderboard(); }) {
-        if (board) board->showLeaderboard();
-    }
-}
-
-}  // namespace
-
 void GameOverGUI::OnStart() {
     // 1.
     hsStarting = highScoreText->GetText();
@@ -44,6 +31,14 @@ void GameOverGUI::OnGetCoinButtonClick() {
     GetCoinButton->Owner().SetActive(false);
 }
 
+void GameOverGUI::StartCoinVideo() {
+    RewardedVideoAds* videos = RewardedVideoAds::instance.Get();
+    if (!videos) return;
+    videos->ShowRewardedAd([screen = platform::Ref<GameOverGUI>(this)](RewardedVideoOutcome outcome) {
+        if (GameOverGUI* live = screen.Get()) live->HandleShowResult(outcome);
+    });
+}
+
 void GameOverGUI::OnBallShopClick() {
     // 1.
     SoundsManager::instance->PlayMenuButtonSound();
@@ -57,7 +52,7 @@ void GameOverGUI::OnLeaderboardButtonClick() {
     // 1.
     SoundsManager::instance->PlayMenuButtonSound();
     // 2.
-    OpenLeaderboard(Leaderboard::instance.Get());
+    if (Leaderboard* board = Leaderboard::instance.Get()) board->showLeaderboard();
 }
 
 void GameOverGUI::OnShareButtonClick() {

@@ -30,6 +30,9 @@ public:
     void OnUpdate() override;
 
     void OnGetCoinButtonClick();
+    /// The get-coins button's second handler: starts a rewarded video whose outcome comes back
+    /// to HandleShowResult while this screen exists. Nothing happens without a video service.
+    void StartCoinVideo();
     void OnBallShopClick();
     void OnLeaderboardButtonClick();
     void OnShareButtonClick();

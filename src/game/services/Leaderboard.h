@@ -17,6 +17,8 @@ public:
 
     /// Sends the score of a finished run.
     virtual void reportScore(std::int64_t /*score*/) {}
+    /// Opens the leaderboard's own screen.
+    virtual void showLeaderboard() {}
 };
 
 }  // namespace vellix

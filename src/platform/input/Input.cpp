@@ -13,6 +13,7 @@ void Input::QueueKeyDown(Key key) { queue_.push_back({Event::Kind::KeyDown, {}, 
 void Input::QueueKeyUp(Key key) { queue_.push_back({Event::Kind::KeyUp, {}, key}); }
 
 void Input::BeginFrame() {
+    withheld_ = false;
     state_.pointerPressed = false;
     state_.pointerReleased = false;
     state_.keyPressed.fill(false);
@@ -59,6 +60,7 @@ void Input::BeginFrame() {
 void Input::Reset() {
     state_ = State{};
     queue_.clear();
+    withheld_ = false;
 }
 
 }  // namespace platform

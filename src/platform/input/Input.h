@@ -21,20 +21,27 @@ enum class Key : std::uint8_t { S, A, Q, Space, Escape, F11, Enter, Alt, Left, R
 class Input {
 public:
     /// The pointer went down in this frame.
-    static bool PointerPressed() { return state_.pointerPressed; }
+    static bool PointerPressed() { return !withheld_ && state_.pointerPressed; }
     /// The pointer is down.
-    static bool PointerHeld() { return state_.pointerHeld; }
+    static bool PointerHeld() { return !withheld_ && state_.pointerHeld; }
     /// The pointer went up in this frame.
-    static bool PointerReleased() { return state_.pointerReleased; }
+    static bool PointerReleased() { return !withheld_ && state_.pointerReleased; }
     /// Pointer position in pixels, origin bottom-left.
     static Vec2 PointerPosition() { return state_.pointerPosition; }
 
     /// The key went down in this frame.
-    static bool KeyPressed(Key key) { return state_.keyPressed[Index(key)]; }
+    static bool KeyPressed(Key key) { return !withheld_ && state_.keyPressed[Index(key)]; }
     /// The key is down.
-    static bool KeyHeld(Key key) { return state_.keyHeld[Index(key)]; }
+    static bool KeyHeld(Key key) { return !withheld_ && state_.keyHeld[Index(key)]; }
     /// The key went up in this frame.
-    static bool KeyReleased(Key key) { return state_.keyReleased[Index(key)]; }
+    static bool KeyReleased(Key key) { return !withheld_ && state_.keyReleased[Index(key)]; }
+
+    /// Takes the rest of this frame's pointer and keys for whoever read them first (the service
+    /// overlays at frame step 1): until the next frame's step 1 everyone else reads nothing
+    /// pressed, held or released. What was latched is kept for the next frame's transitions.
+    static void Withhold() { withheld_ = true; }
+    /// True while this frame's pointer and keys are withheld.
+    static bool Withheld() { return withheld_; }
 
     /// Whether more than one touch is taken (off: only the first touch drives the pointer).
     static bool MultiTouchEnabled() { return multiTouch_; }
@@ -72,6 +79,7 @@ private:
     static State state_;
     static std::deque<Event> queue_;
     static bool multiTouch_;
+    static inline bool withheld_ = false;
 };
 
 /// The screen (window drawable or headless surface) size in pixels.

@@ -31,6 +31,7 @@ public:
     FramePainter& Painter() { return *painter_; }
     /// When off, frames are not drawn (the window is hidden or minimised); default on.
     void SetDrawing(bool drawing) { drawing_ = drawing; }
+    bool Drawing() const { return drawing_; }
 
     void Render(Engine& engine) override;
 

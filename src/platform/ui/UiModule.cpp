@@ -39,9 +39,13 @@ UiModule::UiModule() {
 UiModule::~UiModule() { pressed_ = nullptr; }
 
 UiModule::Hit UiModule::TopmostAt(Vec2 screenPixels) {
+    if (!Engine::Exists()) return {};
+    return TopmostAt(Engine::Current().ActiveScene(), screenPixels);
+}
+
+UiModule::Hit UiModule::TopmostAt(const Scene& scene, Vec2 screenPixels) {
     Hit hit;
-    if (!Engine::Exists()) return hit;
-    for (Canvas* canvas : UiTraversal::CanvasesInDrawOrder(Engine::Current().ActiveScene())) {
+    for (Canvas* canvas : UiTraversal::CanvasesInDrawOrder(scene)) {
         const Vec2 canvasPoint = screenPixels / canvas->ScaleFactor();
         UiTraversal::Walk(*canvas, [&hit, canvasPoint](const UiTraversal::Element& element) {
             if (element.rectTransform && TakesPointer(element.object) && Contains(element, canvasPoint)) {
@@ -55,6 +59,11 @@ UiModule::Hit UiModule::TopmostAt(Vec2 screenPixels) {
 
 void UiModule::Simulate(Engine&, float) {
     pressLandedOnButton_ = false;
+    if (Input::Withheld()) {
+        pointerOverUi_ = false;
+        CancelPress();
+        return;
+    }
     if (!Input::PointerHeld() && !Input::PointerReleased()) pointerOverUi_ = false;
     if (Input::PointerPressed()) {
         const Hit hit = TopmostAt(Input::PointerPosition());
@@ -76,9 +85,11 @@ void UiModule::Release() {
     if (CanClick(button) && TopmostAt(Input::PointerPosition()).button == button) button->Click();
 }
 
-void UiModule::BeforeSceneReload(Engine&) {
+void UiModule::CancelPress() {
     if (Button* button = pressed_.Get()) button->pressed_ = false;
     pressed_ = nullptr;
 }
+
+void UiModule::BeforeSceneReload(Engine&) { CancelPress(); }
 
 }  // namespace platform

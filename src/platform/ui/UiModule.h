@@ -7,6 +7,7 @@
 
 namespace platform {
 
+class Scene;
 class SceneObject;
 
 /// Routes the pointer to UI buttons. A press and a release both on a button that is pressable,
@@ -18,6 +19,8 @@ class SceneObject;
 ///
 /// Routing runs at frame step 3 (Simulate), after input has been latched at step 1 whatever the
 /// module order, and before behaviours' per-frame calls, so click handlers run before OnUpdate.
+/// In a frame whose input a service overlay withheld, nothing is routed and a press in progress
+/// is dropped without a click.
 class UiModule : public EngineModule {
 public:
     UiModule();
@@ -30,6 +33,8 @@ public:
     };
     /// The topmost UI element of the running scene at a screen point, and its button.
     static Hit TopmostAt(Vec2 screenPixels);
+    /// The topmost UI element of scene's canvases at a screen point, and its button.
+    static Hit TopmostAt(const Scene& scene, Vec2 screenPixels);
 
     /// True from the frame a press landed on UI that takes the pointer until the frame of its
     /// release, both included: world code ignores the pointer then.
@@ -44,6 +49,8 @@ public:
 
 private:
     static void Release();
+    /// Forgets the press in progress without clicking.
+    static void CancelPress();
     static inline Ref<Button> pressed_;
     static inline bool pointerOverUi_ = false;
     static inline bool pressLandedOnButton_ = false;

@@ -1,0 +1,86 @@
+#include "game/screens/TutorialScreen.h"
+
+#include <string>
+
+#include "game/scene/ScreenArt.h"
+#include "game/scene/ScreensBuilder.h"
+#include "game/screens/TutorialGUI.h"
+#include "game/screens/UiKit.h"
+#include "platform/render/SpriteFactory.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+
+namespace vellix {
+
+using namespace uikit;
+using platform::Rgba;
+using platform::Scene;
+using platform::SceneObject;
+using platform::SpriteRef;
+using platform::TextAlignment;
+
+namespace {
+
+/// One how-to-play step: a picture and two lines.
+struct TutorialStep {
+    const char* name;
+    SpriteRef picture;
+    Rgba tint;
+    const char* headline;
+    const char* detail;
+};
+
+void AddTutorialStep(Scene& scene, SceneObject* frame, const TutorialStep& step, float y) {
+    auto* plate = AddImage(scene, frame, std::string(step.name) + "Plate", platform::SpriteFactory::Circle(110.0f), kCard,
+                           {-185.0f, y}, {110.0f, 110.0f});
+    plate->SetPreserveAspect(false);
+    if (step.picture) {
+        AddImage(scene, frame, std::string(step.name) + "Picture", step.picture, step.tint, {-185.0f, y}, {84.0f, 84.0f});
+    }
+    AddText(scene, frame, std::string(step.name) + "Headline", step.headline, {26, kInk, true, TextAlignment::Left},
+            {50.0f, y + 20.0f}, {350.0f, 40.0f});
+    AddText(scene, frame, std::string(step.name) + "Detail", step.detail, {21, kMutedInk, false, TextAlignment::Left},
+            {50.0f, y - 20.0f}, {350.0f, 34.0f});
+}
+
+/// The first picture: the bar with a ball bouncing off it.
+void AddBarPicture(Scene& scene, SceneObject* frame, const ScreenArt& art, float y) {
+    AddImage(scene, frame, "BarPicture", art.bar, kInk, {-185.0f, y - 22.0f}, {84.0f, 16.0f})->SetPreserveAspect(false);
+    AddImage(scene, frame, "BarBallPicture", art.ball, kSky, {-185.0f, y + 14.0f}, {34.0f, 34.0f});
+}
+
+}  // namespace
+
+void TutorialScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& built) {
+    const ScreenParts screen = AddScreen(scene, "TutorialGUI", kOrderTutorial, 0.94f);
+    AddText(scene, screen.frame, "Title", "HOW TO PLAY", {50, kInk, true}, {0.0f, 370.0f}, {500.0f, 70.0f});
+    const TutorialStep steps[] = {
+        {"Bar", nullptr, kInk, "Drag the bar", "Bounce every ball back up"},
+        {"Zone", art.ball, kGreen, "Aim for the green zone", "A ball there scores its level"},
+        {"PowerUp", art.powerUp, Rgba::White(), "Fly through power-ups", "Bigger, stronger, more balls"},
+        {"Diamond", art.diamond, kSky, "Collect diamonds", "Spend them on new ball skins"},
+    };
+    float y = 250.0f;
+    for (const TutorialStep& step : steps) {
+        AddTutorialStep(scene, screen.frame, step, y);
+        y -= 130.0f;
+    }
+    AddBarPicture(scene, screen.frame, art, 250.0f);
+    AddText(scene, screen.frame, "Ending", "The run ends when no ball is left", {22, kPink, true}, {0.0f, -240.0f},
+            {480.0f, 34.0f});
+    auto* tutorial = screen.root->AddComponent<TutorialGUI>();
+    AddButton(scene, screen.frame, "HomeButton", ButtonShape::Round, {-190.0f, -340.0f}, {90.0f, 90.0f},
+              {kLavender, art.home, ""})
+        ->AddClickHandler(Calls(tutorial, &TutorialGUI::onHomeButtonClick));
+    AddButton(scene, screen.frame, "CloseButton", ButtonShape::Wide, {0.0f, -340.0f}, {240.0f, 90.0f},
+              {kGreen, art.close, "GOT IT", kNavy, 34})
+        ->AddClickHandler(Calls(tutorial, &TutorialGUI::OnCloseButtonClick));
+    tutorial->soundButton = AddSoundButton(scene, screen.frame, art, {190.0f, -340.0f}, 90.0f);
+    tutorial->soundButton->AddClickHandler(Calls(tutorial, &TutorialGUI::OnSoundButtonClick));
+    tutorial->soundEnabledImage = art.soundOnButton;
+    tutorial->soundDisabledImage = art.soundOffButton;
+    built.tutorial = tutorial;
+}
+
+}  // namespace vellix

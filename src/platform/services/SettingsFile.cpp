@@ -1,0 +1,251 @@
+#include "platform/services/SettingsFile.h"
+
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/core/DeviceClock.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string UtcStamp(std::int64_t unixSeconds) {
+    const std::time_t time = static_cast<std::time_t>(unixSeconds);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
+    fs::path result = file;
+    result += suffix;
+    return result;
+}
+
+// Moves a broken file out of the way under a name that says when, so that what it held can
+// still be looked at and the next save starts a clean file.
+void SetAside(const fs::path& file, const std::string& reason) {
+    const std::string stamp = UtcStamp(DeviceClock::NowUnixSeconds());
+    std::error_code error;
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        std::string suffix = ".corrupt-";
+        suffix += stamp;
+        if (attempt > 1) suffix += '-' + std::to_string(attempt);
+        const fs::path aside = WithSuffix(file, suffix);
+        if (fs::exists(fs::symlink_status(aside, error))) continue;
+        fs::rename(file, aside, error);
+        if (error) break;
+        Log::Warning("Settings file " + file.string() + " was unusable (" + reason + "); moved it aside as " +
+                     aside.filename().string() + " and used the defaults");
+        return;
+    }
+    Log::Warning("Settings file " + file.string() + " was unusable (" + reason +
+                 ") and could not be moved aside; the defaults are used and the next save replaces it");
+}
+
+/// Writes all of data to a new file at path and flushes it to the disk.
+bool WriteDurably(const fs::path& path, const std::string& data, std::string& why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = std::error_code(errno, std::generic_category()).message();
+        return false;
+    }
+    std::size_t written = 0;
+    bool ok = true;
+    while (ok && written < data.size()) {
+        const ssize_t step = ::write(fd, data.data() + written, data.size() - written);
+        if (step < 0 && errno == EINTR) continue;
+        ok = step > 0;
+        if (ok) written += static_cast<std::size_t>(step);
+    }
+    if (ok) ok = ::fsync(fd) == 0;
+    if (!ok) why = std::error_code(errno, std::generic_category()).message();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = std::error_code(errno, std::generic_category()).message();
+    }
+    return ok;
+}
+
+/// Makes a rename in directory durable.
+void SyncDirectory(const fs::path& directory) {
+    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string Shown(const json& value) { return value.dump(); }
+
+}  // namespace
+
+SettingsFile::SettingsFile(fs::path file) : file_(std::move(file)) {}
+
+fs::path SettingsFile::InDirectory(const fs::path& directory) { return directory / "settings.json"; }
+
+SettingsFile& SettingsFile::Shared() {
+    static SettingsFile shared{fs::path()};
+    return shared;
+}
+
+void SettingsFile::Use(SettingsFile settings) { Shared() = std::move(settings); }
+
+SettingsFile SettingsFile::Load(const fs::path& file) {
+    SettingsFile settings(file);
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(file, error))) return settings;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Warning("Settings file " + file.string() + " could not be read; the defaults are used");
+        return settings;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    json parsed = json::parse(text.str(), nullptr, false);
+    if (parsed.is_discarded()) {
+        SetAside(file, "not valid JSON");
+    } else if (!parsed.is_object()) {
+        SetAside(file, "not a JSON object");
+    } else {
+        settings.values_ = std::move(parsed);
+    }
+    return settings;
+}
+
+const json* SettingsFile::Find(const std::string& key) const {
+    const auto found = values_.find(key);
+    return found == values_.end() ? nullptr : &*found;
+}
+
+void SettingsFile::UseDefault(const std::string& key, const std::string& why, const std::string& fallback) const {
+    if (!reported_.insert(key).second) return;
+    Log::Info("Setting '" + key + "' " + why + "; using the default " + fallback);
+}
+
+long long SettingsFile::Integer(const std::string& key, long long fallback, long long minimum, long long maximum) const {
+    const json* value = Find(key);
+    const std::string shownDefault = std::to_string(fallback);
+    if (!value) {
+        UseDefault(key, "is not set", shownDefault);
+        return fallback;
+    }
+    const bool integer = value->is_number_integer() &&
+                         (!value->is_number_unsigned() ||
+                          value->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<long long>::max()));
+    if (!integer) {
+        UseDefault(key, "is " + Shown(*value) + ", not an integer", shownDefault);
+        return fallback;
+    }
+    const long long read = value->get<long long>();
+    if (read < minimum || read > maximum) {
+        UseDefault(key, "is " + Shown(*value) + ", outside " + std::to_string(minimum) + ".." + std::to_string(maximum),
+                   shownDefault);
+        return fallback;
+    }
+    return read;
+}
+
+double SettingsFile::Number(const std::string& key, double fallback, double minimum, double maximum) const {
+    const json* value = Find(key);
+    const std::string shownDefault = Shown(json(fallback));
+    if (!value) {
+        UseDefault(key, "is not set", shownDefault);
+        return fallback;
+    }
+    if (!value->is_number()) {
+        UseDefault(key, "is " + Shown(*value) + ", not a number", shownDefault);
+        return fallback;
+    }
+    const double read = value->get<double>();
+    if (!std::isfinite(read) || read < minimum || read > maximum) {
+        UseDefault(key, "is " + Shown(*value) + ", outside " + Shown(json(minimum)) + ".." + Shown(json(maximum)),
+                   shownDefault);
+        return fallback;
+    }
+    return read;
+}
+
+bool SettingsFile::Flag(const std::string& key, bool fallback) const {
+    const json* value = Find(key);
+    const std::string shownDefault = fallback ? "true" : "false";
+    if (!value) {
+        UseDefault(key, "is not set", shownDefault);
+        return fallback;
+    }
+    if (!value->is_boolean()) {
+        UseDefault(key, "is " + Shown(*value) + ", not true or false", shownDefault);
+        return fallback;
+    }
+    return value->get<bool>();
+}
+
+std::string SettingsFile::Choice(const std::string& key, const std::string& fallback,
+                                 const std::set<std::string>& allowed) const {
+    return Text(key, fallback, [&allowed](const std::string& text) { return allowed.count(text) > 0; });
+}
+
+std::string SettingsFile::Text(const std::string& key, const std::string& fallback,
+                               const std::function<bool(const std::string&)>& valid) const {
+    const json* value = Find(key);
+    const std::string shownDefault = Shown(json(fallback));
+    if (!value) {
+        UseDefault(key, "is not set", shownDefault);
+        return fallback;
+    }
+    if (!value->is_string()) {
+        UseDefault(key, "is " + Shown(*value) + ", not a text", shownDefault);
+        return fallback;
+    }
+    const std::string read = value->get<std::string>();
+    if (valid && !valid(read)) {
+        UseDefault(key, "is " + Shown(*value) + ", which is not allowed", shownDefault);
+        return fallback;
+    }
+    return read;
+}
+
+void SettingsFile::Set(const std::string& key, json value) {
+    values_[key] = std::move(value);
+    reported_.erase(key);
+}
+
+bool SettingsFile::Save() const {
+    if (file_.empty()) {
+        Log::Error("Settings not saved: they have no file");
+        return false;
+    }
+    const fs::path temporary = WithSuffix(file_, ".tmp");
+    std::error_code made;
+    if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), made);
+    std::string why;
+    if (!WriteDurably(temporary, values_.dump(2) + "\n", why)) {
+        std::error_code ignored;
+        if (!fs::is_directory(temporary, ignored)) fs::remove(temporary, ignored);
+        Log::Error("Settings not saved to " + file_.string() + ": " + why + "; the file keeps its old values");
+        return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, file_, error);
+    if (error) {
+        fs::remove(temporary, error);
+        Log::Error("Settings not saved to " + file_.string() + ": the new file could not replace the old one");
+        return false;
+    }
+    SyncDirectory(file_.parent_path());
+    return true;
+}
+
+}  // namespace platform
