@@ -94,6 +94,9 @@ public:
     void SetClock(double scaledTime) { clock_ = scaledTime; }
     /// Number of behaviours that have been created and not destroyed.
     std::size_t BehaviourCount() const;
+    /// Number of those the per-frame pass still visits (the ones with an update of their own, and
+    /// those that have not yet run their first update).
+    std::size_t UpdatingCount() const { return updating_.size() - updatingHoles_; }
 
     /// Runs a hook of a behaviour; an exception that escapes it is logged with the behaviour's and
     /// object's names and the frame goes on.
