@@ -1,16 +1,34 @@
 // A whole game frame (behaviours, routines and physics; no drawing) with N balls in the scene,
-// beside a raw Box2D step of the same bodies, so the cost the game adds over its physics shows.
+// measured frame by frame beside raw Box2D steps of the same bodies, so the cost the game adds
+// over its physics shows; plus the "play again" reload and how fast the bot plays.
 //
 // The scene is the real game scene in a run: extra balls are spawned the way the Space shortcut
 // does (batches of 50 at the spawn point); those that do not fit the hopper fall through the field
 // and pile up dead in the tray, as they do in play.
+//
+// Every frame of GameFrame/N runs, in this order and each timed on its own:
+//   - the game frame;
+//   - RawPhysics: one step of a plain Box2D world holding copies of the game's bodies, with the
+//     game's settings (units, iterations, sleeping, the game's choice of continuous collision for
+//     that step) and its layer filter;
+//   - RawDefaults: one step of Box2D as it comes on the same pile: one physics unit per world unit,
+//     continuous collision every step, and every ball dynamic (a ball the game has laid to rest is
+//     copied as the moving body it was).
+// Both copies are made again from the game's world every 60 frames, so they keep the same bodies
+// in the same places (a copy left alone falls asleep or drifts away from the game's world).
+// RawPhysics/N and RawDefaults/N report the raw steps measured in those same frames.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <chrono>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/Bot.h"
 #include "app/EngineSetup.h"
 #include "app/HeadlessDriver.h"
 #include "game/balls/BallsManager.h"
@@ -22,28 +40,45 @@
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/physics/LayerContactFilter.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using Clock = std::chrono::steady_clock;
 
-/// The game scene, headless and undrawn, with about `balls` balls spawned and settled.
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kFramesPerRun = 600;  // 10 s of game time
+constexpr int kRecopyEvery = 60;
+// A ball's body as the game makes it; a ball the game has made static gets these back in the
+// copy at Box2D's defaults.
+constexpr float kBallMass = 10.0f;
+constexpr float kBallAngularDamping = 2.0f;
+
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+/// The game scene, headless and undrawn, with about `balls` balls spawned and settled; with the
+/// bot playing when asked.
 class GameWithBalls {
 public:
-    explicit GameWithBalls(int balls) : driver_(vellix::HeadlessDriver::Settings{540, 960, false}) {
+    GameWithBalls(int balls, bool bot) : driver_(vellix::HeadlessDriver::Settings{540, 960, false}) {
         platform::Log::SetEcho(false);
         platform::Prefs::Use(nullptr);
         platform::Random::Shared().Seed(7);
         vellix::TutorialGUI::showOnFirstRun = false;
         vellix::EngineSetup setup;
         setup.buildScene = &vellix::GameScene::Build;
+        if (bot) {
+            setup.addInputSources = [](platform::Engine& engine) { engine.AddModule(std::make_unique<vellix::Bot>()); };
+        }
         setup.addSimulation = [](platform::Engine& engine) {
             engine.AddModule(std::make_unique<platform::PhysicsModule>());
             engine.AddModule(std::make_unique<platform::AudioModule>(platform::AudioOutput::Silent));
         };
         driver_.Start(setup);
+        if (bot) vellix::VellixGameManager::instance->StartGame();
         // Space pressed once per extra batch of 50, each when the last batch is built (a batch
         // takes about 1.5 s), so that new balls do not spawn inside each other.
         for (int spawned = 50; spawned < balls; spawned += 50) {
@@ -52,82 +87,285 @@ public:
             driver_.RunSeconds(1.6);
         }
         driver_.RunSeconds(10.0);  // the overflow has fallen into the tray
-        vellix::VellixGameManager::instance->StartGame();
+        if (!bot) vellix::VellixGameManager::instance->StartGame();
         driver_.RunSeconds(1.0);
     }
 
     platform::Engine& Engine() { return driver_.GetEngine(); }
     b2World& World() { return platform::PhysicsModule::Current()->World(); }
-    int BallCount() {
+    int Count(b2BodyType type) {
         int count = 0;
         for (b2Body* body = World().GetBodyList(); body; body = body->GetNext()) {
-            if (body->GetType() == b2_dynamicBody) ++count;
+            if (body->GetType() == type) ++count;
         }
         return count;
+    }
+    int LiveBalls() {
+        vellix::BallsManager* manager = vellix::BallsManager::instance.Get();
+        return manager ? static_cast<int>(manager->ballsList.size()) : 0;
     }
 
 private:
     vellix::HeadlessDriver driver_;
 };
 
-/// A fresh Box2D world holding copies of every body and fixture of `source`, same settings.
-std::unique_ptr<b2World> CopyWorld(b2World& source) {
-    auto copy = std::make_unique<b2World>(source.GetGravity());
+bool IsBallShape(const b2Body& body) {
+    const b2Fixture* fixture = body.GetFixtureList();
+    return fixture && !fixture->GetNext() && fixture->GetType() == b2Shape::e_circle && !fixture->IsSensor();
+}
+
+/// A copy of shape scaled by `scale` (lengths only).
+std::unique_ptr<b2Shape> ScaledShape(const b2Shape& shape, float scale) {
+    switch (shape.GetType()) {
+        case b2Shape::e_circle: {
+            auto circle = std::make_unique<b2CircleShape>(static_cast<const b2CircleShape&>(shape));
+            circle->m_radius *= scale;
+            circle->m_p *= scale;
+            return circle;
+        }
+        case b2Shape::e_edge: {
+            auto edge = std::make_unique<b2EdgeShape>(static_cast<const b2EdgeShape&>(shape));
+            edge->m_vertex0 *= scale;
+            edge->m_vertex1 *= scale;
+            edge->m_vertex2 *= scale;
+            edge->m_vertex3 *= scale;
+            edge->m_radius *= scale;
+            return edge;
+        }
+        case b2Shape::e_polygon: {
+            const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+            std::vector<b2Vec2> points(polygon.m_vertices, polygon.m_vertices + polygon.m_count);
+            for (b2Vec2& point : points) point *= scale;
+            auto made = std::make_unique<b2PolygonShape>();
+            made->Set(points.data(), static_cast<int32>(points.size()));
+            made->m_radius = polygon.m_radius * scale;
+            return made;
+        }
+        case b2Shape::e_chain: {
+            const auto& chain = static_cast<const b2ChainShape&>(shape);
+            std::vector<b2Vec2> points(chain.m_vertices, chain.m_vertices + chain.m_count);
+            for (b2Vec2& point : points) point *= scale;
+            auto made = std::make_unique<b2ChainShape>();
+            made->CreateChain(points.data(), static_cast<int32>(points.size()), scale * chain.m_prevVertex,
+                              scale * chain.m_nextVertex);
+            return made;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+/// How a copy differs from the game's world.
+struct CopyStyle {
+    float scale = 1.0f;          ///< copy length per game physics length
+    bool wakePile = false;       ///< balls the game made static become dynamic again
+    bool continuousAlways = false;
+};
+
+/// A fresh Box2D world holding copies of every body and fixture of `source`.
+std::unique_ptr<b2World> CopyWorld(b2World& source, b2ContactFilter& filter, const CopyStyle& style) {
+    const float scale = style.scale;
+    auto copy = std::make_unique<b2World>(scale * source.GetGravity());
+    copy->SetContactFilter(&filter);
     copy->SetAllowSleeping(source.GetAllowSleeping());
-    copy->SetContinuousPhysics(source.GetContinuousPhysics());
+    copy->SetContinuousPhysics(style.continuousAlways || source.GetContinuousPhysics());
     for (b2Body* body = source.GetBodyList(); body; body = body->GetNext()) {
+        const bool woken = style.wakePile && body->GetType() == b2_staticBody && IsBallShape(*body);
         b2BodyDef definition;
-        definition.type = body->GetType();
-        definition.position = body->GetPosition();
+        definition.type = woken ? b2_dynamicBody : body->GetType();
+        definition.position = scale * body->GetPosition();
         definition.angle = body->GetAngle();
-        definition.linearVelocity = body->GetLinearVelocity();
+        definition.linearVelocity = scale * body->GetLinearVelocity();
         definition.angularVelocity = body->GetAngularVelocity();
         definition.linearDamping = body->GetLinearDamping();
-        definition.angularDamping = body->GetAngularDamping();
+        definition.angularDamping = woken ? kBallAngularDamping : body->GetAngularDamping();
         definition.gravityScale = body->GetGravityScale();
         definition.bullet = body->IsBullet();
-        definition.awake = body->IsAwake();
+        definition.awake = woken || body->IsAwake();
         definition.enabled = body->IsEnabled();
         definition.fixedRotation = body->IsFixedRotation();
         b2Body* made = copy->CreateBody(&definition);
         for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+            std::unique_ptr<b2Shape> shape = ScaledShape(*fixture->GetShape(), scale);
+            if (!shape) continue;
             b2FixtureDef fixtureDefinition;
-            fixtureDefinition.shape = fixture->GetShape();
+            fixtureDefinition.shape = shape.get();
             fixtureDefinition.friction = fixture->GetFriction();
             fixtureDefinition.restitution = fixture->GetRestitution();
-            fixtureDefinition.density = fixture->GetDensity();
+            fixtureDefinition.density = woken ? 1.0f : fixture->GetDensity();
             fixtureDefinition.isSensor = fixture->IsSensor();
             fixtureDefinition.filter = fixture->GetFilterData();
             made->CreateFixture(&fixtureDefinition);
         }
+        if (definition.type == b2_staticBody) continue;
         b2MassData mass;
         body->GetMassData(&mass);
+        if (woken) {
+            made->GetMassData(&mass);
+            const float ratio = kBallMass / std::max(mass.mass, 1e-6f);
+            mass.mass = kBallMass;
+            mass.I *= ratio;
+        } else {
+            mass.center *= scale;
+            mass.I *= scale * scale;
+        }
         made->SetMassData(&mass);
     }
     return copy;
 }
 
-void GameFrame(benchmark::State& state) {
-    GameWithBalls game(static_cast<int>(state.range(0)));
-    for (auto _ : state) game.Engine().RunFrame(kStep);
-    state.counters["bodies"] = game.BallCount();
+/// Per-frame times of the game frame and of the two raw copies, seconds.
+struct FrameSamples {
+    std::vector<double> game, raw, defaults;
+    double Median(std::vector<double> values) const {
+        if (values.empty()) return 0.0;
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    }
+};
+
+/// One game per ball count, shared by the three benchmarks of that count, so that they report
+/// the same frames.
+struct Session {
+    std::unique_ptr<GameWithBalls> game;
+    FrameSamples samples;
+    int dynamicBodies = 0, staticBodies = 0, liveBalls = 0;
+};
+
+std::map<int, Session>& Sessions() {
+    static std::map<int, Session> sessions;
+    return sessions;
 }
 
-void RawPhysics(benchmark::State& state) {
-    GameWithBalls game(static_cast<int>(state.range(0)));
+Session& SessionFor(int balls) {
+    auto& sessions = Sessions();
+    // Only one game at a time: the engine is a single running instance.
+    for (auto it = sessions.begin(); it != sessions.end();) {
+        if (it->first != balls) it = sessions.erase(it);
+        else ++it;
+    }
+    Session& session = sessions[balls];
+    if (!session.game) session.game = std::make_unique<GameWithBalls>(balls, false);
+    return session;
+}
+
+void RunComparedFrames(Session& session) {
+    GameWithBalls& game = *session.game;
     const platform::PhysicsSettings& settings = platform::PhysicsModule::Current()->Settings();
-    std::unique_ptr<b2World> raw = CopyWorld(game.World());
-    for (auto _ : state) raw->Step(kStep, settings.velocityIterations, settings.positionIterations);
-    state.counters["bodies"] = game.BallCount();
+    platform::LayerContactFilter filter;
+    const float toDefaultUnits = 1.0f / settings.physicsUnitsPerWorldUnit;
+    std::unique_ptr<b2World> raw, defaults;
+    FrameSamples& samples = session.samples;
+    samples = {};
+    for (int frame = 0; frame < kFramesPerRun; ++frame) {
+        if (frame % kRecopyEvery == 0) {
+            raw = CopyWorld(game.World(), filter, {});
+            defaults = CopyWorld(game.World(), filter, {toDefaultUnits, true, true});
+        }
+        const Clock::time_point start = Clock::now();
+        game.Engine().RunFrame(kStep);
+        const Clock::time_point gameDone = Clock::now();
+        raw->SetContinuousPhysics(game.World().GetContinuousPhysics());
+        const Clock::time_point rawStart = Clock::now();
+        raw->Step(kStep, settings.velocityIterations, settings.positionIterations);
+        const Clock::time_point rawDone = Clock::now();
+        defaults->Step(kStep, 8, 3);
+        const Clock::time_point defaultsDone = Clock::now();
+        samples.game.push_back(Seconds(start, gameDone));
+        samples.raw.push_back(Seconds(rawStart, rawDone));
+        samples.defaults.push_back(Seconds(rawDone, defaultsDone));
+    }
+    session.dynamicBodies = game.Count(b2_dynamicBody);
+    session.staticBodies = game.Count(b2_staticBody);
+    session.liveBalls = game.LiveBalls();
+}
+
+void Report(benchmark::State& state, const std::vector<double>& times, const Session& session) {
+    std::size_t frame = 0;
+    for (auto _ : state) state.SetIterationTime(times[frame++ % times.size()]);
+    state.counters["medianMs"] = 1e3 * session.samples.Median(times);
+    state.counters["dynamic"] = session.dynamicBodies;
+    state.counters["static"] = session.staticBodies;
+    state.counters["live"] = session.liveBalls;
+}
+
+void GameFrame(benchmark::State& state, int balls) {
+    Session& session = SessionFor(balls);
+    RunComparedFrames(session);
+    Report(state, session.samples.game, session);
+    const FrameSamples& samples = session.samples;
+    const double game = samples.Median(samples.game);
+    state.counters["vsRaw"] = game / std::max(samples.Median(samples.raw), 1e-12);
+    state.counters["vsDefaults"] = game / std::max(samples.Median(samples.defaults), 1e-12);
+}
+
+void RawPhysics(benchmark::State& state, int balls) {
+    Session& session = SessionFor(balls);
+    if (session.samples.game.empty()) RunComparedFrames(session);
+    Report(state, session.samples.raw, session);
+}
+
+void RawDefaults(benchmark::State& state, int balls) {
+    Session& session = SessionFor(balls);
+    if (session.samples.game.empty()) RunComparedFrames(session);
+    Report(state, session.samples.defaults, session);
+}
+
+/// The frame that applies "play again" on the 4,000-ball scene of the benchmarks above: every
+/// ball and its objects destroyed and the scene built again.
+void SceneReload(benchmark::State& state, int balls) {
+    Session& session = SessionFor(balls);
+    GameWithBalls& game = *session.game;
+    const int objects = static_cast<int>(game.Engine().ActiveScene().ObjectCount());
+    for (auto _ : state) {
+        game.Engine().RequestSceneReload();
+        const Clock::time_point start = Clock::now();
+        game.Engine().RunFrame(kStep);
+        state.SetIterationTime(Seconds(start, Clock::now()));
+    }
+    state.counters["objectsBefore"] = objects;
+    Sessions().clear();  // the balls are gone: the next user builds afresh
+}
+
+/// The bot playing a run with N balls spawned: game seconds per wall second over 10 s of play.
+void BotSpeed(benchmark::State& state, int balls) {
+    Sessions().clear();
+    GameWithBalls game(balls, true);
+    const int liveAtStart = game.LiveBalls();
+    double wall = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        game.Engine().RunFrame(kStep);
+        const double seconds = Seconds(start, Clock::now());
+        wall += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["realTimeX"] = static_cast<double>(state.iterations()) * kStep / std::max(wall, 1e-12);
+    state.counters["liveAtStart"] = liveAtStart;
+    state.counters["liveAtEnd"] = game.LiveBalls();
+}
+
+void ComparedSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)->Iterations(kFramesPerRun)->UseManualTime();
 }
 
 }  // namespace
 
-// A fixed 10 s of game time per repetition: the run is then still in progress at every size (an
-// unattended run is over after about a minute, and an open-ended count would time an empty field).
-BENCHMARK(GameFrame)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(600)
-    ->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(RawPhysics)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(600)
-    ->Repetitions(3)->ReportAggregatesOnly(true);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    for (int balls : {50, 500, 2000, 4000}) {
+        const std::string size = "/" + std::to_string(balls);
+        ComparedSizes(benchmark::RegisterBenchmark(("GameFrame" + size).c_str(), GameFrame, balls));
+        ComparedSizes(benchmark::RegisterBenchmark(("RawPhysics" + size).c_str(), RawPhysics, balls));
+        ComparedSizes(benchmark::RegisterBenchmark(("RawDefaults" + size).c_str(), RawDefaults, balls));
+    }
+    benchmark::RegisterBenchmark("SceneReload/4000", SceneReload, 4000)
+        ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    for (int balls : {50, 500, 2000}) {
+        benchmark::RegisterBenchmark(("BotSpeed/" + std::to_string(balls)).c_str(), BotSpeed, balls)
+            ->Iterations(kFramesPerRun)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/prefs/DataDirectory.h"
@@ -85,5 +86,40 @@ static void RoutineResume(benchmark::State& state) {
     state.counters["resumes/frame"] = static_cast<double>(resumes) / static_cast<double>(state.iterations());
 }
 BENCHMARK(RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// --- Scene -------------------------------------------------------------------------------------
+
+namespace {
+class Idle : public platform::Behaviour {};
+}  // namespace
+
+// N objects (each with a child and a behaviour on both) destroyed in one frame, every other one
+// in creation order and the rest from the back: the cost per object should not grow with N.
+static void DestroyInOneFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::Engine engine;
+        platform::Scene& scene = engine.ActiveScene();
+        std::vector<platform::SceneObject*> objects;
+        for (int i = 0; i < count; ++i) {
+            platform::SceneObject* object = scene.CreateObject("object");
+            object->AddComponent<Idle>();
+            scene.CreateObject("child", object)->AddComponent<Idle>();
+            objects.push_back(object);
+        }
+        engine.RunFrames(1);
+        for (int i = 0; i < count; i += 2) platform::Destroy(objects[static_cast<std::size_t>(i)]);
+        for (int i = count - 1; i >= 0; i -= 2) platform::Destroy(objects[static_cast<std::size_t>(i)]);
+        state.ResumeTiming();
+        engine.RunFrames(1);
+        state.PauseTiming();
+        objects.clear();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(DestroyInOneFrame)->RangeMultiplier(4)->Range(1000, 64000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 
 #include "game/balls/Ball.h"
 #include "game/balls/BallParticle.h"
+#include "game/balls/BallSelfReloader.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/ReturnPool.h"
 #include "game/feedback/SoundsManager.h"
@@ -52,15 +53,6 @@ bool IsBounceLayer(int layer) {
 }
 }  // namespace
 
-void BallProperty::OnUpdate() {
-    BallsManager* manager = BallsManager::instance.Get();
-    platform::SpriteRenderer* renderer = ball ? ball->spriteRenderer.Get() : nullptr;
-    // Compared first: the skin rarely changes, and thousands of balls run this every frame.
-    if (manager && renderer && renderer->GetSprite() != manager->currentBallSprite) {
-        renderer->SetSprite(manager->currentBallSprite);
-    }
-}
-
 void BallProperty::OnCollisionBegin(const platform::Collision2D& collision) {
     if (!ball || !ball->shootedBall || !collision.object) return;
     if (!IsBounceLayer(collision.object->Layer())) return;
@@ -82,6 +74,8 @@ void BallProperty::ReloadingBall(bool val) {
     ball->reloadingBall = val;
     if (ball->rigid) ball->rigid->SetSimulated(!val);
     SetColliderEnabled(!val);
+    if (!val) return;
+    if (auto* reloader = Owner().GetComponent<BallSelfReloader>()) reloader->WakeForCapture();
 }
 
 void BallProperty::SetShotProperties() {

@@ -37,14 +37,13 @@ public:
     /// Flight time left, seconds; counts down while the ball is in flight.
     float suicideTimer = 0.0f;
 
-    /// Shows the skin in use, so that a skin chosen in the shop reaches every ball at once.
-    void OnUpdate() override;
     /// A ball in flight that touches the path or the bar plays the bounce sound.
     void OnCollisionBegin(const platform::Collision2D& collision) override;
 
     /// Rest setup: trail off a second later, not returning, default material, layer "Ball".
     void BallSpawn();
-    /// Held by the launcher (true) or released (false): physics and collider follow.
+    /// Held by the launcher (true) or released (false): physics and collider follow; a capture
+    /// wakes the ball's self-reloader.
     void ReloadingBall(bool val);
     /// Flight setup: trail on, layer "BallShoot", shot material, marked fired.
     void SetShotProperties();

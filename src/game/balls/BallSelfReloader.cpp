@@ -37,7 +37,7 @@ float SegmentDuration() {
 
 void BallSelfReloader::ActivateSelfReloadController(BallProperty* property) {
     currentProperty = property;
-    StartRoutine(BallReloadRoutine());
+    reloadRoutine = StartRoutine(BallReloadRoutine());
     savedPathIndex = PathPointCount();
 }
 
@@ -46,9 +46,14 @@ platform::StepRoutine BallSelfReloader::BallReloadRoutine() {
     // The record outlives this routine, which stops with the ball's object.
     Ball& ball = *currentProperty->ball;
     for (;;) {
-        // 1. Idle until the launcher holds the ball.
-        while (!ball.reloadingBall) {
+        // 1. Idle until the launcher holds the ball: looked at once at the end of the frame, then
+        // asleep until the capture wakes the routine at the end of the frame it happens in.
+        if (!ball.reloadingBall) {
             co_await EndOfFrame{};
+            savedPathIndex = PathPointCount();
+        }
+        while (!ball.reloadingBall) {
+            co_await platform::UntilWoken{};
             savedPathIndex = PathPointCount();
         }
         // 2. Not recomputed while the walk goes on.
@@ -74,6 +79,8 @@ platform::StepRoutine BallSelfReloader::BallReloadRoutine() {
         ball.SelfReloader_Moving = false;
     }
 }
+
+void BallSelfReloader::WakeForCapture() { WakeRoutine(reloadRoutine); }
 
 void BallSelfReloader::StepSegment(const Vec3& start, float counter) {
     Ball& ball = *currentProperty->ball;

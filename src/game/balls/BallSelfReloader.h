@@ -22,10 +22,14 @@ public:
 
     /// Called once by the ball's construction.
     void ActivateSelfReloadController(BallProperty* property);
-    /// The reload routine, for the ball's whole life.
+    /// The reload routine, for the ball's whole life. An idle ball's routine sleeps until the
+    /// launcher captures the ball.
     platform::StepRoutine BallReloadRoutine();
+    /// The launcher holds the ball now: an idle routine wakes at the end of this frame.
+    void WakeForCapture();
 
 private:
+    platform::RoutineHandle reloadRoutine;
     /// One frame of a segment: toward the point, or past entry 0 fired with a fresh velocity.
     void StepSegment(const platform::Vec3& start, float counter);
 };

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "game/balls/Ball.h"
+#include "game/balls/BallProperty.h"
+#include "game/balls/DeadBallPile.h"
 #include "game/gameflow/GameEventsCollection.h"
 #include "game/shop/ShopHandler.h"
 #include "platform/core/Math.h"
@@ -43,10 +45,20 @@ void BallsManager::SpawnStartingBatch() {
 
 void BallsManager::RefreshBallSprite() {
     // Until a skin is chosen the sprite the scene set stands.
-    const ShopHandler* shop = ShopHandler::instance.Get();
-    if (!shop || !shop->shopItemToUse) return;
-    if (auto* renderer = shop->shopItemToUse->Owner().GetComponent<platform::SpriteRenderer>()) {
-        currentBallSprite = renderer->GetSprite();
+    if (const ShopHandler* shop = ShopHandler::instance.Get(); shop && shop->shopItemToUse) {
+        if (auto* renderer = shop->shopItemToUse->Owner().GetComponent<platform::SpriteRenderer>()) {
+            currentBallSprite = renderer->GetSprite();
+        }
+    }
+    if (currentBallSprite != shownBallSprite) ShowSkinOnEveryBall();
+}
+
+void BallsManager::ShowSkinOnEveryBall() {
+    // Dead balls too: the pile shows the skin in use. Balls built later take it at construction.
+    shownBallSprite = currentBallSprite;
+    for (BallProperty* property : OwnerScene().FindAll<BallProperty>()) {
+        platform::SpriteRenderer* renderer = property->ball ? property->ball->spriteRenderer.Get() : nullptr;
+        if (renderer && renderer->GetSprite() != currentBallSprite) renderer->SetSprite(currentBallSprite);
     }
 }
 
@@ -97,7 +109,9 @@ void BallsManager::DeleteBall(std::shared_ptr<Ball> ballToDelete) {
     // 2. The pile of dead balls stops growing in physics cost.
     if (deadBalls > maxDeadBalls && ballToDelete->collider) ballToDelete->collider->SetEnabled(false);
     // 3.
+    const bool wasDead = ballToDelete->isDead;
     ballToDelete->Die();
+    if (DeadBallPile* pile = DeadBallPile::instance.Get(); pile && !wasDead) pile->Add(ballToDelete);
     // 4.
     std::erase(ballsList, ballToDelete);
     // 5.

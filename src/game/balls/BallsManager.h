@@ -32,7 +32,8 @@ public:
     platform::PhysicsMaterialRef ballShotPhysics;
     /// Material of a dead ball.
     platform::PhysicsMaterialRef ballDeadPhysics;
-    /// The skin in use; every ball draws it. Refreshed from the shop every frame.
+    /// The skin in use; every ball draws it. Refreshed from the shop every frame and handed to
+    /// every ball when it changes.
     platform::SpriteRef currentBallSprite;
     /// The live balls, in spawn order.
     std::vector<std::shared_ptr<Ball>> ballsList;
@@ -89,6 +90,9 @@ public:
 private:
     void SpawnStartingBatch();
     void RefreshBallSprite();
+    void ShowSkinOnEveryBall();
+    /// The sprite last handed to every ball.
+    platform::SpriteRef shownBallSprite;
 };
 
 }  // namespace vellix

@@ -37,9 +37,10 @@ struct FieldLayout {
     static constexpr float kBarHeight = 0.18f;       ///< drawn
     static constexpr float kBarSolidHeight = 0.5f;   ///< collider, from the same top face down
     static constexpr float kDeathZoneY = -3.62f;
-    /// Below the screen, deep enough for hundreds of dead balls, shallow enough that nothing falling
-    /// into it gets fast enough to need continuous collision.
-    static constexpr float kTrayFloorY = -8.5f;
+    /// Below the screen, deep enough that a pile of 2,000 dead balls (about 45 square units at
+    /// radius 0.08) tops out near y -4.6, out of sight under the screen's edge and well under the
+    /// bar.
+    static constexpr float kTrayFloorY = -12.5f;
 
     // The return zone (a trigger) and the rail back to the hopper.
     static constexpr platform::Vec2 kReturnZoneCenter{2.17f, -0.95f};

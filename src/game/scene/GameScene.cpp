@@ -10,6 +10,7 @@
 #include "game/balls/BallsManager.h"
 #include "game/balls/BarController.h"
 #include "game/balls/BarForceAdder.h"
+#include "game/balls/DeadBallPile.h"
 #include "game/balls/ReturnPool.h"
 #include "game/balls/Shooter.h"
 #include "game/feedback/HitParticle.h"
@@ -206,6 +207,9 @@ void BuildGameManager(Scene& scene, const GameArt& art) {
     balls->ballSpawnPoint = AddPoint(scene, "BallSpawnPoint", FieldLayout::kBallSpawn, nullptr);
     balls->deathZone = AddPoint(scene, "DeathZone", {0.0f, FieldLayout::kDeathZoneY}, nullptr);
     balls->HitParticle = platform::ObjectTemplate::Load("HitParticle");
+    auto* pile = manager->AddComponent<DeadBallPile>();
+    pile->layRestingBallsStill = false;  // see DeadBallPile: costs more than it saves for now
+    pile->trayFloor = AddPoint(scene, "TrayFloorPoint", {0.0f, FieldLayout::kTrayFloorY}, nullptr);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ Collision2D ContactDelivery::MakeCollision(const RecordedContact& contact, Party
     collision.otherCollider = self.collider.Get();
     collision.rigidbody = other.body.Get();
     collision.object = collision.rigidbody ? &collision.rigidbody->Owner() : &collision.collider->Owner();
-    collision.contacts.assign(contact.points.begin(), contact.points.begin() + contact.pointCount);
+    collision.contacts.Assign(contact.points, contact.pointCount);
     return collision;
 }
 

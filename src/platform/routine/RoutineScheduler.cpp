@@ -58,6 +58,7 @@ RoutineHandle RoutineScheduler::Allocate(Behaviour& owner, std::coroutine_handle
     record.inUse = true;
     record.running = false;
     record.stopRequested = false;
+    record.asleep = false;
     ++activeCount_;
     return {index, record.generation};
 }
@@ -116,6 +117,7 @@ void RoutineScheduler::Resume(RoutineHandle handle) {
         return;
     }
     record->running = true;
+    record->asleep = false;
     runningStack_.push_back(handle);
     auto coroutine = record->coroutine;
     coroutine.resume();
@@ -167,6 +169,17 @@ void RoutineScheduler::SuspendUntilEnded(std::coroutine_handle<> handle, Routine
     waitingOnRoutine_.push_back(running);
 }
 
+void RoutineScheduler::SuspendUntilWoken(std::coroutine_handle<> handle) {
+    records_[RunningHandleFor(handle).index].asleep = true;
+}
+
+void RoutineScheduler::Wake(RoutineHandle handle) {
+    Record* record = Find(handle);
+    if (!record || !record->asleep) return;
+    record->asleep = false;
+    woken_.push_back(handle);
+}
+
 void RoutineScheduler::ResumeFrameWaits() {
     // Each list is taken whole before resuming, so waits begun meanwhile count from now on.
     std::vector<RoutineHandle> nextFrame;
@@ -198,6 +211,10 @@ void RoutineScheduler::ResumeFrameWaits() {
 }
 
 void RoutineScheduler::ResumeEndOfFrameWaits() {
+    // Each list is taken whole before resuming, as in ResumeFrameWaits.
+    std::vector<RoutineHandle> woken;
+    woken.swap(woken_);
+    for (RoutineHandle handle : woken) Resume(handle);
     std::vector<RoutineHandle> ready;
     ready.swap(endOfFrame_);
     for (RoutineHandle handle : ready) Resume(handle);
@@ -213,6 +230,9 @@ void Seconds::await_suspend(std::coroutine_handle<> handle) const {
     RoutineScheduler::Current().SuspendForSeconds(handle, seconds);
 }
 bool WaitFor::await_ready() const noexcept { return !RoutineScheduler::Current().IsRunning(routine); }
+void UntilWoken::await_suspend(std::coroutine_handle<> handle) const {
+    RoutineScheduler::Current().SuspendUntilWoken(handle);
+}
 void WaitFor::await_suspend(std::coroutine_handle<> handle) const {
     RoutineScheduler::Current().SuspendUntilEnded(handle, routine);
 }

@@ -26,6 +26,9 @@ public:
     RoutineHandle Start(Behaviour& owner, StepRoutine routine);
     /// Ends a routine. When it is the one running now, it ends at its next wait.
     void Stop(RoutineHandle handle);
+    /// Wakes a routine sleeping in UntilWoken: it resumes at the end of this frame. Does nothing
+    /// to a routine that is not sleeping.
+    void Wake(RoutineHandle handle);
     /// True while the routine has neither returned nor been stopped.
     bool IsRunning(RoutineHandle handle) const;
 
@@ -34,7 +37,8 @@ public:
     /// Frame step 5: resumes routines waiting for the next frame, for elapsed seconds or for
     /// routines that ended.
     void ResumeFrameWaits();
-    /// Frame step 8: resumes routines waiting for the end of the frame.
+    /// Frame step 8: resumes routines woken in this frame, then those waiting for the end of the
+    /// frame.
     void ResumeEndOfFrameWaits();
     /// Number of routines not yet ended.
     int ActiveCount() const { return activeCount_; }
@@ -44,6 +48,7 @@ public:
     void SuspendUntilNextFrame(std::coroutine_handle<> handle);
     void SuspendForSeconds(std::coroutine_handle<> handle, float seconds);
     void SuspendUntilEnded(std::coroutine_handle<> handle, RoutineHandle awaited);
+    void SuspendUntilWoken(std::coroutine_handle<> handle);
 
 private:
     struct Record {
@@ -53,6 +58,7 @@ private:
         bool inUse = false;
         bool running = false;
         bool stopRequested = false;
+        bool asleep = false;  ///< in UntilWoken, on no list
         std::uint64_t readyFrame = 0;
         double wakeTime = 0.0;
         RoutineHandle awaited;
@@ -68,6 +74,7 @@ private:
 
     std::vector<Record> records_;
     std::vector<std::uint32_t> freeIndices_;
+    std::vector<RoutineHandle> woken_;
     std::vector<RoutineHandle> endOfFrame_;
     std::vector<RoutineHandle> nextFrame_;
     std::vector<RoutineHandle> timed_;

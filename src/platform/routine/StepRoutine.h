@@ -81,6 +81,15 @@ struct Seconds {
     void await_resume() const noexcept {}
 };
 
+/// Sleeps until something wakes the routine (Behaviour::WakeRoutine), then resumes it at the end
+/// of that frame (frame step 8, before the routines waiting for the end of the frame; woken
+/// during that pass, at the end of the next frame). A sleeping routine costs nothing per frame.
+struct UntilWoken {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const;
+    void await_resume() const noexcept {}
+};
+
 /// Resumes the routine once another routine has ended (checked in frame step 5). Does not wait
 /// at all when that routine has already ended.
 struct WaitFor {

@@ -12,6 +12,10 @@ Behaviour::Behaviour(const Behaviour& other) : Component(other) {}
 
 Behaviour::~Behaviour() = default;
 
+void Behaviour::OnUpdate() {
+    if (OwnerPointer()) OwnerScene().DropFromUpdates(*this);
+}
+
 void Behaviour::OnAttached() {
     if (!Owner().ActiveInHierarchy()) return;  // created when the object is first activated
     RunCreate();
@@ -74,6 +78,10 @@ RoutineHandle Behaviour::StartRoutine(StepRoutine routine) {
     }
     const RoutineHandle handle = scheduler.Start(*this, std::move(routine));
     return handle;
+}
+
+void Behaviour::WakeRoutine(RoutineHandle handle) {
+    if (handle.IsSet()) RoutineScheduler::Current().Wake(handle);
 }
 
 void Behaviour::StopRoutine(RoutineHandle handle) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +18,8 @@ class Collider2D;
 ///   2. OnEnable     after OnCreate, and whenever the behaviour becomes enabled on an active object.
 ///   3. OnStart      once, in the frame's first-frame pass before its first OnUpdate
 ///                   (the frame after it was added when added during a frame).
-///   4. OnUpdate     every frame while enabled on an active object.
+///   4. OnUpdate     every frame while enabled on an active object. Only behaviours that override
+///                   it are visited: the base version takes the behaviour off the per-frame list.
 ///   5. OnDisable    when disabled or its object deactivated (and before OnDestroy if enabled).
 ///   6. OnDestroy    once, when its destruction takes effect (only if OnCreate ran).
 /// Plus OnCollisionBegin and OnTriggerBegin, delivered by the physics after each step to
@@ -35,7 +37,9 @@ public:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnUpdate() {}
+    /// The base does nothing and is called at most once: it takes this behaviour off the frame's
+    /// per-frame list, so a behaviour without an update of its own costs nothing per frame.
+    virtual void OnUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnCollisionBegin(const Collision2D& /*collision*/) {}
@@ -44,6 +48,9 @@ public:
     /// Starts a routine: it runs at once up to its first wait. Returns a handle that other
     /// routines can wait on. On an inactive object the routine is not started (logged).
     RoutineHandle StartRoutine(StepRoutine routine);
+    /// Wakes a routine of this behaviour sleeping in UntilWoken (it resumes at the end of this
+    /// frame); does nothing when it is not sleeping.
+    void WakeRoutine(RoutineHandle handle);
     /// Stops one routine of this behaviour.
     void StopRoutine(RoutineHandle handle);
     /// Stops every routine of this behaviour. Safe from inside one of them: that one ends at its
@@ -73,6 +80,10 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool enableDelivered_ = false;  // OnEnable ran without a matching OnDisable
+    bool registered_ = false;       // listed by the scene
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    std::size_t startSlot_ = kNoSlot;   // place in the scene's list of behaviours still to start
+    std::size_t updateSlot_ = kNoSlot;  // place in the scene's per-frame list
     std::vector<RoutineHandle> routines_;
 };
 

@@ -27,7 +27,9 @@ Scene::~Scene() {
         for (auto& component : object->components_) component->MarkDestroyed();
         object->MarkDestroyed();
     }
-    behaviours_.clear();
+    starting_.clear();
+    updating_.clear();
+    removed_.clear();
     objects_.clear();
 }
 
@@ -74,15 +76,53 @@ void Scene::Destroy(Object* target, float delaySeconds) {
 }
 
 void Scene::RegisterBehaviour(Behaviour* behaviour) {
-    behaviours_.push_back(behaviour);
+    if (behaviour->registered_) return;
+    behaviour->registered_ = true;
+    behaviour->startSlot_ = starting_.size();
+    starting_.push_back(behaviour);
+    behaviour->updateSlot_ = updating_.size();
+    updating_.push_back(behaviour);
     ++liveBehaviours_;
 }
 
 void Scene::UnregisterBehaviour(Behaviour* behaviour) {
-    auto found = std::find(behaviours_.begin(), behaviours_.end(), behaviour);
-    if (found == behaviours_.end()) return;
-    *found = nullptr;  // compacted after the frame's traversal
+    if (!behaviour->registered_) return;
+    behaviour->registered_ = false;
+    if (behaviour->startSlot_ != Behaviour::kNoSlot) {
+        starting_[behaviour->startSlot_] = nullptr;  // compacted after the frame's traversal
+        behaviour->startSlot_ = Behaviour::kNoSlot;
+        ++startingHoles_;
+    }
+    DropFromUpdates(*behaviour);
     --liveBehaviours_;
+}
+
+void Scene::DropFromUpdates(Behaviour& behaviour) {
+    if (behaviour.updateSlot_ == Behaviour::kNoSlot) return;
+    updating_[behaviour.updateSlot_] = nullptr;
+    behaviour.updateSlot_ = Behaviour::kNoSlot;
+    ++updatingHoles_;
+}
+
+namespace {
+// Removes the null entries of a list once they are half of it, so that removal stays constant
+// time on average; the survivors learn their new places.
+void Compact(std::vector<Behaviour*>& list, std::size_t& holes, std::size_t Behaviour::*slot) {
+    if (holes < 16 || holes * 2 < list.size()) return;
+    std::size_t kept = 0;
+    for (Behaviour* behaviour : list) {
+        if (!behaviour) continue;
+        behaviour->*slot = kept;
+        list[kept++] = behaviour;
+    }
+    list.resize(kept);
+    holes = 0;
+}
+}  // namespace
+
+void Scene::CompactBehaviourLists() {
+    Compact(starting_, startingHoles_, &Behaviour::startSlot_);
+    Compact(updating_, updatingHoles_, &Behaviour::updateSlot_);
 }
 
 std::size_t Scene::BehaviourCount() const { return liveBehaviours_; }
@@ -100,15 +140,19 @@ void Scene::Guard(Behaviour& behaviour, const char* hook, const std::function<vo
 
 void Scene::RunStartAndUpdate() {
     // Behaviours created during this pass wait for the next frame.
-    const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = behaviours_[i];
-        if (!behaviour || behaviour->started_ || !behaviour->IsActiveAndEnabled()) continue;
+    const std::size_t startCount = starting_.size();
+    const std::size_t updateCount = updating_.size();
+    for (std::size_t i = 0; i < startCount; ++i) {
+        Behaviour* behaviour = starting_[i];
+        if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
+        starting_[i] = nullptr;
+        behaviour->startSlot_ = Behaviour::kNoSlot;
+        ++startingHoles_;
         behaviour->started_ = true;
         Guard(*behaviour, "OnStart", [behaviour] { behaviour->OnStart(); });
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = behaviours_[i];
+    for (std::size_t i = 0; i < updateCount; ++i) {
+        Behaviour* behaviour = updating_[i];
         if (!behaviour || !behaviour->started_ || !behaviour->IsActiveAndEnabled()) continue;
         Guard(*behaviour, "OnUpdate", [behaviour] { behaviour->OnUpdate(); });
     }
@@ -136,9 +180,8 @@ void Scene::ApplyDestruction(double scaledTime) {
             else if (auto* component = dynamic_cast<Component*>(object)) DestroyComponentNow(component);
         }
     }
-    if (behaviours_.size() > liveBehaviours_ + 64 || behaviours_.size() > 2 * liveBehaviours_ + 8) {
-        std::erase(behaviours_, nullptr);
-    }
+    FinishRemovals();
+    CompactBehaviourLists();
 }
 
 void Scene::DestroyComponentNow(Component* component) {
@@ -151,8 +194,7 @@ void Scene::DestroyComponentNow(Component* component) {
 void Scene::DestroyNow(SceneObject* object) {
     if (object->IsDestroyed()) return;
     object->destroyQueued_ = true;
-    // Children first, last child first.
-    while (!object->children_.empty()) DestroyNow(object->children_.back());
+    DestroyChildren(*object);
     for (std::size_t i = object->components_.size(); i-- > 0;) {
         Component* component = object->components_[i].get();
         component->removalQueued_ = true;
@@ -160,17 +202,50 @@ void Scene::DestroyNow(SceneObject* object) {
     }
     for (auto& component : object->components_) component->MarkDestroyed();
     object->MarkDestroyed();
-
-    auto& siblings = object->parent_ ? object->parent_->children_ : roots_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
-    // Swap-remove from the owning list; the index of the moved object is updated.
+    NoteLeftSiblings(*object);
+    // Swap-remove from the owning list; the index of the moved object is updated. The object
+    // itself is freed at the end of the batch, once no sibling list points at it.
     const std::size_t index = object->sceneIndex_;
-    std::unique_ptr<SceneObject> owned = std::move(objects_[index]);
+    removed_.push_back(std::move(objects_[index]));
     if (index + 1 != objects_.size()) {
         objects_[index] = std::move(objects_.back());
         objects_[index]->sceneIndex_ = index;
     }
     objects_.pop_back();
+}
+
+void Scene::DestroyChildren(SceneObject& object) {
+    // Children first, last child first; again for children that hooks added meanwhile.
+    for (bool found = true; found;) {
+        found = false;
+        for (std::size_t i = object.children_.size(); i-- > 0;) {
+            if (i >= object.children_.size() || object.children_[i]->IsDestroyed()) continue;
+            found = true;
+            DestroyNow(object.children_[i]);
+        }
+    }
+}
+
+void Scene::NoteLeftSiblings(SceneObject& object) {
+    SceneObject* parent = object.parent_;
+    if (!parent) {
+        rootsToCompact_ = true;
+    } else if (!parent->childrenToCompact_) {
+        parent->childrenToCompact_ = true;
+        parentsToCompact_.push_back(parent);
+    }
+}
+
+void Scene::FinishRemovals() {
+    const auto destroyed = [](const SceneObject* object) { return object->IsDestroyed(); };
+    if (rootsToCompact_) std::erase_if(roots_, destroyed);
+    rootsToCompact_ = false;
+    for (SceneObject* parent : parentsToCompact_) {
+        parent->childrenToCompact_ = false;
+        if (!parent->IsDestroyed()) std::erase_if(parent->children_, destroyed);
+    }
+    parentsToCompact_.clear();
+    removed_.clear();
 }
 
 void Scene::DestroyAllButSurvivors() {

@@ -81,9 +81,12 @@ public:
     SceneObject* TemplateRoot(const std::string& name);
 
     // --- Used by the frame loop -------------------------------------------------------------
-    /// Frame step 4: first-frame calls, then per-frame calls, in creation order.
+    /// Frame step 4: first-frame calls, then per-frame calls, in creation order. Only behaviours
+    /// not yet started and behaviours that update are visited.
     void RunStartAndUpdate();
-    /// Frame step 6: destroys what is due (children first) at the given scaled time.
+    /// Frame step 6: destroys what is due (children first) at the given scaled time. Each
+    /// destruction costs the same whatever the scene's size: objects and behaviours know their
+    /// places, and the sibling lists they leave are compacted once at the end of the batch.
     void ApplyDestruction(double scaledTime);
     /// Destroys every object not marked to survive reloads, at once.
     void DestroyAllButSurvivors();
@@ -91,6 +94,9 @@ public:
     void SetClock(double scaledTime) { clock_ = scaledTime; }
     /// Number of behaviours that have been created and not destroyed.
     std::size_t BehaviourCount() const;
+    /// Number of those the per-frame pass still visits (the ones with an update of their own, and
+    /// those that have not yet run their first update).
+    std::size_t UpdatingCount() const { return updating_.size() - updatingHoles_; }
 
     /// Runs a hook of a behaviour; an exception that escapes it is logged with the behaviour's and
     /// object's names and the frame goes on.
@@ -102,7 +108,15 @@ private:
     SceneObject* NewObject(std::string name, SceneObject* parent, bool active);
     void RegisterBehaviour(Behaviour* behaviour);
     void UnregisterBehaviour(Behaviour* behaviour);
+    /// A behaviour without an update of its own leaves the per-frame list.
+    void DropFromUpdates(Behaviour& behaviour);
+    void CompactBehaviourLists();
     void DestroyNow(SceneObject* object);
+    void DestroyChildren(SceneObject& object);
+    /// Notes that object left its sibling list (compacted by FinishRemovals).
+    void NoteLeftSiblings(SceneObject& object);
+    /// Drops destroyed objects from the sibling lists they left and frees them.
+    void FinishRemovals();
     void DestroyComponentNow(Component* component);
     SceneObject* CloneTree(const SceneObject& original, SceneObject* parent, class CloneContext& context,
                            std::vector<SceneObject*>& made);
@@ -115,8 +129,14 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
-    std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> starting_;  ///< created, not yet started, in creation order; null = gone
+    std::vector<Behaviour*> updating_;  ///< created and updating, in creation order; null = gone
+    std::size_t startingHoles_ = 0;
+    std::size_t updatingHoles_ = 0;
     std::size_t liveBehaviours_ = 0;
+    std::vector<std::unique_ptr<SceneObject>> removed_;  ///< destroyed in this batch, freed after it
+    std::vector<SceneObject*> parentsToCompact_;
+    bool rootsToCompact_ = false;
     std::vector<RefBase> pendingDestruction_;
     std::vector<DelayedDestruction> delayedDestruction_;
     std::unordered_map<std::string, Ref<SceneObject>> templates_;

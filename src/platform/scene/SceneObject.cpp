@@ -70,8 +70,11 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     const float worldRotation = Rotation();
     const Vec3 worldScale = WorldScale();
 
+    // Searched from the end: a new object is usually given its parent at once.
     auto& oldSiblings = parent_ ? parent_->children_ : scene_->roots_;
-    oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), this), oldSiblings.end());
+    if (const auto found = std::find(oldSiblings.rbegin(), oldSiblings.rend(), this); found != oldSiblings.rend()) {
+        oldSiblings.erase(std::next(found).base());
+    }
     parent_ = parent;
     (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
 

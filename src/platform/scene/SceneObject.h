@@ -127,6 +127,7 @@ public:
         if (!includeInactive && !activeInHierarchy_) return nullptr;
         if (T* found = GetComponent<T>()) return found;
         for (const SceneObject* child : children_) {
+            if (child->IsDestroyed()) continue;  // still listed until its destruction batch ends
             if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
         }
         return nullptr;
@@ -164,7 +165,9 @@ private:
         for (const auto& component : components_) {
             if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
         }
-        for (const SceneObject* child : children_) child->CollectInChildren(found, includeInactive);
+        for (const SceneObject* child : children_) {
+            if (!child->IsDestroyed()) child->CollectInChildren(found, includeInactive);
+        }
     }
     void Attach(std::unique_ptr<Component> component, ComponentCloner cloner, bool notify);
     void UpdateActiveInHierarchy(bool parentActive);
@@ -177,6 +180,7 @@ private:
     bool activeInHierarchy_ = true;
     bool survivesReload_ = false;
     bool destroyQueued_ = false;
+    bool childrenToCompact_ = false;  ///< a destroyed child is still listed until the batch ends
     int layer_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;

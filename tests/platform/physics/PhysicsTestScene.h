@@ -29,7 +29,7 @@ public:
 
     void OnCollisionBegin(const Collision2D& collision) override {
         collisions.push_back({collision.collider, collision.otherCollider, collision.rigidbody, collision.object,
-                              collision.contacts});
+                              {collision.contacts.begin(), collision.contacts.end()}});
         if (onCollision) onCollision(collision);
     }
     void OnTriggerBegin(Collider2D& other) override {
