@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/X11Watch.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -59,6 +60,12 @@ WindowDriver::WindowDriver(Settings settings) : settings_(std::move(settings)) {
 
 WindowDriver::~WindowDriver() {
     engine_.reset();
+    if (X11Watch::DisplayLost()) {
+        // The X connection is gone: SDL would wait forever for the server to confirm the window's
+        // end. The window, renderer and connection go with the process.
+        (void)target_.release();
+        return;
+    }
     target_.reset();
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -77,6 +84,7 @@ bool WindowDriver::Open() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, settings_.width / 4, settings_.height / 4);
+    ShowIcon();
     const Uint32 vsync = settings_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!renderer) {
@@ -91,8 +99,32 @@ bool WindowDriver::Open() {
     SDL_GetRendererInfo(renderer, &info);
     platform::Log::Info(std::string("Window renderer: ") + (info.name ? info.name : "?"));
     target_ = std::make_unique<platform::RenderTarget>(renderer, nullptr);
+    X11Watch::Watch(window_);
     RefreshScreen();
     return true;
+}
+
+void WindowDriver::SetIcon(platform::Image32 icon) {
+    icon_ = std::move(icon);
+    if (window_) ShowIcon();
+}
+
+void WindowDriver::ShowIcon() {
+    if (icon_.width <= 0 || icon_.height <= 0 ||
+        icon_.pixels.size() != static_cast<std::size_t>(icon_.width) * static_cast<std::size_t>(icon_.height)) {
+        return;
+    }
+    // SDL copies the pixels; the surface only borrows them for the call.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon_.pixels.data(), icon_.width, icon_.height, 32,
+                                                              icon_.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        platform::Log::Warning(std::string("No window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+    iconShown_ = true;
+    platform::Log::Info("Window icon: " + std::to_string(icon_.width) + "x" + std::to_string(icon_.height));
 }
 
 void WindowDriver::Start(const EngineSetup& setup) {
@@ -117,8 +149,13 @@ long long WindowDriver::Run(double maxSeconds) {
     while (running_) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) Handle(event);
-        if (const int request = platform::Application::TakeFullscreenRequest(); request >= 0) ApplyFullscreen(request == 1);
+        if (X11Watch::WindowLost()) {
+            // Destroyed by another X client rather than closed: quit all the same.
+            platform::Log::Warning("The window was destroyed from outside: quitting");
+            running_ = false;
+        }
         if (!running_) break;
+        if (const int request = platform::Application::TakeFullscreenRequest(); request >= 0) ApplyFullscreen(request == 1);
 
         const FramePacer::Clock::time_point now = FramePacer::Clock::now();
         accumulator += std::min(std::chrono::duration<double>(now - last).count(), kLongestCatchUpSeconds);

@@ -6,6 +6,7 @@
 
 #include "app/EngineSetup.h"
 #include "app/FramePacer.h"
+#include "platform/render/Sprite.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -51,6 +52,12 @@ public:
     /// Ends Run() after the current frame.
     void Quit() { running_ = false; }
 
+    /// The window's icon (0xAARRGGBB pixels): given before Open() it is set when the window opens,
+    /// after it at once.
+    void SetIcon(platform::Image32 icon);
+    /// Whether the window was given an icon.
+    bool IconShown() const { return iconShown_; }
+
     /// Told true or false when the window gains or loses the keyboard focus.
     void SetFocusHandler(std::function<void(bool focused)> handler) { focusHandler_ = std::move(handler); }
 
@@ -75,6 +82,7 @@ private:
     Point ToScreen(int windowX, int windowY) const;
     void ApplyFullscreen(bool fullscreen);
     void RefreshScreen();
+    void ShowIcon();
 
     Settings settings_;
     SDL_Window* window_ = nullptr;
@@ -85,6 +93,8 @@ private:
     int windowedHeight_ = 0;
     std::function<void(bool)> focusHandler_;
     FramePacer pacer_;
+    platform::Image32 icon_;
+    bool iconShown_ = false;
     std::unique_ptr<platform::RenderTarget> target_;  // outlives the engine, whose module draws on it
     std::unique_ptr<platform::Engine> engine_;
 };
