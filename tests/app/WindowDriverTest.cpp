@@ -8,18 +8,25 @@
 namespace vellix::testing {
 namespace {
 
-// SDL's offscreen video driver gives a real window without a display.
+// SDL's dummy video driver gives a window without a display; SDL's own software renderer
+// keeps the system's GL driver (and what it never frees) out of the test.
 class WindowDriverTest : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
-    void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+    }
+    void TearDown() override {
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_RENDER_DRIVER");
+    }
 };
 
 TEST_F(WindowDriverTest, TheWindowGetsTheIconGivenBeforeOrAfterItOpens) {
     {
         WindowDriver driver;
         driver.SetIcon(WindowIcon::Draw(32));
-        if (!driver.Open()) GTEST_SKIP() << "no offscreen video driver";
+        if (!driver.Open()) GTEST_SKIP() << "no dummy video driver";
         EXPECT_TRUE(driver.IconShown());
     }
     {
