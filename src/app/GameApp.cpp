@@ -18,6 +18,7 @@
 #include "game/gameflow/VellixGameManager.h"
 #include "game/powerups/PowerupSpawner.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/WindowIcon.h"
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/TutorialGUI.h"
 #include "game/powerups/PowerupStatistics.h"
@@ -41,6 +42,8 @@ namespace {
 constexpr double kDefaultHeadlessSeconds = 120.0;
 // A headless run stops this long after game over, once the game-over screen is up.
 constexpr double kSecondsAfterGameOver = 3.0;
+/// Side of the window icon, pixels (window managers scale it to what they show).
+constexpr int kWindowIconSide = 64;
 
 /// Starts a run the way the menu's play button does.
 void StartRunFromMenu() {
@@ -214,6 +217,7 @@ RunSummary GameApp::RunHeadless() {
 
 int GameApp::RunWindowed() {
     WindowDriver driver;
+    driver.SetIcon(WindowIcon::Draw(kWindowIconSide));
     if (!driver.Open()) {
         platform::Log::Warning("No window could be opened: running headless instead");
         options_.headless = true;

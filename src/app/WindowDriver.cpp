@@ -3,8 +3,11 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
+#include "app/X11Watch.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -22,6 +25,10 @@ using platform::Key;
 /// Frames the accumulator may run for one display frame; past that the backlog is dropped, so a
 /// stall (a dragged window) never makes the game race to catch up.
 constexpr int kMostFramesPerDisplayFrame = 5;
+/// The longest real time one pass of the loop counts, seconds.
+constexpr double kLongestCatchUpSeconds = 0.25;
+/// Fraction of the fixed step a display frame may fall short of and still run a frame.
+constexpr double kStepTolerance = 0.25;
 
 std::optional<Key> KeyOf(SDL_Keycode code) {
     switch (code) {
@@ -53,6 +60,12 @@ WindowDriver::WindowDriver(Settings settings) : settings_(std::move(settings)) {
 
 WindowDriver::~WindowDriver() {
     engine_.reset();
+    if (X11Watch::DisplayLost()) {
+        // The X connection is gone: SDL would wait forever for the server to confirm the window's
+        // end. The window, renderer and connection go with the process.
+        (void)target_.release();
+        return;
+    }
     target_.reset();
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -71,6 +84,7 @@ bool WindowDriver::Open() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, settings_.width / 4, settings_.height / 4);
+    ShowIcon();
     const Uint32 vsync = settings_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!renderer) {
@@ -85,8 +99,32 @@ bool WindowDriver::Open() {
     SDL_GetRendererInfo(renderer, &info);
     platform::Log::Info(std::string("Window renderer: ") + (info.name ? info.name : "?"));
     target_ = std::make_unique<platform::RenderTarget>(renderer, nullptr);
+    X11Watch::Watch(window_);
     RefreshScreen();
     return true;
+}
+
+void WindowDriver::SetIcon(platform::Image32 icon) {
+    icon_ = std::move(icon);
+    if (window_) ShowIcon();
+}
+
+void WindowDriver::ShowIcon() {
+    if (icon_.width <= 0 || icon_.height <= 0 ||
+        icon_.pixels.size() != static_cast<std::size_t>(icon_.width) * static_cast<std::size_t>(icon_.height)) {
+        return;
+    }
+    // SDL copies the pixels; the surface only borrows them for the call.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon_.pixels.data(), icon_.width, icon_.height, 32,
+                                                              icon_.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        platform::Log::Warning(std::string("No window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+    iconShown_ = true;
+    platform::Log::Info("Window icon: " + std::to_string(icon_.width) + "x" + std::to_string(icon_.height));
 }
 
 void WindowDriver::Start(const EngineSetup& setup) {
@@ -106,33 +144,58 @@ long long WindowDriver::Run(double maxSeconds) {
     if (!target_) return 0;
     running_ = true;
     long long frames = 0;
-    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    FramePacer::Clock::time_point last = FramePacer::Clock::now();
     double accumulator = 0.0;
     while (running_) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) Handle(event);
-        if (const int request = platform::Application::TakeFullscreenRequest(); request >= 0) ApplyFullscreen(request == 1);
-        if (!running_) break;
-
-        const Uint64 now = SDL_GetPerformanceCounter();
-        accumulator += std::min(static_cast<double>(now - last) / ticksPerSecond, 0.25);
-        last = now;
-        const double step = engine_->FixedFrameStep();
-        int ran = 0;
-        while (accumulator >= step && ran < kMostFramesPerDisplayFrame) {
-            engine_->RunFrame(static_cast<float>(step));
-            platform::Application::FrameDone();
-            accumulator -= step;
-            ++ran;
+        if (X11Watch::WindowLost()) {
+            // Destroyed by another X client rather than closed: quit all the same.
+            platform::Log::Warning("The window was destroyed from outside: quitting");
+            running_ = false;
         }
-        if (ran == kMostFramesPerDisplayFrame) accumulator = 0.0;
+        if (!running_) break;
+        if (const int request = platform::Application::TakeFullscreenRequest(); request >= 0) ApplyFullscreen(request == 1);
+
+        const FramePacer::Clock::time_point now = FramePacer::Clock::now();
+        accumulator += std::min(std::chrono::duration<double>(now - last).count(), kLongestCatchUpSeconds);
+        last = now;
+        const int ran = RunDueFrames(accumulator);
         frames += ran;
         if (ran > 0) SDL_RenderPresent(target_->Renderer());
-        else SDL_Delay(1);
+        WaitForNextFrame(ran);
         if (maxSeconds > 0.0 && engine_->UnscaledTime() >= maxSeconds) running_ = false;
     }
     return frames;
+}
+
+int WindowDriver::RunDueFrames(double& accumulator) {
+    const double step = engine_->FixedFrameStep();
+    // A display frame a hair shorter than the step still runs one: the shortfall stays in the
+    // accumulator, so no time is lost, and a paced loop does not skip a frame now and then.
+    const double due = step * (1.0 - kStepTolerance);
+    int ran = 0;
+    platform::RenderModule* render = engine_->Module<platform::RenderModule>();
+    while (accumulator >= due && ran < kMostFramesPerDisplayFrame) {
+        // Only the last frame before the present is seen, so only that one is drawn.
+        const bool last = accumulator - step < due || ran + 1 == kMostFramesPerDisplayFrame;
+        if (render) render->SetDrawing(last && !minimised_);
+        engine_->RunFrame(static_cast<float>(step));
+        platform::Application::FrameDone();
+        accumulator -= step;
+        ++ran;
+    }
+    if (ran == kMostFramesPerDisplayFrame) accumulator = 0.0;
+    return ran;
+}
+
+void WindowDriver::WaitForNextFrame(int ran) {
+    const int target = std::max(engine_->TargetFrameRate(), 0);
+    if (target != pacer_.FrameRate()) pacer_.SetFrameRate(target);
+    // A present that waited for the display leaves little or nothing to wait for here.
+    const FramePacer::Clock::duration wait = pacer_.TimeToWait(FramePacer::Clock::now());
+    if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
+    else if (ran == 0) SDL_Delay(1);  // nothing was due: do not spin
 }
 
 void WindowDriver::Handle(const SDL_Event& event) {
@@ -169,10 +232,10 @@ void WindowDriver::HandleWindowEvent(const SDL_Event& event) {
         }
         case SDL_WINDOWEVENT_MINIMIZED:
             // Nothing is seen: the game runs on, undrawn.
-            if (auto* render = engine_->Module<platform::RenderModule>()) render->SetDrawing(false);
+            minimised_ = true;
             break;
         case SDL_WINDOWEVENT_RESTORED:
-            if (auto* render = engine_->Module<platform::RenderModule>()) render->SetDrawing(true);
+            minimised_ = false;
             RefreshScreen();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/EngineSetup.h"
+#include "app/FramePacer.h"
+#include "platform/render/Sprite.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -19,7 +21,8 @@ namespace vellix {
 /// Runs the game in a desktop window: 540×960 logical pixels, resizable, letterboxed to 9:16 and
 /// high-DPI aware (the screen is measured in the renderer's drawable pixels), vsync on. The
 /// simulation steps at the engine's fixed step (1/60 s) from an accumulator, whatever the
-/// display's rate. Alt+Enter and F11 toggle desktop full screen; focus changes reach
+/// display's rate; the loop itself is held to the engine's target frame rate, so a display that
+/// ignores vsync (or a system without one) does not make it spin. Alt+Enter and F11 toggle desktop full screen; focus changes reach
 /// platform::Application (and the focus handler); closing the window ends Run().
 ///
 /// Mouse events become pointer events in screen pixels with the origin at the bottom-left of the
@@ -49,6 +52,12 @@ public:
     /// Ends Run() after the current frame.
     void Quit() { running_ = false; }
 
+    /// The window's icon (0xAARRGGBB pixels): given before Open() it is set when the window opens,
+    /// after it at once.
+    void SetIcon(platform::Image32 icon);
+    /// Whether the window was given an icon.
+    bool IconShown() const { return iconShown_; }
+
     /// Told true or false when the window gains or loses the keyboard focus.
     void SetFocusHandler(std::function<void(bool focused)> handler) { focusHandler_ = std::move(handler); }
 
@@ -58,6 +67,11 @@ public:
     platform::RenderTarget* Target() { return target_.get(); }
 
 private:
+    /// Runs the fixed-step frames the accumulated real time calls for (at most a few); returns
+    /// how many ran.
+    int RunDueFrames(double& accumulator);
+    /// Sleeps until the next frame's deadline at the engine's target frame rate, if it is ahead.
+    void WaitForNextFrame(int ran);
     void Handle(const SDL_Event& event);
     void HandleWindowEvent(const SDL_Event& event);
     void HandleKey(const SDL_Event& event, bool down);
@@ -68,14 +82,19 @@ private:
     Point ToScreen(int windowX, int windowY) const;
     void ApplyFullscreen(bool fullscreen);
     void RefreshScreen();
+    void ShowIcon();
 
     Settings settings_;
     SDL_Window* window_ = nullptr;
     bool videoStarted_ = false;
     bool running_ = false;
+    bool minimised_ = false;  // nothing is drawn while the window is minimised
     int windowedWidth_ = 0;   // the window's size before it went full screen, points
     int windowedHeight_ = 0;
     std::function<void(bool)> focusHandler_;
+    FramePacer pacer_;
+    platform::Image32 icon_;
+    bool iconShown_ = false;
     std::unique_ptr<platform::RenderTarget> target_;  // outlives the engine, whose module draws on it
     std::unique_ptr<platform::Engine> engine_;
 };

@@ -22,12 +22,20 @@ void BarController::OnStart() {
     // 1.
     startingScale = Owner().LocalScale();
     // 2.
-    yControllerPoint = static_cast<float>(platform::Screen::Height()) / 100.0f * kControlAreaPercent;
+    FollowScreenHeight();
+}
+
+void BarController::FollowScreenHeight() {
+    const int height = platform::Screen::Height();
+    if (height == screenHeightSeen_) return;
+    screenHeightSeen_ = height;
+    yControllerPoint = static_cast<float>(height) / 100.0f * kControlAreaPercent;
 }
 
 void BarController::OnUpdate() {
-    // 1.
+    // 1. The window may have been resized or gone full screen since the last frame.
     XScreen = static_cast<float>(platform::Screen::Width());
+    FollowScreenHeight();
     // 2. The anchor is renewed in every state.
     if (Input::PointerPressed()) {
         startPos = Owner().Position();

@@ -12,7 +12,8 @@ class BarController : public platform::Behaviour {
 public:
     /// Screen width, pixels; refreshed every frame.
     float XScreen = 0.0f;
-    /// Pointer height below which a drag moves the bar: 80 % of the screen height, pixels.
+    /// Pointer height below which a drag moves the bar: 80 % of the screen height, pixels;
+    /// worked out again whenever the screen height changes (a resize, full screen).
     float yControllerPoint = 0.0f;
     /// Pointer x at the latest press, pixels.
     float startX = 0.0f;
@@ -29,10 +30,14 @@ public:
     void OnUpdate() override;
 
 private:
+    /// Sets yControllerPoint from the current screen height when that height is new.
+    void FollowScreenHeight();
     /// Follows the drag: a full screen width moves the bar 5 world units, within x -2 to 1.
     void Slide();
     /// Horizontal scale from the ball count, absolute (not relative to startingScale).
     void ControlScale();
+
+    int screenHeightSeen_ = -1;  // the screen height yControllerPoint was worked out for, pixels
 };
 
 }  // namespace vellix

@@ -10,16 +10,10 @@
 
 namespace platform {
 
-bool Png::Save(const std::string& path, const RgbImage& image) {
-    const std::size_t expected =
-        static_cast<std::size_t>(std::max(image.width, 0)) * static_cast<std::size_t>(std::max(image.height, 0)) * 3;
-    if (image.width <= 0 || image.height <= 0 || image.bytes.size() != expected) {
-        Log::Error("Cannot save " + path + ": the image is empty or its size does not match its pixels");
-        return false;
-    }
-    // SDL only reads the bytes; the surface borrows them for the call.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.bytes.data()), image.width,
-                                                              image.height, 24, image.width * 3, SDL_PIXELFORMAT_RGB24);
+namespace {
+
+/// Writes a surface that borrows the caller's pixels; logs why when it cannot.
+bool SaveSurface(const std::string& path, SDL_Surface* surface) {
     if (!surface) {
         Log::Error("Cannot save " + path + ": " + SDL_GetError());
         return false;
@@ -28,6 +22,29 @@ bool Png::Save(const std::string& path, const RgbImage& image) {
     SDL_FreeSurface(surface);
     if (!saved) Log::Error("Cannot save " + path + ": " + IMG_GetError());
     return saved;
+}
+
+bool SizeMatches(const std::string& path, int width, int height, std::size_t have, std::size_t perPixel) {
+    const std::size_t expected =
+        static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) * perPixel;
+    if (width > 0 && height > 0 && have == expected) return true;
+    Log::Error("Cannot save " + path + ": the image is empty or its size does not match its pixels");
+    return false;
+}
+
+}  // namespace
+
+bool Png::Save(const std::string& path, const RgbImage& image) {
+    if (!SizeMatches(path, image.width, image.height, image.bytes.size(), 3)) return false;
+    // SDL only reads the bytes; the surface borrows them for the call.
+    return SaveSurface(path, SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.bytes.data()), image.width,
+                                                                image.height, 24, image.width * 3, SDL_PIXELFORMAT_RGB24));
+}
+
+bool Png::Save(const std::string& path, const Image32& image) {
+    if (!SizeMatches(path, image.width, image.height, image.pixels.size(), 1)) return false;
+    return SaveSurface(path, SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()), image.width,
+                                                                image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888));
 }
 
 std::optional<RgbImage> Png::Load(const std::string& path) {

@@ -190,6 +190,28 @@ TEST_F(BarControllerTest, ADragOnAZeroWidthScreenLeavesTheBarWhereItIs) {
     EXPECT_EQ(BarX(), 0.0f);
 }
 
+// The drag line is 80 % of the screen height as it is now, not as it was when the bar started.
+TEST_F(BarControllerTest, TheDragLineFollowsTheScreenHeightAfterAResize) {
+    Play();
+    struct Case {
+        int screenHeight;
+        float pressY;
+        bool drags;
+    };
+    const Case cases[] = {{1200, 950.0f, true},  {1200, 970.0f, false}, {960, 760.0f, true},
+                          {960, 780.0f, false},  {600, 470.0f, true},   {600, 490.0f, false}};
+    for (const Case& c : cases) {
+        platform::Screen::SetSize(540, c.screenHeight);
+        RunFrames(1);
+        parts.bar->SetPosition({0.0f, -3.2f});
+        Press({270.0f, c.pressY});
+        MoveTo({324.0f, c.pressY});
+        EXPECT_NEAR(BarX(), c.drags ? 0.5f : 0.0f, 1e-5f) << "press at y " << c.pressY << " of " << c.screenHeight;
+        Release();
+    }
+    platform::Screen::SetSize(540, 960);
+}
+
 TEST_F(BarControllerTest, TheBarNarrowsAsTheBallsRunOut) {
     struct Case {
         int balls;
