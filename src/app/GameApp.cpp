@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <sstream>
 
@@ -39,12 +40,19 @@ constexpr double kDefaultHeadlessSeconds = 120.0;
 // A headless run stops this long after game over, once the game-over screen is up.
 constexpr double kSecondsAfterGameOver = 3.0;
 
-/// Starts a run the way the menu's play button does.
+/// Starts a run the way the menu's play button does. Like the button's click, a failure (a
+/// refused preference write stops StartGame) is logged and the program goes on.
 void StartRunFromMenu() {
-    if (MainMenuGUI* menu = MainMenuGUI::instance.Get(); menu && menu->Owner().ActiveInHierarchy()) {
-        menu->OnPlayButtonClick();
-    } else if (VellixGameManager* manager = VellixGameManager::instance.Get()) {
-        manager->StartGame();
+    try {
+        if (MainMenuGUI* menu = MainMenuGUI::instance.Get(); menu && menu->Owner().ActiveInHierarchy()) {
+            menu->OnPlayButtonClick();
+        } else if (VellixGameManager* manager = VellixGameManager::instance.Get()) {
+            manager->StartGame();
+        }
+    } catch (const std::exception& error) {
+        platform::Log::Error(std::string("Starting a run failed: ") + error.what());
+    } catch (...) {
+        platform::Log::Error("Starting a run failed");
     }
 }
 
