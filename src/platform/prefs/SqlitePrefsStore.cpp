@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <ctime>
@@ -466,10 +466,10 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenFile(const fs::path& fil
         if (connection->ReadOnly()) WarnReadOnly(file, "the file refuses writes");
         return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), std::move(values), Backing::File));
     } catch (const OpenFailure& failure) {
-        if (failure.trouble == Trouble::ReadOnly) return OpenReadOnly(file, failure.reason);
+        if (failure.trouble == Trouble::ReadOnly) return OpenReadOnly(file, failure.reason, true);
         // Opening for writing can fail on a file that reads well (a full disk); its values
         // are still the player's.
-        if (failure.trouble == Trouble::Unavailable && Exists(file)) return OpenReadOnly(file, failure.reason);
+        if (failure.trouble == Trouble::Unavailable && Exists(file)) return OpenReadOnly(file, failure.reason, false);
         if (failure.trouble != Trouble::Unusable) throw;
         SetAside(file, failure.reason);
     }
@@ -482,9 +482,10 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenFile(const fs::path& fil
 // Reads every value of a file that cannot be opened for writing and closes it again: holding
 // it open would only hold locks. A file we cannot write is never moved aside, whatever is
 // wrong with it.
-std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenReadOnly(const fs::path& file, const std::string& why) {
-    // Each way needs less of the file system than the one before; the last, which ignores the
-    // log, is safe only because nobody can change a file in a read-only folder.
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenReadOnly(const fs::path& file, const std::string& why,
+                                                                bool refusesWrites) {
+    // Each way needs less of the file system than the one before. The last ignores the log
+    // and any other connection, which is safe only when nobody can change the file.
     struct Way {
         const char* query;
         Access access;
@@ -496,6 +497,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenReadOnly(const fs::path&
     }};
     std::string failed;
     for (const Way& way : kWays) {
+        if (way.access == Access::ReadOnlyImmutable && !refusesWrites) break;
         Values values;
         try {
             Connection::Open(FileUri(file, way.query), way.access, values);

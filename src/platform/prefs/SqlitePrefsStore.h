@@ -60,7 +60,9 @@ private:
 
     SqlitePrefsStore(std::unique_ptr<Connection> connection, Values values, Backing backing);
     static std::unique_ptr<SqlitePrefsStore> OpenFile(const std::filesystem::path& file);
-    static std::unique_ptr<SqlitePrefsStore> OpenReadOnly(const std::filesystem::path& file, const std::string& why);
+    // refusesWrites: the file was found read-only, rather than unwritable for now (a full disk).
+    static std::unique_ptr<SqlitePrefsStore> OpenReadOnly(const std::filesystem::path& file, const std::string& why,
+                                                          bool refusesWrites);
     static std::unique_ptr<SqlitePrefsStore> OpenInMemory();
     void RefuseIfReadOnly(const std::string& key) const;
     template <typename Commit>
