@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <sstream>
 
@@ -45,12 +46,19 @@ constexpr double kSecondsAfterGameOver = 3.0;
 /// Side of the window icon, pixels (window managers scale it to what they show).
 constexpr int kWindowIconSide = 64;
 
-/// Starts a run the way the menu's play button does.
+/// Starts a run the way the menu's play button does. Like the button's click, a failure (a
+/// refused preference write stops StartGame) is logged and the program goes on.
 void StartRunFromMenu() {
-    if (MainMenuGUI* menu = MainMenuGUI::instance.Get(); menu && menu->Owner().ActiveInHierarchy()) {
-        menu->OnPlayButtonClick();
-    } else if (VellixGameManager* manager = VellixGameManager::instance.Get()) {
-        manager->StartGame();
+    try {
+        if (MainMenuGUI* menu = MainMenuGUI::instance.Get(); menu && menu->Owner().ActiveInHierarchy()) {
+            menu->OnPlayButtonClick();
+        } else if (VellixGameManager* manager = VellixGameManager::instance.Get()) {
+            manager->StartGame();
+        }
+    } catch (const std::exception& error) {
+        platform::Log::Error(std::string("Starting a run failed: ") + error.what());
+    } catch (...) {
+        platform::Log::Error("Starting a run failed");
     }
 }
 

@@ -1,5 +1,8 @@
 #include "app/ScenarioRunner.h"
 
+#include <exception>
+#include <string>
+
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -22,7 +25,19 @@ void ScenarioRunner::BeginFrame(platform::Engine& engine) {
     // The frame about to run ends at UnscaledTime + its step: commands due by then run now.
     const double frameEnd = engine.UnscaledTime() + engine.FixedFrameStep() + 1e-9;
     const auto& commands = script_.Commands();
-    while (next_ < commands.size() && commands[next_].at <= frameEnd) Run(commands[next_++]);
+    while (next_ < commands.size() && commands[next_].at <= frameEnd) RunGuarded(commands[next_++]);
+}
+
+void ScenarioRunner::RunGuarded(const ScenarioCommand& command) {
+    // A command that fails (a refused preference write while starting a run) is logged; the
+    // script and the game go on, as they would after a player's click.
+    try {
+        Run(command);
+    } catch (const std::exception& error) {
+        platform::Log::Error("Scenario: the command of line " + std::to_string(command.line) + " failed: " + error.what());
+    } catch (...) {
+        platform::Log::Error("Scenario: the command of line " + std::to_string(command.line) + " failed");
+    }
 }
 
 bool ScenarioRunner::ClickObjectNamed(const std::string& name) {

@@ -11,6 +11,7 @@ namespace vellix {
 /// Plays a scenario script into the frame loop: at the start of each frame it carries out the
 /// commands whose time has come, feeding pointer and key events through the same input queue real
 /// events use. Add it before the input module so that its events are latched in the same frame.
+/// A command that throws is logged and the script goes on with the next one.
 class ScenarioRunner : public platform::EngineModule {
 public:
     struct Actions {
@@ -33,6 +34,7 @@ public:
     static bool ClickObjectNamed(const std::string& name);
 
 private:
+    void RunGuarded(const ScenarioCommand& command);
     void Run(const ScenarioCommand& command);
 
     ScenarioScript script_;

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <ostream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/GameApp.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/DataDirectory.h"
+#include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/SqlitePrefsStore.h"
 
@@ -257,6 +261,58 @@ TEST_F(ScenarioRun, DumpsShowTheBallsTheQueueTheBarTheSoundsAndEveryLabel) {
     EXPECT_GE(again["sounds"]["plays"]["BallShot"], over["sounds"]["plays"]["BallShot"]);
     EXPECT_GE(again["sounds"]["plays"]["MenuButton"], 1);
 }
+
+// The ways a run gets started from outside the game's own buttons.
+struct StartWay {
+    const char* name;
+    bool start;          // --start
+    bool bot;            // --bot
+    const char* script;  // a scenario script ({dir} stands for the test's folder), or null
+};
+
+void PrintTo(const StartWay& value, std::ostream* out) { *out << value.name; }
+
+class RefusedWriteAtStart : public ScenarioRun, public ::testing::WithParamInterface<StartWay> {};
+
+// Starting a run stores the count of games at once; a store that refuses it stops the start
+// there, as the game means it to, and nothing more: the program plays on in the menu.
+TEST_P(RefusedWriteAtStart, IsLoggedAndTheRunGoesOn) {
+    auto store = std::make_unique<platform::MemoryPrefsStore>();
+    store->SetInt("HIGHSCORE", 4200);
+    store->SetFailWrites(true);
+    platform::Prefs::Use(std::move(store));
+    GameOptions options;
+    options.headless = true;
+    options.seed = 3;
+    options.seconds = 3.0;
+    options.start = GetParam().start;
+    options.bot = GetParam().bot;
+    if (GetParam().script) {
+        std::string script = GetParam().script;
+        for (std::size_t at; (at = script.find("{dir}")) != std::string::npos;) script.replace(at, 5, folder_.string());
+        std::ofstream(folder_ / "script.txt") << script;
+        options.script = (folder_ / "script.txt").string();
+    }
+    options.dumpState = At("end.json");
+    platform::LogCapture log;
+
+    RunSummary summary;
+    EXPECT_NO_THROW(summary = GameApp(options).RunHeadless());
+
+    EXPECT_EQ(summary.frames, 180) << "every frame asked for must run";
+    EXPECT_EQ(summary.highScore, 4200);
+    EXPECT_TRUE(log.Contains("Could not store preference value"));
+    EXPECT_EQ(Dump("end.json")["gameState"], "menu");
+    if (std::string(GetParam().name) == "ScenarioStart") EXPECT_TRUE(fs::exists(folder_ / "early.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RefusedWriteAtStart,
+    ::testing::Values(StartWay{"CommandLineStart", true, false, nullptr}, StartWay{"Bot", false, true, nullptr},
+                      // The dump in the same frame shows the script goes on after the failed start.
+                      StartWay{"ScenarioStart", false, false, "at 0.2 start\nat 0.2 dump {dir}/early.json\n"},
+                      StartWay{"ScenarioClick", false, false, "at 0.5 click PlayButton\n"}),
+    [](const ::testing::TestParamInfo<StartWay>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vellix

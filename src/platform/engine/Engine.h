@@ -22,7 +22,8 @@ namespace platform {
 ///   6. destruction of what was destroyed (children first), then a pending scene reload;
 ///   7. modules' Render: world cameras, UI canvas, overlays;
 ///   8. routines waiting for the end of the frame (a screenshot taken here sees this frame).
-/// One engine exists at a time; Engine::Current() reaches it.
+/// An exception from a module's hook or from the scene builder is logged and the frame goes on,
+/// as with behaviours' hooks. One engine exists at a time; Engine::Current() reaches it.
 class Engine {
 public:
     Engine();
@@ -98,6 +99,7 @@ public:
     void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
 
 private:
+    void BuildScene(const char* when);
     void ApplyReload();
 
     static constexpr std::uint64_t kPresentationSeed = 0x9e3779b97f4a7c15ull;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <ctime>
@@ -38,13 +39,34 @@ constexpr const char* kDeleteKey = "DELETE FROM prefs WHERE key = ?1";
 // The files SQLite may keep beside a database; they belong to it and move with it.
 constexpr std::array<std::string_view, 3> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
 
+// The game's table, column by column, as PRAGMA table_xinfo reports it.
+struct ColumnShape {
+    std::string_view name;
+    std::string_view type;
+    bool notNull;
+    int primaryKeyPosition;  // 0: not part of the primary key
+};
+constexpr std::array<ColumnShape, 3> kColumns = {{
+    {"key", "TEXT", true, 1},
+    {"int_value", "INTEGER", false, 0},
+    {"text_value", "TEXT", false, 0},
+}};
+
 // How a database is opened.
 enum class Access {
-    ReadWrite,          // the normal case
-    ReadOnly,           // the file (or its folder) refuses writes
-    ReadOnlyImmutable,  // read-only folder and a WAL file: SQLite cannot make its -shm file
+    ReadWrite,  // the normal case
+    // The file cannot be opened for writing; it is read once and closed again.
+    ReadOnly,         // read-only, sharing the -shm file with other connections as usual
+    ReadWithoutShm,   // SQLite cannot make or grow the -shm file (a full disk): a writable
+                      // handle locked for this connection alone, with the log's index in its
+                      // own memory; it writes nothing and never checkpoints
+    ReadOnlyImmutable,  // read-only folder and a WAL file: the file is read as it stands
     Memory,             // no file could be used
 };
+
+bool ReadsOnly(Access access) {
+    return access == Access::ReadOnly || access == Access::ReadWithoutShm || access == Access::ReadOnlyImmutable;
+}
 
 // Why a file could not be used as it is; this decides what Open tries next.
 enum class Trouble {
@@ -145,10 +167,39 @@ void SetAside(const fs::path& file, const std::string& reason) {
                  aside.filename().string() + " and started a fresh store");
 }
 
-void WarnReadOnly(const fs::path& file) {
-    Log::Warning("Preference store " + file.string() +
-                 " is read-only: saved values are read, but every change will be refused");
+void WarnReadOnly(const fs::path& file, const std::string& why) {
+    Log::Warning("Preference store " + file.string() + " cannot be written (" + why +
+                 "): its saved values are read, but every change this session will be refused");
 }
+
+// A FIFO or a device at the store's path is never opened: reading could block and writing
+// would send the player's values somewhere else. A missing file is fine: it gets created.
+void RefuseUnlessRegularFile(const fs::path& file) {
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);  // through symbolic links
+    if (error || !fs::exists(status) || fs::is_regular_file(status)) return;
+    throw OpenFailure{Trouble::Unavailable, fs::is_directory(status) ? "it is a folder" : "it is not a regular file"};
+}
+
+// SQL text compared for sameness: lower case, no whitespace around punctuation, any other
+// run of whitespace as one space.
+std::string Normalized(std::string_view sql) {
+    std::string text;
+    bool pendingSpace = false;
+    for (const unsigned char c : sql) {
+        if (std::isspace(c)) {
+            pendingSpace = !text.empty();
+            continue;
+        }
+        const auto punctuation = [](char x) { return x == '(' || x == ')' || x == ','; };
+        if (pendingSpace && !punctuation(static_cast<char>(c)) && !punctuation(text.back())) text += ' ';
+        pendingSpace = false;
+        text += static_cast<char>(std::tolower(c));
+    }
+    return text;
+}
+
+bool SameWord(std::string_view a, std::string_view b) { return Normalized(a) == Normalized(b); }
 
 }  // namespace
 
@@ -212,26 +263,37 @@ public:
 
 private:
     void Start(const std::string& name, Access access, Values& values) {
+        const bool readOnly = ReadsOnly(access);
         int flags = SQLITE_OPEN_URI;
-        flags |= (access == Access::ReadWrite || access == Access::Memory) ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                                                           : SQLITE_OPEN_READONLY;
+        if (access == Access::ReadWrite || access == Access::Memory) flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        else if (access == Access::ReadWithoutShm) flags |= SQLITE_OPEN_READWRITE;
+        else flags |= SQLITE_OPEN_READONLY;
         const int code = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
         if (code != SQLITE_OK) Fail(TroubleOf(code), db_, "cannot open");
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        // In exclusive mode SQLite keeps the log's index in its own memory instead of the
+        // -shm file, and still reads what the -wal file holds.
+        if (access == Access::ReadWithoutShm) {
+            Execute("PRAGMA query_only=ON", Trouble::Unavailable);
+            Execute("PRAGMA locking_mode=EXCLUSIVE", Trouble::Unavailable);
+        }
 
         // Everything that could find the file unusable runs before anything writes to it, so
         // a file that gets set aside is exactly what the player had.
         CheckIntegrity();
         const bool hasTable = HasTable();
-        if (hasTable) PrepareStatements();
+        if (hasTable) {
+            CheckShape();
+            PrepareStatements();
+        }
         if (access == Access::ReadWrite) {
             UseWriteAheadLog(name);
             Execute("PRAGMA synchronous=FULL", Trouble::Unavailable);
         }
         if (!hasTable) {
-            if (access == Access::ReadOnly || access == Access::ReadOnlyImmutable) {
+            if (readOnly) {
                 throw OpenFailure{Trouble::Unavailable, "read-only and without a preference table"};
             }
             Execute(kCreateTable, Trouble::Unusable);
@@ -239,8 +301,9 @@ private:
         }
         Load(values);
 
-        // Healthy: closing may now fold the log back into the file as usual.
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        // Healthy: closing may now fold the log back into the file as usual. A connection
+        // that only reads leaves the file and its log exactly as they are.
+        if (!readOnly) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     }
 
     void CheckIntegrity() {
@@ -273,6 +336,52 @@ private:
         const int code = sqlite3_step(find.get());
         if (code != SQLITE_ROW && code != SQLITE_DONE) Fail(TroubleOf(code), db_, "cannot read the layout");
         return code == SQLITE_ROW;
+    }
+
+    // A table of the game's name but not of its shape would lose values at load (columns in
+    // another order) or refuse writes (another constraint), so it counts as unusable.
+    void CheckShape() {
+        CheckColumns();
+        const std::string definition = Text("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+        if (Normalized(definition) != Normalized(kCreateTable)) Unusable("another table definition: " + definition);
+        const std::string other =
+            Text("SELECT type || ' ' || name FROM sqlite_master WHERE tbl_name = 'prefs' COLLATE NOCASE AND type <> 'table'");
+        if (!other.empty()) Unusable("another layout: an extra " + other + " on the table");
+    }
+
+    void CheckColumns() {
+        Statement columns(Prepare("PRAGMA table_xinfo(prefs)", Trouble::Unavailable));
+        std::size_t count = 0;
+        int code;
+        while ((code = sqlite3_step(columns.get())) == SQLITE_ROW) {
+            sqlite3_stmt* row = columns.get();
+            const std::string name = ColumnText(row, 1);
+            if (count >= kColumns.size()) Unusable("another layout: an extra column " + name);
+            const ColumnShape& wanted = kColumns[count++];
+            const bool same = SameWord(name, wanted.name) && SameWord(ColumnText(row, 2), wanted.type) &&
+                              (sqlite3_column_int(row, 3) != 0) == wanted.notNull &&
+                              sqlite3_column_type(row, 4) == SQLITE_NULL &&  // no default value
+                              sqlite3_column_int(row, 5) == wanted.primaryKeyPosition &&
+                              sqlite3_column_int(row, 6) == 0;  // not hidden or generated
+            if (!same) Unusable("another layout: column " + std::to_string(count) + " is " + name + " " + ColumnText(row, 2));
+        }
+        if (code != SQLITE_DONE) Fail(TroubleOf(code), db_, "cannot read the layout");
+        if (count != kColumns.size()) Unusable("another layout: " + std::to_string(count) + " columns");
+    }
+
+    [[noreturn]] static void Unusable(std::string reason) { throw OpenFailure{Trouble::Unusable, std::move(reason)}; }
+
+    static std::string ColumnText(sqlite3_stmt* row, int column) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+        return text != nullptr ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))) : "";
+    }
+
+    // The first column of the first row of a query of our own, or "" when it has no row.
+    std::string Text(const char* sql) {
+        Statement query(Prepare(sql, Trouble::Unavailable));
+        const int code = sqlite3_step(query.get());
+        if (code != SQLITE_ROW && code != SQLITE_DONE) Fail(TroubleOf(code), db_, "cannot read the layout");
+        return code == SQLITE_ROW ? ColumnText(query.get(), 0) : "";
     }
 
     void PrepareStatements() {
@@ -355,8 +464,8 @@ private:
     sqlite3_stmt* deleteKey_ = nullptr;
 };
 
-SqlitePrefsStore::SqlitePrefsStore(std::unique_ptr<Connection> connection, Values values, bool inMemory)
-    : connection_(std::move(connection)), values_(std::move(values)), inMemory_(inMemory) {}
+SqlitePrefsStore::SqlitePrefsStore(std::unique_ptr<Connection> connection, Values values, Backing backing)
+    : connection_(std::move(connection)), values_(std::move(values)), backing_(backing) {}
 
 SqlitePrefsStore::~SqlitePrefsStore() = default;
 
@@ -375,6 +484,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file) {
 }
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenFile(const fs::path& file) {
+    RefuseUnlessRegularFile(file);
     if (file.has_parent_path()) {
         std::error_code error;
         fs::create_directories(file.parent_path(), error);
@@ -385,52 +495,64 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenFile(const fs::path& fil
     Values values;
     try {
         auto connection = Connection::Open(uri, Access::ReadWrite, values);
-        if (connection->ReadOnly()) WarnReadOnly(file);
-        return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), std::move(values), false));
+        if (connection->ReadOnly()) WarnReadOnly(file, "the file refuses writes");
+        return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), std::move(values), Backing::File));
     } catch (const OpenFailure& failure) {
-        if (failure.trouble == Trouble::ReadOnly) return OpenReadOnly(file);
+        if (failure.trouble == Trouble::ReadOnly) return OpenReadOnly(file, failure.reason, true);
+        // Opening for writing can fail on a file that reads well (a full disk); its values
+        // are still the player's.
+        if (failure.trouble == Trouble::Unavailable && Exists(file)) return OpenReadOnly(file, failure.reason, false);
         if (failure.trouble != Trouble::Unusable) throw;
         SetAside(file, failure.reason);
     }
 
     values.clear();
     auto connection = Connection::Open(uri, Access::ReadWrite, values);
-    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), std::move(values), false));
+    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), std::move(values), Backing::File));
 }
 
-std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenReadOnly(const fs::path& file) {
-    Values values;
-    std::unique_ptr<Connection> connection;
-    try {
-        connection = Connection::Open(FileUri(file, "mode=ro"), Access::ReadOnly, values);
-    } catch (const OpenFailure& failure) {
-        if (failure.trouble != Trouble::ReadOnly) throw OpenFailure{Trouble::Unavailable, failure.reason};
-    }
-    if (!connection) {
-        // Nobody can change the file (it and its folder refuse writes), so reading it as
-        // immutable, without the shared-memory file SQLite cannot create here, is safe.
-        values.clear();
+// Reads every value of a file that cannot be opened for writing and closes it again: holding
+// it open would only hold locks. A file we cannot write is never moved aside, whatever is
+// wrong with it.
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenReadOnly(const fs::path& file, const std::string& why,
+                                                                bool refusesWrites) {
+    // Each way needs less of the file system than the one before. The last ignores the log
+    // and any other connection, which is safe only when nobody can change the file.
+    struct Way {
+        const char* query;
+        Access access;
+    };
+    static constexpr std::array<Way, 3> kWays = {{
+        {"mode=ro", Access::ReadOnly},
+        {"", Access::ReadWithoutShm},
+        {"mode=ro&immutable=1", Access::ReadOnlyImmutable},
+    }};
+    std::string failed;
+    for (const Way& way : kWays) {
+        if (way.access == Access::ReadOnlyImmutable && !refusesWrites) break;
+        Values values;
         try {
-            connection = Connection::Open(FileUri(file, "mode=ro&immutable=1"), Access::ReadOnlyImmutable, values);
+            Connection::Open(FileUri(file, way.query), way.access, values);
         } catch (const OpenFailure& failure) {
-            // A file we cannot write is never moved aside, whatever is wrong with it.
-            throw OpenFailure{Trouble::Unavailable, failure.reason};
+            failed = failure.reason;
+            continue;
         }
+        WarnReadOnly(file, why);
+        return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(nullptr, std::move(values), Backing::ReadOnlyCopy));
     }
-    WarnReadOnly(file);
-    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), std::move(values), false));
+    throw OpenFailure{Trouble::Unavailable, why + "; reading it failed too: " + failed};
 }
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenInMemory() {
     Values values;
     try {
         auto connection = Connection::Open(":memory:", Access::Memory, values);
-        return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), Values{}, true));
+        return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), Values{}, Backing::Memory));
     } catch (const OpenFailure& failure) {
         Log::Error("Preference store cannot make even an in-memory database (" + failure.reason +
                    "); values are kept in a plain table in memory");
     }
-    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(nullptr, Values{}, true));
+    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(nullptr, Values{}, Backing::Memory));
 }
 
 int SqlitePrefsStore::GetInt(const std::string& key, int defaultValue) const {
@@ -452,6 +574,7 @@ std::string SqlitePrefsStore::GetString(const std::string& key, const std::strin
 // filling it cannot.
 template <typename Commit>
 void SqlitePrefsStore::Remember(const std::string& key, PrefsValue&& value, Commit commit) {
+    RefuseIfReadOnly(key);
     const auto [slot, added] = values_.try_emplace(key);
     try {
         if (connection_) commit();
@@ -499,6 +622,7 @@ void SqlitePrefsStore::SetBatch(const std::vector<PrefsEntry>& entries) {
 bool SqlitePrefsStore::HasKey(const std::string& key) const { return values_.contains(key); }
 
 void SqlitePrefsStore::DeleteKey(const std::string& key) {
+    RefuseIfReadOnly(key);
     if (connection_) connection_->Delete(key);
     if (const auto found = values_.find(key); found != values_.end()) values_.erase(found);
 }
@@ -510,6 +634,13 @@ std::vector<PrefsEntry> SqlitePrefsStore::AllEntries() const {
     return entries;
 }
 
-bool SqlitePrefsStore::InMemory() const { return inMemory_; }
+bool SqlitePrefsStore::InMemory() const { return backing_ == Backing::Memory; }
+
+void SqlitePrefsStore::RefuseIfReadOnly(const std::string& key) const {
+    if (backing_ != Backing::ReadOnlyCopy) return;
+    // Only the key goes into the log: values can be tokens.
+    Log::Warning("Preference store could not save key '" + key + "' (the file is read-only this session); it keeps its previous value");
+    throw PrefsWriteError();
+}
 
 }  // namespace platform

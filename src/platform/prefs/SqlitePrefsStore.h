@@ -19,14 +19,16 @@ class SqlitePrefsStore final : public PrefsStore {
 public:
     /// Opens the store at file, creating it and its parent folders when missing. Never throws
     /// and always returns a working store, so a bad file never stops the game:
-    /// - a file that is not a database, is damaged, or holds another table layout is moved
-    ///   aside with its -wal and -shm files as "<file>.corrupt-<UTC time>" (for example
+    /// - a file that is not a database, is damaged, or whose table is not exactly the game's
+    ///   (columns, their order, types and constraints, no other index or trigger on it) is
+    ///   moved aside with its -wal and -shm files as "<file>.corrupt-<UTC time>" (for example
     ///   prefs.sqlite3.corrupt-20261223T010203Z), a fresh store takes its place, and a
     ///   warning is logged;
-    /// - a file that can be read but not written is served as it is; every write is then
-    ///   refused, and a warning is logged;
-    /// - when no usable file can be had at all, values are kept in an in-memory database for
-    ///   this session only, and an error is logged.
+    /// - a file that can be read but not opened for writing (read-only, a full disk) is read
+    ///   as it is, log included; every write is then refused, and a warning is logged;
+    /// - when no usable file can be had at all (the path is a folder, a FIFO or a device, or
+    ///   nothing can be read), values are kept in an in-memory database for this session
+    ///   only, and an error is logged. What stands at the path is left untouched.
     static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& file);
 
     ~SqlitePrefsStore() override;
@@ -51,16 +53,26 @@ private:
     class Connection;
     using Values = std::map<std::string, PrefsValue, std::less<>>;
 
-    SqlitePrefsStore(std::unique_ptr<Connection> connection, Values values, bool inMemory);
+    // Where the values are kept.
+    enum class Backing {
+        File,          // the file, through an open connection
+        ReadOnlyCopy,  // a copy read from a file that cannot be written; writes are refused
+        Memory,        // memory only, for this session
+    };
+
+    SqlitePrefsStore(std::unique_ptr<Connection> connection, Values values, Backing backing);
     static std::unique_ptr<SqlitePrefsStore> OpenFile(const std::filesystem::path& file);
-    static std::unique_ptr<SqlitePrefsStore> OpenReadOnly(const std::filesystem::path& file);
+    // refusesWrites: the file was found read-only, rather than unwritable for now (a full disk).
+    static std::unique_ptr<SqlitePrefsStore> OpenReadOnly(const std::filesystem::path& file, const std::string& why,
+                                                          bool refusesWrites);
     static std::unique_ptr<SqlitePrefsStore> OpenInMemory();
+    void RefuseIfReadOnly(const std::string& key) const;
     template <typename Commit>
     void Remember(const std::string& key, PrefsValue&& value, Commit commit);
 
-    std::unique_ptr<Connection> connection_;  // null only if even an in-memory database failed
+    std::unique_ptr<Connection> connection_;  // null for a read-only copy, or if even an in-memory database failed
     Values values_;
-    bool inMemory_;
+    Backing backing_;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Writes the file system or SQLite refuses: each must throw PrefsWriteError with the one
 // message the game shows, log the key (never the value), and leave the store as it was both
-// in memory and on disk. Each case runs in a child process because it changes who the process
+// in memory and on disk. A store that cannot even be opened for writing must still serve the
+// values it holds. Each case runs in a child process because it changes who the process
 // is, what it may write, or what locks it holds.
 
 #include <grp.h>
@@ -75,7 +76,8 @@ struct Refusal {
     const char* name;
     // In the parent, after the store was written: what the file system will refuse.
     void (*restrict)(const fs::path& folder, const fs::path& file);
-    // In the child, once the store is open.
+    // In the child, just before the store is opened, and once it is open.
+    void (*beforeOpen)(const fs::path& file);
     void (*afterOpen)(const fs::path& file);
     bool giveUpRoot;
 };
@@ -90,7 +92,27 @@ void ReadOnlyFileAndFolder(const fs::path& folder, const fs::path& file) {
 }
 
 void NoRestriction(const fs::path&, const fs::path&) {}
-void NothingAfterOpen(const fs::path&) {}
+void Nothing(const fs::path&) {}
+
+void RunSql(const fs::path& file, const char* sql, bool leaveInTheLog = false) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    if (leaveInTheLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// A store in the rollback-journal mode SQLite starts files in: opening it for writing has to
+// write a journal before it can switch to a write-ahead log.
+void RollbackJournalStore(const fs::path&, const fs::path& file) { RunSql(file, "PRAGMA journal_mode=DELETE"); }
+
+// The values stored last are only in the -wal file (a session that ended without merging it)
+// and there is no -shm file; the main file holds an older coin count.
+void ValuesOnlyInTheLog(const fs::path&, const fs::path& file) {
+    RunSql(file, "UPDATE prefs SET int_value = 1 WHERE key = 'coins'");
+    RunSql(file, "UPDATE prefs SET int_value = 100 WHERE key = 'coins'", true);
+    fs::remove(prefs_test::WithSuffix(file, "-shm"));
+}
 
 // Files may not grow any more: the same refusal a full disk gives.
 void FileSizeLimit(const fs::path&) {
@@ -150,6 +172,7 @@ TEST_P(RefusedWriteTest, ThrowsAndLeavesTheStoreAsItWas) {
             if (access(file.c_str(), R_OK) != 0) return "skip: the scratch folder is out of reach without root";
         }
         LogCapture capture;
+        refusal.beforeOpen(file);
         auto store = SqlitePrefsStore::Open(file);
         if (store->InMemory()) return "the store fell back to memory";
         if (store->AllEntries() != StoredBefore()) return "the stored values could not be read";
@@ -172,10 +195,13 @@ TEST_P(RefusedWriteTest, ThrowsAndLeavesTheStoreAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedWriteTest,
-    ::testing::Values(Refusal{"ReadOnlyFile", ReadOnlyFile, NothingAfterOpen, true},
-                      Refusal{"ReadOnlyFileInReadOnlyFolder", ReadOnlyFileAndFolder, NothingAfterOpen, true},
-                      Refusal{"DiskFull", NoRestriction, FileSizeLimit, false},
-                      Refusal{"WriteLockHeldElsewhere", NoRestriction, WriteLockHeldElsewhere, false}),
+    ::testing::Values(Refusal{"ReadOnlyFile", ReadOnlyFile, Nothing, Nothing, true},
+                      Refusal{"ReadOnlyFileInReadOnlyFolder", ReadOnlyFileAndFolder, Nothing, Nothing, true},
+                      Refusal{"DiskFull", NoRestriction, Nothing, FileSizeLimit, false},
+                      Refusal{"DiskFullAtOpen", NoRestriction, FileSizeLimit, Nothing, false},
+                      Refusal{"DiskFullAtOpenOfARollbackJournalStore", RollbackJournalStore, FileSizeLimit, Nothing, false},
+                      Refusal{"DiskFullAtOpenWithValuesOnlyInTheLog", ValuesOnlyInTheLog, FileSizeLimit, Nothing, false},
+                      Refusal{"WriteLockHeldElsewhere", NoRestriction, Nothing, WriteLockHeldElsewhere, false}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // A batch whose last entry cannot be stored (it would grow the files past what the file

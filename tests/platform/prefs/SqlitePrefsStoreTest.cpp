@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -89,7 +91,7 @@ TEST(SqlitePrefsStoreTest, MakesMissingParentFolders) {
 // test can check the set-aside copy is exactly what the player had.
 struct DamagedStore {
     const char* name;
-    void (*damage)(const fs::path& file);
+    std::function<void(const fs::path& file)> damage;
     std::vector<std::string> companions;  // files beside it that must move with it
 };
 
@@ -147,6 +149,15 @@ void CreateTableOfAnotherLayout(const fs::path& file) {
     RunSql(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY, colour BLOB); INSERT INTO prefs VALUES ('coins', x'00ff');");
 }
 
+// A store whose prefs table differs from the game's in one way, holding a best score.
+std::function<void(const fs::path&)> TableMadeBy(std::string sql) {
+    return [sql = std::move(sql)](const fs::path& file) { RunSql(file, sql.c_str()); };
+}
+
+constexpr const char* kGamesTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT) WITHOUT ROWID;"
+    "INSERT INTO prefs VALUES ('HIGHSCORE', 5000, NULL);";
+
 class DamagedStoreTest : public ::testing::TestWithParam<DamagedStore> {
 protected:
     void SetUp() override { DeviceClock::SetFixed(1797987723); }  // 2026-12-23 01:02:03 UTC
@@ -166,6 +177,7 @@ TEST_P(DamagedStoreTest, IsSetAsideWithItsCompanionsAndReplacedByAWorkingStore) 
         LogCapture capture;
         auto store = SqlitePrefsStore::Open(file);
         EXPECT_TRUE(LoggedAtLevel(capture, LogLevel::Warning, "moved it aside as prefs.sqlite3.corrupt-20261223T010203Z"));
+        EXPECT_EQ(capture.Entries().size(), 1u) << "one warning says it all";
         EXPECT_FALSE(store->InMemory());
         EXPECT_TRUE(store->AllEntries().empty());
         store->SetInt("coins", 5);
@@ -190,8 +202,41 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedStore{"RandomBytes", FillWithRandomBytes, {"-wal", "-shm"}},
                       DamagedStore{"GarbageOverPages", OverwritePagesOfRealStore, {"-wal", "-shm"}},
                       DamagedStore{"DamagedFreeList", DamageTheFreeList, {}},
-                      DamagedStore{"TableOfAnotherLayout", CreateTableOfAnotherLayout, {}}),
+                      DamagedStore{"TableOfAnotherLayout", CreateTableOfAnotherLayout, {}},
+                      DamagedStore{"ValueColumnsSwapped",
+                                   TableMadeBy("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, text_value TEXT, int_value INTEGER) WITHOUT ROWID;"
+                                               "INSERT INTO prefs VALUES ('HIGHSCORE', NULL, 5000);"),
+                                   {}},
+                      DamagedStore{"ExtraNotNullColumn",
+                                   TableMadeBy("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT,"
+                                               " owner TEXT NOT NULL) WITHOUT ROWID;"
+                                               "INSERT INTO prefs VALUES ('HIGHSCORE', 5000, NULL, 'ada');"),
+                                   {}},
+                      DamagedStore{"IntegerColumnOfTextType",
+                                   TableMadeBy("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, int_value TEXT, text_value TEXT) WITHOUT ROWID;"
+                                               "INSERT INTO prefs VALUES ('HIGHSCORE', 5000, NULL);"),
+                                   {}},
+                      DamagedStore{"CheckOnAValue",
+                                   TableMadeBy("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, int_value INTEGER CHECK (int_value < 100),"
+                                               " text_value TEXT) WITHOUT ROWID;"),
+                                   {}},
+                      DamagedStore{"UniqueIndexOnTheValues",
+                                   TableMadeBy(std::string(kGamesTable) + "CREATE UNIQUE INDEX one_each ON prefs (int_value);"), {}},
+                      DamagedStore{"TriggerThatRefusesWrites",
+                                   TableMadeBy(std::string(kGamesTable) +
+                                               "CREATE TRIGGER no_writes BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"),
+                                   {}}),
     [](const ::testing::TestParamInfo<DamagedStore>& info) { return std::string(info.param.name); });
+
+TEST(SqlitePrefsStoreTest, TableOfTheGamesShapeWrittenAnotherWayIsKept) {
+    ScratchFolder folder;
+    const fs::path file = folder.StoreFile();
+    RunSql(file, "create table prefs(key text primary key not null,int_value integer,text_value text)without rowid;"
+                 "insert into prefs values ('HIGHSCORE', 5000, null);");
+    LogCapture capture;
+    EXPECT_EQ(SqlitePrefsStore::Open(file)->GetInt("HIGHSCORE"), 5000);
+    EXPECT_TRUE(capture.Entries().empty());
+}
 
 TEST(SqlitePrefsStoreTest, SecondDamagedStoreInTheSameSecondGetsItsOwnName) {
     DeviceClock::SetFixed(1797987723);
@@ -208,10 +253,12 @@ TEST(SqlitePrefsStoreTest, SecondDamagedStoreInTheSameSecondGetsItsOwnName) {
     EXPECT_TRUE(prefs_test::ReadBytes(folder.Path() / "prefs.sqlite3.corrupt-20261223T010203Z-2") == prefs_test::RandomBytes(8192, 11));
 }
 
-// Paths where no store file can ever be made: the game must still run, on memory.
+// Paths where no store file can ever be made, or where something other than a file stands:
+// the game must still run, on memory, and leave what it found alone.
 struct Obstacle {
     const char* name;
     fs::path (*place)(const fs::path& folder);  // returns the store path to open
+    const char* reason;                         // what the log line says
 };
 
 void PrintTo(const Obstacle& value, std::ostream* out) { *out << value.name; }
@@ -223,6 +270,23 @@ fs::path FolderInsideARegularFile(const fs::path& folder) {
 
 fs::path FolderWhereTheFileShouldBe(const fs::path& folder) {
     fs::create_directories(folder / "prefs.sqlite3" / "keep");
+    return folder / "prefs.sqlite3";
+}
+
+fs::path FifoWhereTheFileShouldBe(const fs::path& folder) {
+    const fs::path file = folder / "prefs.sqlite3";
+    mkfifo(file.c_str(), 0644);
+    return file;
+}
+
+fs::path LinkToADevice(const fs::path& folder) {
+    fs::create_symlink("/dev/null", folder / "prefs.sqlite3");
+    return folder / "prefs.sqlite3";
+}
+
+fs::path LinkToAFifo(const fs::path& folder) {
+    mkfifo((folder / "pipe").c_str(), 0644);
+    fs::create_symlink(folder / "pipe", folder / "prefs.sqlite3");
     return folder / "prefs.sqlite3";
 }
 
@@ -244,6 +308,7 @@ TEST_P(UnusablePathTest, FallsBackToMemoryAndSaysSo) {
     auto store = SqlitePrefsStore::Open(file);
     EXPECT_TRUE(store->InMemory());
     EXPECT_TRUE(LoggedAtLevel(capture, LogLevel::Error, "kept in memory for this session only"));
+    EXPECT_TRUE(LoggedAtLevel(capture, LogLevel::Error, GetParam().reason));
     store->SetInt("coins", 12);
     store->SetString("name", "Ada");
     EXPECT_EQ(store->GetInt("coins"), 12);
@@ -253,8 +318,11 @@ TEST_P(UnusablePathTest, FallsBackToMemoryAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, UnusablePathTest,
-                         ::testing::Values(Obstacle{"FolderInsideARegularFile", FolderInsideARegularFile},
-                                           Obstacle{"FolderWhereTheFileShouldBe", FolderWhereTheFileShouldBe}),
+                         ::testing::Values(Obstacle{"FolderInsideARegularFile", FolderInsideARegularFile, "cannot create its folder"},
+                                           Obstacle{"FolderWhereTheFileShouldBe", FolderWhereTheFileShouldBe, "it is a folder"},
+                                           Obstacle{"FifoWhereTheFileShouldBe", FifoWhereTheFileShouldBe, "not a regular file"},
+                                           Obstacle{"LinkToADevice", LinkToADevice, "not a regular file"},
+                                           Obstacle{"LinkToAFifo", LinkToAFifo, "not a regular file"}),
                          [](const ::testing::TestParamInfo<Obstacle>& info) { return std::string(info.param.name); });
 
 }  // namespace
