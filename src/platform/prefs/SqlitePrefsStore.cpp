@@ -601,6 +601,7 @@ void SqlitePrefsStore::SetString(const std::string& key, std::string value) {
 // a refusal anywhere leaves both the file and the copy as they were.
 void SqlitePrefsStore::SetBatch(const std::vector<PrefsEntry>& entries) {
     if (entries.empty()) return;
+    RefuseIfReadOnly(entries.front().key);
     Values updated = values_;
     for (const PrefsEntry& entry : entries) updated.insert_or_assign(entry.key, entry.value);
     if (connection_) {
