@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/SqlitePrefsStore.h"
@@ -148,6 +149,8 @@ TEST_F(ScenarioRun, TheSameSeedPlaysTheSameRun) {
 TEST_F(ScenarioRun, DrawingEveryFrameLeavesTheRunUnchanged) {
     // Hit bursts are drawn only on rendered frames; the run must not depend on them.
     const auto play = [this](const std::string& name, bool draw) {
+        // Each dump's log then holds its own run's lines only.
+        platform::Log::Clear();
         GameOptions options;
         options.headless = true;
         options.bot = true;
