@@ -57,7 +57,11 @@ platform::StepRoutine NativeShare::ShareScreenshotWithText(std::string text) {
     Share(text, getPath().string());
 }
 
-fs::path NativeShare::getPath() { return platform::DataDirectory::InUse() / "stackScreenshot.png"; }
+fs::path NativeShare::getPath() {
+    std::error_code error;
+    const fs::path folder = fs::absolute(platform::DataDirectory::InUse(), error);
+    return (error ? platform::DataDirectory::InUse() : folder) / "stackScreenshot.png";
+}
 
 bool NativeShare::TakeScreenshot() {
     screenshotTex.reset();  // the previous capture is freed before the next is taken

@@ -145,7 +145,7 @@ void SharePanel::Open(const std::string& text, const std::string& path, const st
     const std::string saved = "Saved as\n" + BrokenPath(path);
     AddLines(scene, card, "SavedText", saved, y, kMutedInk);
     y -= 28.0f * static_cast<float>(LineCount(saved)) + 12.0f;
-    if (!copiedTo.empty()) AddLines(scene, card, "CopyText", "Copy in " + BrokenPath(copiedTo), y, kMutedInk);
+    if (!copiedTo.empty()) AddLines(scene, card, "CopyText", "A copy is in\n" + BrokenPath(copiedTo), y, kMutedInk);
     const float row = -kHeight * 0.5f + 150.0f;
     AddPanelButton(scene, card, "CopyTextButton", "COPY TEXT", {-115.0f, row}, kSky)
         ->AddClickHandler([text] {
