@@ -51,6 +51,13 @@ std::string CheckSeed(const std::string& text) {
     return "'" + text + "' is not a whole number from 0 to 18446744073709551615";
 }
 
+std::string CheckClock(const std::string& text) {
+    std::int64_t seconds = 0;
+    // Up to the year 9999, so that every date the game shows can be written.
+    if (ReadWhole(text, seconds) && seconds >= 0 && seconds <= 253402300799) return "";
+    return "'" + text + "' is not a Unix time in whole seconds from 0 to 253402300799";
+}
+
 std::string CheckFolderName(const std::string& text) {
     return text.empty() ? "needs a folder name, not an empty one" : "";
 }
@@ -103,6 +110,8 @@ void AddOptions(CLI::App& app, GameOptions& options) {
     app.add_option("--seconds", options.seconds, "Game seconds to run, " + SecondsRange() + "; headless default 120")
         ->check(Check(CheckSeconds));
     app.add_option("--seed", options.seed, "Seed of the random source, 0 to 2^64-1 (same seed, same run)")->check(Check(CheckSeed));
+    app.add_option("--clock", options.clock, "Start the game's wall clock at this Unix time (whole seconds)")
+        ->check(Check(CheckClock));
     app.add_option("--data-dir", options.dataDirectory, "Folder of the preference store")->check(Check(CheckFolderName));
     app.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame to this file")->check(Check(CheckWritableFile));
     app.add_flag("--json", options.json, "Print the headless summary as one JSON object");

@@ -32,6 +32,8 @@
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/SqlitePrefsStore.h"
+#include "platform/core/DeviceClock.h"
+#include "platform/services/ScoreTable.h"
 #include "platform/services/SettingsFile.h"
 
 namespace vellix {
@@ -147,6 +149,17 @@ void GameApp::OpenPreferences() const {
         options_.dataDirectory ? std::optional<std::filesystem::path>(*options_.dataDirectory) : std::nullopt);
     platform::Prefs::Use(platform::SqlitePrefsStore::Open(platform::DataDirectory::PrefsFile(directory)));
     platform::SettingsFile::Use(platform::SettingsFile::Load(platform::SettingsFile::InDirectory(directory)));
+    platform::ScoreTable::Use(platform::ScoreTable::Open(platform::ScoreTable::InDirectory(directory)));
+    platform::DataDirectory::Use(directory);
+    StartClock();
+}
+
+void GameApp::StartClock() const {
+    if (!options_.clock) return;
+    // The clock keeps pace with the game's own time, so a fast headless run ages it as it plays.
+    platform::DeviceClock::StartAt(*options_.clock, [] {
+        return platform::Engine::Exists() ? platform::Engine::Current().UnscaledTime() : 0.0;
+    });
 }
 
 int GameApp::Run() {

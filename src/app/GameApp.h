@@ -22,6 +22,7 @@ struct GameOptions {
     std::optional<std::string> script;
     std::optional<std::string> dumpState;
     bool firstRun = false;  ///< headless: show the first-run tutorial as a window run does
+    std::optional<std::int64_t> clock;  ///< the wall clock's start, Unix seconds (runs on with game time)
 };
 
 /// What a headless run did, printed at its end.
@@ -63,6 +64,8 @@ public:
 
 private:
     void OpenPreferences() const;
+    /// Starts the wall clock where --clock says, when it does.
+    void StartClock() const;
     int RunWindowed();
     /// Prints a headless run's summary as text, or as one JSON object with --json.
     void PrintSummary(const RunSummary& summary) const;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -87,6 +88,7 @@ void ScenarioRunner::Run(const ScenarioCommand& command) {
         case Kind::Powerup:
             if (actions_.powerup) actions_.powerup(command.argument);
             break;
+        case Kind::Clock: platform::DeviceClock::Advance(command.seconds); break;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,14 @@ bool ReadPixels(std::istringstream& in, platform::Vec2& pixels) {
     if (!(in >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) return false;
     pixels = {x, y};
     return true;
+}
+
+/// "+SECONDS": a whole number of seconds, at most ten years, after a plus sign.
+bool ReadClockStep(const std::string& text, std::int64_t& seconds) {
+    if (text.size() < 2 || text[0] != '+') return false;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data() + 1, end, seconds);
+    return error == std::errc() && stop == end && seconds >= 0 && seconds <= 10LL * 366 * 24 * 3600;
 }
 
 }  // namespace
@@ -80,6 +89,11 @@ std::optional<ScenarioScript> ScenarioScript::Parse(const std::string& text, std
         } else if (verb == "powerup") {
             command.kind = Kind::Powerup;
             if (!(in >> command.argument)) return fail("expected a power-up kind after 'powerup'");
+        } else if (verb == "clock") {
+            command.kind = Kind::Clock;
+            std::string amount;
+            in >> amount;
+            if (!ReadClockStep(amount, command.seconds)) return fail("expected 'clock +<whole seconds>'");
         } else {
             return fail("unknown command '" + verb + "'");
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,12 +12,13 @@ namespace vellix {
 
 /// One timed command of a scenario script.
 struct ScenarioCommand {
-    enum class Kind { Press, Move, Release, Tap, KeyDown, KeyUp, KeyPress, Click, StartGame, Dump, Powerup };
+    enum class Kind { Press, Move, Release, Tap, KeyDown, KeyUp, KeyPress, Click, StartGame, Dump, Powerup, Clock };
     double at = 0.0;              ///< seconds since the run began (unscaled, so pauses do not stall scripts)
     Kind kind = Kind::Tap;
     platform::Vec2 pixels;        ///< screen pixels, origin bottom-left (pointer commands)
     platform::Key key = platform::Key::Count;
     std::string argument;         ///< object name (Click), file (Dump) or power-up kind (Powerup)
+    std::int64_t seconds = 0;     ///< how far the wall clock moves (Clock)
     int line = 0;
 };
 
@@ -30,6 +32,7 @@ struct ScenarioCommand {
 ///   at <seconds> start               VellixGameManager.StartGame()
 ///   at <seconds> dump <file.json>    writes the state dump
 ///   at <seconds> powerup <KIND>      places that power-up kind (MoreBalls, pwr_MoreBalls, ...) through the spawner
+///   at <seconds> clock +<SECONDS>    moves the game's wall clock forward by whole seconds
 class ScenarioScript {
 public:
     /// Parses script text; on a bad line returns nothing and sets error to "line N: why".

@@ -6,6 +6,7 @@
 
 #include "app/PowerupDump.h"
 #include "app/ShopDump.h"
+#include "app/SocialDump.h"
 #include "game/balls/Ball.h"
 #include "game/balls/BallProperty.h"
 #include "game/balls/BallSelfReloader.h"
@@ -244,6 +245,7 @@ json StateDump::Capture() {
     dump["sounds"] = SoundsAsJson();
     dump["shop"] = ShopDump();
     dump.update(PowerupDump::Capture());
+    dump.update(SocialDump::Capture());
     dump["log"] = LogAsJson();
     return dump;
 }

@@ -152,6 +152,8 @@ TEST_F(ScenarioRun, TheSameSeedPlaysTheSameRun) {
 TEST_F(ScenarioRun, DrawingEveryFrameLeavesTheRunUnchanged) {
     // Hit bursts are drawn only on rendered frames; the run must not depend on them.
     const auto play = [this](const std::string& name, bool draw) {
+        // Each dump's log then holds its own run's lines only.
+        platform::Log::Clear();
         GameOptions options;
         options.headless = true;
         options.bot = true;

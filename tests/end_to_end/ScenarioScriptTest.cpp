@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "app/ScenarioScript.h"
 
 namespace vellix {
@@ -46,6 +50,35 @@ TEST(ScenarioScript, RejectsBadLinesWithTheirNumber) {
         std::string error;
         EXPECT_FALSE(ScenarioScript::Parse(text, error)) << text;
         EXPECT_EQ(error, expected);
+    }
+}
+
+}  // namespace
+}  // namespace vellix
+
+namespace vellix {
+namespace {
+
+// "clock +SECONDS" moves the wall clock by whole seconds; anything else is a bad line.
+TEST(ScenarioClockTest, ReadsWholeSecondsAfterAPlus) {
+    struct Row {
+        const char* line;
+        bool valid;
+        std::int64_t seconds;
+    };
+    const std::vector<Row> rows = {
+        {"at 1 clock +3601", true, 3601}, {"at 1 clock +0", true, 0},  {"at 1 clock 3601", false, 0},
+        {"at 1 clock -5", false, 0},      {"at 1 clock +1.5", false, 0}, {"at 1 clock +", false, 0},
+        {"at 1 clock +99999999999999999999", false, 0},
+    };
+    for (const Row& row : rows) {
+        std::string error;
+        const auto script = ScenarioScript::Parse(row.line, error);
+        EXPECT_EQ(script.has_value(), row.valid) << row.line;
+        if (script && row.valid) {
+            EXPECT_EQ(script->Commands().front().kind, ScenarioCommand::Kind::Clock);
+            EXPECT_EQ(script->Commands().front().seconds, row.seconds);
+        }
     }
 }
 

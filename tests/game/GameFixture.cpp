@@ -52,6 +52,18 @@ void RecordingPrefsStore::SetInt(const std::string& key, int value) {
     writes.push_back(key);
 }
 
+std::int64_t RecordingPrefsStore::GetInt64(const std::string& key, std::int64_t defaultValue) const {
+    const auto found = values_.find(key);
+    if (found == values_.end()) return defaultValue;
+    return platform::IntegerOf(found->second).value_or(defaultValue);
+}
+
+void RecordingPrefsStore::SetInt64(const std::string& key, std::int64_t value) {
+    RefuseIfFailing();
+    values_[key] = platform::IntegerPrefsValue(value);
+    writes.push_back(key);
+}
+
 void RecordingPrefsStore::SetString(const std::string& key, std::string value) {
     RefuseIfFailing();
     values_[key] = std::move(value);
@@ -198,9 +210,10 @@ void BuildStandIns(platform::Scene& scene) {
     services->AddComponent<RecordingSounds>();
     services->AddComponent<RecordingGUIManager>();
     services->AddComponent<RecordingAds>();
-    services->AddComponent<RecordingLeaderboard>();
     services->AddComponent<RecordingPowerupSpawner>();
     services->AddComponent<RecordingPointEffect>();
+    // The leaderboard keeps one copy across reloads, so it has a root object of its own.
+    scene.CreateObject("Leaderboard")->AddComponent<RecordingLeaderboard>();
     scene.CreateObject("InGameGUI")->AddComponent<RecordingInGameGUI>();
 }
 }  // namespace

@@ -29,6 +29,8 @@ public:
     int GetInt(const std::string& key, int defaultValue = 0) const override;
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const override;
     void SetInt(const std::string& key, int value) override;
+    std::int64_t GetInt64(const std::string& key, std::int64_t defaultValue = 0) const override;
+    void SetInt64(const std::string& key, std::int64_t value) override;
     void SetString(const std::string& key, std::string value) override;
     void SetBatch(const std::vector<platform::PrefsEntry>& entries) override;
     bool HasKey(const std::string& key) const override;

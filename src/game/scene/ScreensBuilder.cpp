@@ -6,6 +6,7 @@
 #include "game/screens/GameOverScreen.h"
 #include "game/screens/InGameGUI.h"
 #include "game/screens/InGameScreen.h"
+#include "game/screens/LeaderboardScreen.h"
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/OneMoreChanceGUI.h"
@@ -38,6 +39,7 @@ constexpr ScreenBuilder kScreens[] = {
     &PauseScreen::Build,
     &TutorialScreen::Build,
     &OneMoreChanceScreen::Build,
+    &LeaderboardScreen::Build,
     &GameOverScreen::Build,
     &InGameScreen::Build,
     &MainMenuScreen::Build,

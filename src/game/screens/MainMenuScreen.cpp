@@ -6,6 +6,8 @@
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/UiKit.h"
+#include "game/services/FBLikeToUnlock.h"
+#include "platform/render/SpriteFactory.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -28,6 +30,14 @@ void AddTitleLetters(Scene& scene, SceneObject* frame) {
         AddText(scene, frame, std::string("Title") + title[i], std::string(1, title[i]), {104, colour, true},
                 {firstX + kAdvance * static_cast<float>(i), 300.0f}, {kAdvance + 20.0f, 130.0f});
     }
+}
+
+/// The like button: opens the game's page, and ads are off for an hour.
+void AddLikeButton(Scene& scene, SceneObject* frame) {
+    AddButton(scene, frame, "LikeButton", ButtonShape::Round, {200.0f, 410.0f}, {90.0f, 90.0f}, {kSky, platform::SpriteFactory::Icon(platform::IconKind::Like), ""})
+        ->AddClickHandler([] {
+            if (FBLikeToUnlock* like = FBLikeToUnlock::instance.Get()) like->LikePage();
+        });
 }
 
 }  // namespace
@@ -56,6 +66,7 @@ void MainMenuScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& bui
         ->AddClickHandler(Calls(menu, &MainMenuGUI::OnRateButtonClick));
     AddText(scene, screen.frame, "Hint", "Drag the bar to keep the balls in play", {20, kMutedInk},
             {0.0f, -430.0f}, {500.0f, 30.0f});
+    AddLikeButton(scene, screen.frame);
     // The one screen shown at load; its captions are taken now, from the labels bound above.
     screen.root->SetActive(true);
     built.mainMenu = menu;

@@ -1,24 +1,56 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
+#include "platform/services/ScoreTable.h"
 
 namespace vellix {
 
-/// The online leaderboard. Completed by the services subsystem; until then its calls do nothing.
+/// The leaderboard. On the desktop it is local: every finished run's score is stored with its
+/// date and the player's name (ScoreTable), and the leaderboard screen shows the best ten. An
+/// online board can come behind the same calls. Failures are logged and swallowed: the game-over
+/// routine always goes on. One copy survives scene reloads.
 class Leaderboard : public platform::Behaviour {
 public:
     /// The single instance; null while no leaderboard is in the scene.
     static inline platform::Ref<Leaderboard> instance;
 
-    void OnCreate() override { instance = this; }
+    /// Scores the screen shows.
+    static constexpr int kShownScores = 10;
+    /// Finished runs counted so far (the rate prompt waits for a few).
+    static constexpr const char* kFinishedRunsKey = "FINISHEDRUNS";
 
-    /// Sends the score of a finished run.
-    virtual void reportScore(std::int64_t /*score*/) {}
-    /// Opens the leaderboard's own screen.
-    virtual void showLeaderboard() {}
+    void OnCreate() override;
+
+    /// Picks the board: the local one on the desktop.
+    void initialize();
+    /// Signs the player in; the local board needs nothing and always succeeds.
+    void signIn();
+    /// Stores the score of a finished run (a refusal is logged and ignored).
+    virtual void reportScore(std::int64_t score);
+    /// Opens the leaderboard screen with the best scores, the run just reported highlighted.
+    virtual void showLeaderboard();
+
+    /// Scores reported since start-up, in order.
+    const std::vector<std::int64_t>& Reports() const { return reports_; }
+    /// The id of the last score stored, or nothing when none was (or it was refused).
+    std::optional<std::int64_t> LastStoredId() const { return lastStoredId_; }
+    /// The best scores now, highest first.
+    std::vector<platform::ScoreRow> BestScores() const;
+    bool SignedIn() const { return signedIn_; }
+
+private:
+    void CountFinishedRun();
+
+    std::string leaderboardIdToUse;
+    bool signedIn_ = false;
+    std::vector<std::int64_t> reports_;
+    std::optional<std::int64_t> lastStoredId_;
 };
 
 }  // namespace vellix

@@ -5,17 +5,17 @@
 
 namespace vellix {
 
-/// The rate-us prompt and the store page. Completed by the services subsystem; until then its
-/// calls do nothing.
+/// Opens the game's store page from the menu's rate button (settings `rate.storeUrl`), leaving
+/// the rate prompt's state as it is.
 class RateManager : public platform::Behaviour {
 public:
-    /// The single instance; null while no rate-us prompt is in the scene.
+    /// The single instance; null while no rate manager is in the scene.
     static inline platform::Ref<RateManager> instance;
 
     void OnCreate() override { instance = this; }
 
     /// Opens the game's store page.
-    virtual void rateGame() {}
+    virtual void rateGame();
 };
 
 }  // namespace vellix

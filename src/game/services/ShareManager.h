@@ -1,21 +1,28 @@
 #pragma once
 
+#include <string>
+
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
 namespace vellix {
 
-/// Shares a screenshot with a message. Completed by the services subsystem; until then its calls
-/// do nothing.
+/// Shares a screenshot with the game's message (settings `share.message`), from the game-over
+/// screen's share button. One share at a time: a press while one runs is ignored.
 class ShareManager : public platform::Behaviour {
 public:
     /// The single instance; null while no share manager is in the scene.
     static inline platform::Ref<ShareManager> instance;
 
-    void OnCreate() override { instance = this; }
+    /// The text sent with the screenshot.
+    std::string shareMessage;
 
-    /// Captures the screen and opens the share sheet with it.
-    virtual void share() {}
+    void OnCreate() override;
+
+    /// Captures the screen and opens the share panel with it.
+    virtual void share();
+    /// True while a share routine runs.
+    bool Sharing() const { return RunningRoutineCount() > 0; }
 };
 
 }  // namespace vellix

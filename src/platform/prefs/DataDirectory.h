@@ -15,6 +15,13 @@ public:
     static std::filesystem::path Resolve(const std::optional<std::filesystem::path>& overrideDirectory);
     /// The preference store file inside a data directory.
     static std::filesystem::path PrefsFile(const std::filesystem::path& directory);
+    /// Makes directory the one the running game keeps its files in (screenshots, for instance).
+    static void Use(std::filesystem::path directory) { inUse_ = std::move(directory); }
+    /// The directory given to Use, else Resolve's answer without an override.
+    static std::filesystem::path InUse() { return inUse_.empty() ? Resolve(std::nullopt) : inUse_; }
+
+private:
+    static inline std::filesystem::path inUse_;
 };
 
 }  // namespace platform

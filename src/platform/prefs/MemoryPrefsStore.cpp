@@ -19,6 +19,17 @@ std::string MemoryPrefsStore::GetString(const std::string& key, const std::strin
     return value != nullptr ? *value : defaultValue;
 }
 
+std::int64_t MemoryPrefsStore::GetInt64(const std::string& key, std::int64_t defaultValue) const {
+    const auto found = values_.find(key);
+    if (found == values_.end()) return defaultValue;
+    return IntegerOf(found->second).value_or(defaultValue);
+}
+
+void MemoryPrefsStore::SetInt64(const std::string& key, std::int64_t value) {
+    RefuseIfFailing(key);
+    values_.insert_or_assign(key, IntegerPrefsValue(value));
+}
+
 void MemoryPrefsStore::SetInt(const std::string& key, int value) {
     RefuseIfFailing(key);
     values_.insert_or_assign(key, value);

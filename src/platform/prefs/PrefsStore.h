@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ public:
     virtual std::string GetString(const std::string& key, const std::string& defaultValue = "") const = 0;
     /// Stores an integer under key, replacing whatever the key held; throws PrefsWriteError.
     virtual void SetInt(const std::string& key, int value) = 0;
+    /// The integer stored under key, of any width (a 32-bit one written by SetInt, or a wider one
+    /// written by SetInt64), or defaultValue when there is none (or it holds a string). For
+    /// times in Unix seconds, which outgrow 32 bits in 2038.
+    virtual std::int64_t GetInt64(const std::string& key, std::int64_t defaultValue = 0) const = 0;
+    /// Stores a 64-bit integer under key; one that fits 32 bits is stored exactly as SetInt
+    /// stores it, so that older readers still see it. Throws PrefsWriteError.
+    virtual void SetInt64(const std::string& key, std::int64_t value) = 0;
     /// Stores a string under key, replacing whatever the key held; throws PrefsWriteError.
     virtual void SetString(const std::string& key, std::string value) = 0;
     /// Stores every entry in one transaction, each replacing what its key held: either all are

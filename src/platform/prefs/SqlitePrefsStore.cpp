@@ -224,9 +224,9 @@ public:
 
     bool ReadOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
 
-    void UpsertInt(const std::string& key, int value) {
+    void UpsertInt(const std::string& key, std::int64_t value) {
         int code = BindKey(upsertInt_, key);
-        if (code == SQLITE_OK) code = sqlite3_bind_int(upsertInt_, 2, value);
+        if (code == SQLITE_OK) code = sqlite3_bind_int64(upsertInt_, 2, value);
         Run(upsertInt_, code, key);
     }
 
@@ -399,12 +399,8 @@ private:
             if (keyText == nullptr) continue;
             std::string key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
             if (sqlite3_column_type(row, 1) == SQLITE_INTEGER) {
-                const sqlite3_int64 number = sqlite3_column_int64(row, 1);
-                if (number < INT_MIN || number > INT_MAX) {
-                    Log::Warning("Preference store ignores key '" + key + "': its integer does not fit 32 bits");
-                    continue;
-                }
-                values.insert_or_assign(std::move(key), static_cast<int>(number));
+                // A wide integer (a time after 2038) is kept as it is; GetInt reads it as missing.
+                values.insert_or_assign(std::move(key), IntegerPrefsValue(sqlite3_column_int64(row, 1)));
             } else if (sqlite3_column_type(row, 2) == SQLITE_TEXT) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
                 values.insert_or_assign(std::move(key), std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2))));
@@ -589,6 +585,16 @@ void SqlitePrefsStore::SetInt(const std::string& key, int value) {
     Remember(key, PrefsValue(value), [&] { connection_->UpsertInt(key, value); });
 }
 
+std::int64_t SqlitePrefsStore::GetInt64(const std::string& key, std::int64_t defaultValue) const {
+    const auto found = values_.find(key);
+    if (found == values_.end()) return defaultValue;
+    return IntegerOf(found->second).value_or(defaultValue);
+}
+
+void SqlitePrefsStore::SetInt64(const std::string& key, std::int64_t value) {
+    Remember(key, IntegerPrefsValue(value), [&] { connection_->UpsertInt(key, value); });
+}
+
 void SqlitePrefsStore::SetString(const std::string& key, std::string value) {
     PrefsValue stored(std::move(value));
     const std::string& text = std::get<std::string>(stored);
@@ -607,7 +613,7 @@ void SqlitePrefsStore::SetBatch(const std::vector<PrefsEntry>& entries) {
     if (connection_) {
         connection_->InTransaction(entries.front().key, [&] {
             for (const PrefsEntry& entry : entries) {
-                if (const int* number = std::get_if<int>(&entry.value)) {
+                if (const std::optional<std::int64_t> number = IntegerOf(entry.value)) {
                     connection_->UpsertInt(entry.key, *number);
                 } else {
                     connection_->UpsertText(entry.key, std::get<std::string>(entry.value));

@@ -41,12 +41,37 @@ void AddText(Scene& scene, SceneObject* parent, const std::string& name, const s
     label->SetColor(colour);
 }
 
+/// A line broken at spaces into pieces of at most Dialog::kLineCharacters bytes (a word longer
+/// than that stays whole).
+void Wrap(const std::string& line, std::vector<std::string>& lines) {
+    std::istringstream words(line);
+    std::string current;
+    for (std::string word; words >> word;) {
+        if (!current.empty() && current.size() + 1 + word.size() > Dialog::kLineCharacters) {
+            lines.push_back(current);
+            current.clear();
+        }
+        current += (current.empty() ? "" : " ") + word;
+    }
+    lines.push_back(current);
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     if (text.empty()) return lines;
     std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    for (std::string line; std::getline(stream, line);) Wrap(line, lines);
     return lines;
+}
+
+struct OpenDialog {
+    Ref<SceneObject> root;
+    DialogSpec spec;
+};
+
+std::vector<OpenDialog>& OpenDialogs() {
+    static std::vector<OpenDialog> open;
+    return open;
 }
 
 /// The whole screen, dimmed; it takes every press that misses the card's buttons.
@@ -112,7 +137,20 @@ SceneObject* Dialog::Show(OverlayLayer& layer, const DialogSpec& spec, ResultCal
         y -= kLineHeight;
     }
     AddButtons(scene, card, spec, -height * 0.5f + kPadding + kButtonHeight * 0.5f, press);
+    OpenDialogs().push_back({Ref<SceneObject>(made), spec});
     return made;
+}
+
+std::vector<DialogSpec> Dialog::Showing() {
+    std::vector<OpenDialog>& open = OpenDialogs();
+    // A closed dialog is hidden at once and destroyed at the end of its frame.
+    std::erase_if(open, [](const OpenDialog& dialog) {
+        const SceneObject* root = dialog.root.Get();
+        return !root || !root->ActiveSelf();
+    });
+    std::vector<DialogSpec> specs;
+    for (const OpenDialog& dialog : open) specs.push_back(dialog.spec);
+    return specs;
 }
 
 }  // namespace platform

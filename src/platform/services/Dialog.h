@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ public:
     /// Opens the dialog on layer; returns its root object, or null (logged) when the spec has no
     /// button or more than three.
     static SceneObject* Show(OverlayLayer& layer, const DialogSpec& spec, ResultCallback onResult);
+    /// What the dialogs open now say, in the order they were opened (for state dumps).
+    static std::vector<DialogSpec> Showing();
+    /// A long line of the text is broken at spaces into lines of at most this many characters,
+    /// so that it fits the card.
+    static constexpr std::size_t kLineCharacters = 36;
 };
 
 }  // namespace platform

@@ -58,9 +58,9 @@ void BuildTestScene(platform::Scene& scene, BuiltScreens& screens) {
     manager->AddComponent<VellixGameManager>();
     manager->AddComponent<GameEventsCollection>();
     manager->AddComponent<ScoreHandler>();
-    SceneObject* services = scene.CreateObject("Services");
-    services->AddComponent<CountingLeaderboard>();
-    services->AddComponent<ScriptedRewardedVideos>();
+    // The leaderboard keeps one copy across reloads, so it has a root object of its own.
+    scene.CreateObject("Leaderboard")->AddComponent<CountingLeaderboard>();
+    scene.CreateObject("Services")->AddComponent<ScriptedRewardedVideos>();
     screens = BuildScreens(scene, ScreenArt::Shared());
     SetShopAvailable(screens, true);
 }

@@ -19,7 +19,7 @@ namespace platform {
 // Readable test failures: key = 12 or key = "text" (long texts cut short).
 inline void PrintTo(const PrefsEntry& entry, std::ostream* out) {
     *out << entry.key << " = ";
-    if (const int* number = std::get_if<int>(&entry.value)) {
+    if (const std::optional<std::int64_t> number = IntegerOf(entry.value)) {
         *out << *number;
     } else {
         const std::string& text = std::get<std::string>(entry.value);

@@ -1,0 +1,127 @@
+#include "game/services/NativeShare.h"
+
+#include <ctime>
+#include <system_error>
+
+#include "game/services/SharePanel.h"
+#include "platform/core/DeviceClock.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/DataDirectory.h"
+#include "platform/render/Png.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/services/UserProfile.h"
+
+namespace vellix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// "vellix-20260131-235959.png" for the time of the share.
+std::string DatedName(std::int64_t unixSeconds) {
+    const std::time_t time = static_cast<std::time_t>(unixSeconds);
+    std::tm local{};
+    char text[64] = "vellix.png";
+    if (localtime_r(&time, &local)) std::strftime(text, sizeof text, "vellix-%Y%m%d-%H%M%S.png", &local);
+    return text;
+}
+
+}  // namespace
+
+std::optional<platform::RgbImage> NativeShare::screenshotTex;
+NativeShare::Outcome NativeShare::last;
+
+platform::StepRoutine NativeShare::ShareScreenshotWithText(std::string text) {
+    last = Outcome{getPath().string(), text, "", "", 0};
+    // 1. The frame being shown is complete.
+    co_await platform::EndOfFrame();
+    // 2.
+    if (!TakeScreenshot()) {
+        Fail("The screen could not be captured.");
+        co_return;
+    }
+    // 3.
+    if (const std::string why = SaveScreenshotAsFile(); !why.empty()) {
+        Fail(why);
+        co_return;
+    }
+    // 4. A few checks, a frame apart, rather than one a frame for ever.
+    while (!screenshotSaved()) {
+        if (last.checks >= kMaximumChecks) {
+            Fail("The screenshot file could not be read back.");
+            co_return;
+        }
+        co_await platform::NextFrame();
+    }
+    // 5.
+    Share(text, getPath().string());
+}
+
+fs::path NativeShare::getPath() {
+    std::error_code error;
+    const fs::path folder = fs::absolute(platform::DataDirectory::InUse(), error);
+    return (error ? platform::DataDirectory::InUse() : folder) / "stackScreenshot.png";
+}
+
+bool NativeShare::TakeScreenshot() {
+    screenshotTex.reset();  // the previous capture is freed before the next is taken
+    screenshotTex = platform::ScreenCapture::ReadPixels();
+    return screenshotTex.has_value();
+}
+
+std::string NativeShare::SaveScreenshotAsFile() {
+    const fs::path path = getPath();
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    fs::path temporary = path;
+    temporary += ".tmp";
+    if (!platform::Png::Save(temporary.string(), *screenshotTex)) {
+        fs::remove(temporary, error);
+        return "The screenshot could not be saved in " + path.parent_path().string() + ".";
+    }
+    fs::rename(temporary, path, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return "The screenshot could not be saved as " + path.string() + ".";
+    }
+    return "";
+}
+
+bool NativeShare::screenshotSaved() {
+    ++last.checks;
+    const std::optional<platform::RgbImage> image = platform::Png::Load(getPath().string());
+    return image && screenshotTex && image->width == screenshotTex->width && image->height == screenshotTex->height;
+}
+
+void NativeShare::Share(const std::string& shareText, const std::string& imagePath) {
+    last.copiedTo = CopyToPictures(imagePath);
+    platform::Log::Info("Shared screenshot " + imagePath);
+    SharePanel::Open(shareText, imagePath, last.copiedTo, screenshotTex ? &*screenshotTex : nullptr);
+}
+
+std::string NativeShare::CopyToPictures(const fs::path& image) {
+    const fs::path folder = platform::UserProfile::PicturesFolder();
+    if (folder.empty()) return "";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    const fs::path copy = folder / DatedName(platform::DeviceClock::NowUnixSeconds());
+    fs::copy_file(image, copy, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        platform::Log::Warning("Could not copy the screenshot to " + folder.string() + ": " + error.message());
+        return "";
+    }
+    return copy.string();
+}
+
+void NativeShare::Fail(const std::string& why) {
+    last.failure = why;
+    platform::Log::Warning("Share failed: " + why);
+    SharePanel::OpenFailure(why);
+}
+
+void NativeShare::Reset() {
+    screenshotTex.reset();
+    last = Outcome{};
+}
+
+}  // namespace vellix

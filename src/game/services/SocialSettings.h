@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace vellix {
+
+/// The settings of the rate prompt, the share, the like reward and the leaderboard, read from
+/// the settings file with their defaults (see the README's settings table). Read when needed, so
+/// that a test or a settings panel that changes the file is seen at the next use.
+class SocialSettings {
+public:
+    /// `rate.intervalSeconds`: counted seconds between two prompts (0 to 10,000,000; 1800).
+    static int RateIntervalSeconds();
+    /// `rate.minimumRuns`: finished runs before the first prompt (0 to 1,000,000; 5).
+    static int RateMinimumRuns();
+    /// `rate.skipFirstLaunch`: no prompt in the first launch of the game (true).
+    static bool RateSkipFirstLaunch();
+    /// `rate.maxPerYear`: prompts in any 365 days, 0 for no limit (0 to 1000; 3).
+    static int RateMaximumPerYear();
+    /// `rate.storeUrl`: the store page the rate button and the prompt's "Rate" open.
+    static std::string RateStoreUrl();
+    /// `share.message`: the text shared with the screenshot.
+    static std::string ShareMessage();
+    /// `share.webUrlTemplate`: a web share address with `{text}` where the encoded message goes;
+    /// empty (the default) for no web share link.
+    static std::string ShareWebUrlTemplate();
+    /// `like.pageUrl`: the page the like button opens.
+    static std::string LikePageUrl();
+    /// `player.name`: the name the leaderboard shows (1 to 32 characters; the login name).
+    static std::string PlayerName();
+};
+
+}  // namespace vellix

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// Shows a folder in the desktop's file manager (where a screenshot was saved). The folder goes
+/// to the desktop's handler as a file:// URL with every unusual byte percent-encoded, never
+/// through a shell. Headless runs (see UrlOpener::DesktopAvailable) only record it.
+class FolderOpener {
+public:
+    /// Opens folder; false (logged) when it is not an existing folder or the desktop refused.
+    static bool Open(const std::filesystem::path& folder);
+    /// The file:// URL of an absolute path.
+    static std::string FileUrl(const std::filesystem::path& path);
+    /// Every folder accepted since start-up, in order.
+    static const std::vector<std::string>& History() { return history_; }
+    static void ClearHistory() { history_.clear(); }
+
+private:
+    static inline std::vector<std::string> history_;
+};
+
+}  // namespace platform

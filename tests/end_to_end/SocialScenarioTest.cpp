@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/EngineSetup.h"
+#include "app/HeadlessDriver.h"
+#include "app/ScenarioRunner.h"
+#include "app/SocialDump.h"
+#include "game/gameflow/VellixGameManager.h"
+#include "game/scene/GameScene.h"
+#include "game/screens/GameOverGUI.h"
+#include "game/services/NativeShare.h"
+#include "game/services/SharePanel.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/core/Log.h"
+#include "platform/core/DeviceClock.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/prefs/DataDirectory.h"
+#include "platform/prefs/MemoryPrefsStore.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Png.h"
+#include "platform/render/RenderModule.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/services/ScoreTable.h"
+#include "platform/services/SettingsFile.h"
+#include "platform/services/UrlOpener.h"
+
+namespace vellix {
+namespace {
+
+namespace fs = std::filesystem;
+using GameState = VellixGameManager::GameState;
+
+/// The whole game, headless, with its files in a folder of its own.
+class SocialScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vellix-social-e2e-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        platform::DeviceClock::SetFixed(1767225600);
+        platform::Prefs::Use(std::make_unique<platform::MemoryPrefsStore>());
+        platform::Prefs::Store().SetInt("TUTORIALSHOWN", 1);  // a player past the first-run tutorial
+        platform::SettingsFile::Use(platform::SettingsFile(folder_ / "settings.json"));
+        platform::SettingsFile::Shared().Set("player.name", "Tester");
+        platform::ScoreTable::Use(platform::ScoreTable::Open(platform::ScoreTable::InDirectory(folder_)));
+        platform::DataDirectory::Use(folder_);
+        setenv("XDG_PICTURES_DIR", (folder_ / "Pictures").c_str(), 1);
+        platform::UrlOpener::ClearHistory();
+        NativeShare::Reset();
+        platform::Input::Reset();
+        driver_ = std::make_unique<HeadlessDriver>(HeadlessDriver::Settings{540, 960, true});
+        EngineSetup setup;
+        setup.buildScene = &GameScene::Build;
+        setup.addSimulation = [](platform::Engine& engine) {
+            engine.AddModule(std::make_unique<platform::PhysicsModule>());
+            engine.AddModule(std::make_unique<platform::AudioModule>(platform::AudioOutput::Silent));
+        };
+        driver_->Start(setup);
+        // Frames are drawn only where a capture needs them.
+        platform::RenderModule::Current()->SetDrawing(false);
+    }
+    void TearDown() override {
+        SharePanel::Close();
+        driver_.reset();
+        platform::Input::Reset();
+        platform::Prefs::Use(nullptr);
+        platform::SettingsFile::Use(platform::SettingsFile(""));
+        platform::ScoreTable::Use(nullptr);
+        platform::DataDirectory::Use("");
+        platform::DeviceClock::ClearFixed();
+        unsetenv("XDG_PICTURES_DIR");
+        NativeShare::Reset();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    /// Runs frames until done says so, at most seconds of game time; false when it never did.
+    bool RunUntil(const std::function<bool()>& done, double seconds) {
+        const double end = platform::Engine::Current().UnscaledTime() + seconds;
+        while (!done()) {
+            if (platform::Engine::Current().UnscaledTime() > end) return false;
+            driver_->RunFrames(1);
+        }
+        return true;
+    }
+    /// Clicks the button of that name as soon as it is there (screens animate in first).
+    bool ClickWhenShown(const std::string& name) {
+        platform::LogCapture quiet;
+        const bool clicked = RunUntil([&] { return ScenarioRunner::ClickObjectNamed(name); }, 20.0);
+        driver_->RunFrames(2);
+        return clicked;
+    }
+    static bool GameOverShown() {
+        const platform::SceneObject* screen = platform::Engine::Current().ActiveScene().Find("GameOverGUI");
+        return screen && screen->ActiveInHierarchy();
+    }
+    static GameState State() { return VellixGameManager::instance->gameState; }
+    /// One whole run from the menu, ended by the balls running out; its score.
+    void PlayOneRun() {
+        ASSERT_TRUE(ClickWhenShown("PlayButton"));
+        ASSERT_EQ(State(), GameState::game);
+        ASSERT_TRUE(RunUntil([] { return State() == GameState::gameover; }, 600.0))
+            << platform::Engine::Current().UnscaledTime() << " " << static_cast<int>(State());
+        ASSERT_TRUE(RunUntil([] { return GameOverShown(); }, 5.0));
+    }
+
+    fs::path folder_;
+    std::unique_ptr<HeadlessDriver> driver_;
+};
+
+// Three runs, each reported on its game over; the leaderboard screen lists them best first with
+// the last run highlighted; a share then writes the screenshot and shows the panel.
+TEST_F(SocialScenario, ThreeRunsOnTheBoardThenAShare) {
+    for (int run = 0; run < 3; ++run) {
+        PlayOneRun();
+        if (run < 2) ASSERT_TRUE(ClickWhenShown("PlayButton"));  // the game-over screen's: a fresh field
+    }
+    ASSERT_TRUE(ClickWhenShown("LeaderboardButton"));
+    const nlohmann::json board = SocialDump::Capture()["leaderboard"];
+    EXPECT_EQ(board["shown"], true);
+    const std::vector<std::int64_t> reports = board["reports"];
+    ASSERT_EQ(reports.size(), 3u);
+    std::vector<std::int64_t> expected = reports;
+    std::stable_sort(expected.begin(), expected.end(), std::greater<>());
+    ASSERT_EQ(board["entries"].size(), 3u);
+    int highlighted = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const nlohmann::json& entry = board["entries"][i];
+        EXPECT_EQ(entry["rank"], i + 1);
+        EXPECT_EQ(entry["score"], expected[i]);
+        EXPECT_EQ(entry["player"], "Tester");
+        EXPECT_EQ(entry["date"].get<std::string>().size(), 10u);
+        highlighted += entry["highlighted"].get<bool>() ? 1 : 0;
+        const std::string row = "Row" + std::to_string(i + 1);
+        auto* label = platform::Engine::Current().ActiveScene().Find("LeaderboardGUI")->FindChild("Frame")->FindChild(row);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->FindChild("Score")->GetComponent<platform::Text>()->GetText(), std::to_string(expected[i]));
+    }
+    EXPECT_EQ(highlighted, 1);
+    ASSERT_TRUE(ClickWhenShown("CloseLeaderboardButton"));
+    EXPECT_EQ(SocialDump::Capture()["leaderboard"]["shown"], false);
+
+    platform::RenderModule::Current()->SetDrawing(true);
+    ASSERT_TRUE(ClickWhenShown("ShareButton"));
+    ASSERT_TRUE(RunUntil([] { return SharePanel::Showing(); }, 1.0));
+    const nlohmann::json share = SocialDump::Capture()["share"];
+    EXPECT_EQ(share["panelShown"], true);
+    EXPECT_EQ(share["failure"], nullptr);
+    const fs::path file = folder_ / "stackScreenshot.png";
+    EXPECT_EQ(share["lastPath"], file.string());
+    const auto written = platform::Png::Load(file.string());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, *NativeShare::Screenshot());
+    ASSERT_TRUE(ClickWhenShown("CloseShareButton"));
+    EXPECT_FALSE(SharePanel::Showing());
+}
+
+// A leaderboard that cannot store anything costs the player nothing: the game-over screen shows.
+TEST_F(SocialScenario, AFailingLeaderboardStillShowsTheGameOverScreen) {
+    platform::ScoreTable::Shared().SetFailWrites(true);
+    ASSERT_TRUE(ClickWhenShown("PlayButton"));
+    VellixGameManager::instance->GameOver(0.0f);
+    ASSERT_TRUE(RunUntil([] { return GameOverShown(); }, 5.0));
+    const nlohmann::json board = SocialDump::Capture()["leaderboard"];
+    EXPECT_EQ(board["reports"].size(), 1u);
+    EXPECT_TRUE(board["entries"].empty());
+    ASSERT_TRUE(ClickWhenShown("LeaderboardButton"));
+    EXPECT_EQ(SocialDump::Capture()["leaderboard"]["shown"], true);
+    EXPECT_TRUE(ClickWhenShown("CloseLeaderboardButton"));
+}
+
+}  // namespace
+}  // namespace vellix
