@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/art/GameSprites.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderTarget.h"
@@ -42,7 +43,7 @@ public:
         SceneObject* eye = scene.CreateObject("camera");
         eye->SetPosition({0, 0, -10});
         eye->AddComponent<Camera>()->SetOrthographicSize(5.33f);  // a field 6 units wide
-        const SpriteRef sprite = SpriteFactory::Ball();
+        const SpriteRef sprite = vellix::GameSprites::Ball();
         for (int i = 0; i < balls; ++i) {
             SceneObject* object = scene.CreateObject("ball");
             object->SetLocalScale({0.11f, 0.11f, 1});
@@ -91,7 +92,8 @@ private:
 };
 
 void RenderFrame(benchmark::State& state) {
-    SpriteFactory::GenerateAll();
+    vellix::GameSprites::GenerateAll();
+    SpriteFactory::SoftDot();
     BusyScene scene(static_cast<int>(state.range(0)));
     // Trails fill up over their 0.3 s, and each turn and colour of the ball is made once.
     for (int i = 0; i < 240; ++i) scene.Frame();

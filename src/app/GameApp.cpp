@@ -18,7 +18,7 @@
 #include "game/gameflow/VellixGameManager.h"
 #include "game/powerups/PowerupSpawner.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/WindowIcon.h"
+#include "game/art/WindowIcon.h"
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/TutorialGUI.h"
 #include "game/powerups/PowerupStatistics.h"
@@ -44,6 +44,8 @@ constexpr double kDefaultHeadlessSeconds = 120.0;
 constexpr double kSecondsAfterGameOver = 3.0;
 /// Side of the window icon, pixels (window managers scale it to what they show).
 constexpr int kWindowIconSide = 64;
+/// The player's data folder is "vellix" under the XDG data home, unless VELLIX_DATA_DIR names another.
+const platform::DataDirectory::Owner kDataOwner{"vellix", "VELLIX_DATA_DIR"};
 
 /// Starts a run the way the menu's play button does.
 void StartRunFromMenu() {
@@ -136,7 +138,7 @@ GameApp::GameApp(GameOptions options) : options_(std::move(options)) {
 
 void GameApp::OpenPreferences() const {
     const auto directory = platform::DataDirectory::Resolve(
-        options_.dataDirectory ? std::optional<std::filesystem::path>(*options_.dataDirectory) : std::nullopt);
+        kDataOwner, options_.dataDirectory ? std::optional<std::filesystem::path>(*options_.dataDirectory) : std::nullopt);
     platform::Prefs::Use(platform::SqlitePrefsStore::Open(platform::DataDirectory::PrefsFile(directory)));
     platform::SettingsFile::Use(platform::SettingsFile::Load(platform::SettingsFile::InDirectory(directory)));
 }

@@ -1,5 +1,6 @@
 #include "app/HeadlessDriver.h"
 
+#include "game/art/GameSprites.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -29,7 +30,10 @@ void HeadlessDriver::Start(const EngineSetup& setup) {
     platform::Input::Reset();
     platform::Application::Reset();
     platform::UrlOpener::SetDesktopAvailable(false);
-    if (target_) platform::SpriteFactory::GenerateAll();
+    if (target_) {
+        GameSprites::GenerateAll();
+        platform::SpriteFactory::SoftDot();
+    }
     setup.Apply(*engine_, target_.get());
     engine_->LoadScene();
 }

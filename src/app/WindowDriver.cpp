@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/X11Watch.h"
+#include "game/art/GameSprites.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -131,7 +132,8 @@ void WindowDriver::Start(const EngineSetup& setup) {
     platform::Input::Reset();
     platform::Application::Reset();
     platform::UrlOpener::SetDesktopAvailable(true);
-    platform::SpriteFactory::GenerateAll();
+    GameSprites::GenerateAll();
+    platform::SpriteFactory::SoftDot();
     setup.Apply(*engine_, target_.get());
     engine_->LoadScene();
 }

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/WindowDriver.h"
-#include "game/scene/WindowIcon.h"
+#include "game/art/WindowIcon.h"
 
 namespace vellix::testing {
 namespace {

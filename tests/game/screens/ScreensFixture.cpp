@@ -6,7 +6,7 @@
 #include "game/feedback/SoundsManager.h"
 #include "game/gameflow/GameEventsCollection.h"
 #include "game/gameflow/ScoreHandler.h"
-#include "game/scene/ScreenArt.h"
+#include "game/art/ScreenArt.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/input/Input.h"

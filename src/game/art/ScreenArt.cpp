@@ -1,4 +1,4 @@
-#include "game/scene/ScreenArt.h"
+#include "game/art/ScreenArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,20 +7,19 @@
 #include "platform/core/Math.h"
 #include "platform/core/Rgba.h"
 #include "platform/render/PixelPainter.h"
+#include "game/art/GameSprites.h"
 #include "platform/render/SpriteFactory.h"
 
 namespace vellix {
 
-using platform::IconKind;
 using platform::PixelPainter;
 using platform::Rgba;
-using platform::SpriteFactory;
 using platform::SpriteRef;
 using platform::Vec2;
 
 namespace {
 
-constexpr int kSide = SpriteFactory::kSide;
+constexpr int kSide = GameSprites::kSide;
 
 SpriteRef MakeSprite(const std::string& name, const PixelPainter& painter) {
     return std::make_shared<const platform::Sprite>(name, painter.Take(), static_cast<float>(painter.Width()));
@@ -77,7 +76,7 @@ SpriteRef IconDisc(const std::string& name, IconKind kind, Rgba disc, Rgba ink) 
     PixelPainter painter(kDiscSide, kDiscSide);
     const auto circle = PixelPainter::Circle({s * 0.5f, s * 0.5f}, s * 0.5f - 1.0f);
     painter.Fill(circle, disc);
-    const SpriteRef icon = SpriteFactory::Icon(kind);
+    const SpriteRef icon = GameSprites::Icon(kind);
     const float iconLow = s * 0.25f;
     const float iconSize = s * 0.5f;
     painter.Fill(circle, [&](Vec2 point) {
@@ -93,25 +92,25 @@ SpriteRef IconDisc(const std::string& name, IconKind kind, Rgba disc, Rgba ink) 
 const ScreenArt& ScreenArt::Shared() {
     static const ScreenArt art = [] {
         ScreenArt made;
-        made.play = SpriteFactory::Icon(IconKind::Play);
-        made.pause = SpriteFactory::Icon(IconKind::Pause);
-        made.home = SpriteFactory::Icon(IconKind::Home);
-        made.close = SpriteFactory::Icon(IconKind::Close);
-        made.soundOn = SpriteFactory::Icon(IconKind::SoundOn);
-        made.soundOff = SpriteFactory::Icon(IconKind::SoundOff);
-        made.shop = SpriteFactory::Icon(IconKind::Shop);
-        made.rate = SpriteFactory::Icon(IconKind::Rate);
-        made.leaderboard = SpriteFactory::Icon(IconKind::Leaderboard);
-        made.share = SpriteFactory::Icon(IconKind::Share);
-        made.diamond = SpriteFactory::Icon(IconKind::Diamond);
+        made.play = GameSprites::Icon(IconKind::Play);
+        made.pause = GameSprites::Icon(IconKind::Pause);
+        made.home = GameSprites::Icon(IconKind::Home);
+        made.close = GameSprites::Icon(IconKind::Close);
+        made.soundOn = GameSprites::Icon(IconKind::SoundOn);
+        made.soundOff = GameSprites::Icon(IconKind::SoundOff);
+        made.shop = GameSprites::Icon(IconKind::Shop);
+        made.rate = GameSprites::Icon(IconKind::Rate);
+        made.leaderboard = GameSprites::Icon(IconKind::Leaderboard);
+        made.share = GameSprites::Icon(IconKind::Share);
+        made.diamond = GameSprites::Icon(IconKind::Diamond);
         made.help = HelpIcon();
         made.video = VideoIcon();
         // Sky for sound on; a muted slate with the struck-out speaker for sound off.
         made.soundOnButton = IconDisc("sound on button", IconKind::SoundOn, Rgba::FromHex(0x4fc3f7), Rgba::FromHex(0x0d1230));
         made.soundOffButton = IconDisc("sound off button", IconKind::SoundOff, Rgba::FromHex(0x56618f), Rgba::FromHex(0xf5f7ff));
-        made.ball = SpriteFactory::Ball();
-        made.bar = SpriteFactory::RoundedRect(84.0f, 16.0f, 8.0f);
-        made.powerUp = SpriteFactory::Badge(platform::BadgeKind::LevelUp);
+        made.ball = GameSprites::Ball();
+        made.bar = platform::SpriteFactory::RoundedRect(84.0f, 16.0f, 8.0f);
+        made.powerUp = GameSprites::Badge(BadgeKind::LevelUp);
         return made;
     }();
     return art;

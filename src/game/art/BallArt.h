@@ -1,16 +1,16 @@
 #pragma once
 
 #include "platform/render/PixelPainter.h"
-#include "platform/render/SpriteFactory.h"
+#include "game/art/BallSkin.h"
 
-namespace platform {
+namespace vellix {
 
 /// Draws balls: a skin's pattern in greys on a disc, then the shading of a glossy sphere lit
 /// from the upper left.
 class BallArt {
 public:
     /// A ball side × side pixels.
-    static Image32 Draw(BallSkin skin, int side);
+    static platform::Image32 Draw(BallSkin skin, int side);
 };
 
-}  // namespace platform
+}  // namespace vellix

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "platform/render/PixelPainter.h"
-#include "platform/render/SpriteFactory.h"
+#include "game/art/BadgeKind.h"
 
-namespace platform {
+namespace vellix {
 
 /// Draws power-up badges: a shaded disc in the badge's colour, a light inner ring, and a white
 /// symbol, laid out on a 128-unit square.
 class BadgeArt {
 public:
     /// A badge side × side pixels.
-    static Image32 Draw(BadgeKind kind, int side);
+    static platform::Image32 Draw(BadgeKind kind, int side);
     /// The colour of a badge's disc.
-    static Rgba Colour(BadgeKind kind);
+    static platform::Rgba Colour(BadgeKind kind);
 };
 
-}  // namespace platform
+}  // namespace vellix

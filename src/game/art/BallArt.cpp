@@ -1,11 +1,20 @@
-#include "platform/render/BallArt.h"
+#include "game/art/BallArt.h"
 
 #include <cmath>
 #include <vector>
 
 #include "platform/core/Math.h"
 
-namespace platform {
+namespace vellix {
+
+using platform::Image32;
+using platform::PixelPainter;
+using platform::Rgba;
+using platform::Vec2;
+using platform::Vec3;
+using platform::Clamp;
+using platform::Clamp01;
+using platform::kPi;
 namespace {
 
 using Shape = PixelPainter::Shape;
@@ -154,4 +163,4 @@ Image32 BallArt::Draw(BallSkin skin, int side) {
     return painter.Take();
 }
 
-}  // namespace platform
+}  // namespace vellix

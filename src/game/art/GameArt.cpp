@@ -1,8 +1,9 @@
-#include "game/scene/GameArt.h"
+#include "game/art/GameArt.h"
 
 #include <functional>
 
 #include "platform/core/Math.h"
+#include "game/art/GameSprites.h"
 #include "platform/render/SpriteFactory.h"
 
 namespace vellix {
@@ -39,7 +40,7 @@ platform::SpriteRef MakeSprite(const char* name, Image32 image, float pixelsPerU
 const GameArt& GameArt::Shared() {
     static const GameArt art = [] {
         GameArt made;
-        made.ball = platform::SpriteFactory::Ball(128, 128.0f / 5.0f);
+        made.ball = GameSprites::Ball(128, 128.0f / 5.0f);
         // Shapes in UI units of the factory (100 to a world unit); the field scales them to size.
         made.roundedSlab = platform::SpriteFactory::RoundedRect(100.0f, 25.0f, 12.5f);
         made.circle = platform::SpriteFactory::Circle(100.0f);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "game/scene/WindowIcon.h"
+#include "game/art/WindowIcon.h"
 #include "platform/render/Png.h"
 
 namespace vellix::testing {

@@ -1,6 +1,11 @@
-#include "platform/render/IconArt.h"
+#include "game/art/IconArt.h"
 
-namespace platform {
+namespace vellix {
+
+using platform::Image32;
+using platform::PixelPainter;
+using platform::Rgba;
+using platform::Vec2;
 namespace {
 
 using P = PixelPainter;
@@ -101,4 +106,4 @@ Image32 IconArt::Draw(IconKind kind, int side) {
     return painter.Take();
 }
 
-}  // namespace platform
+}  // namespace vellix

@@ -1,11 +1,18 @@
-#include "platform/render/BadgeArt.h"
+#include "game/art/BadgeArt.h"
 
 #include <cmath>
 
 #include "platform/core/Math.h"
-#include "platform/render/IconArt.h"
+#include "game/art/IconArt.h"
 
-namespace platform {
+namespace vellix {
+
+using platform::Image32;
+using platform::PixelPainter;
+using platform::Rgba;
+using platform::Vec2;
+using platform::Clamp01;
+using platform::kPi;
 namespace {
 
 using P = PixelPainter;
@@ -82,4 +89,4 @@ Image32 BadgeArt::Draw(BadgeKind kind, int side) {
     return painter.Take();
 }
 
-}  // namespace platform
+}  // namespace vellix
