@@ -17,6 +17,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasPass.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -38,7 +39,9 @@ struct Ball {
 class BusyScene {
 public:
     explicit BusyScene(int balls) : target_(RenderTarget::CreateOffscreen(540, 960)), engine_(std::make_unique<Engine>()) {
-        engine_->AddModule(std::make_unique<RenderModule>(*target_));
+        auto render = std::make_unique<RenderModule>(*target_);
+        render->AddScreenPass(std::make_unique<CanvasPass>());
+        engine_->AddModule(std::move(render));
         Scene& scene = engine_->ActiveScene();
         SceneObject* eye = scene.CreateObject("camera");
         eye->SetPosition({0, 0, -10});

@@ -1,4 +1,4 @@
-#include "platform/render/CanvasPainter.h"
+#include "platform/ui/CanvasPainter.h"
 
 #include <cmath>
 
