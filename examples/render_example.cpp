@@ -13,8 +13,8 @@
 #include <functional>
 #include <string>
 
-#include "app/HeadlessDriver.h"
-#include "app/WindowDriver.h"
+#include "platform/window/HeadlessDriver.h"
+#include "platform/window/WindowDriver.h"
 #include "game/art/GameSprites.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
@@ -247,7 +247,7 @@ Options Parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     const Options options = Parse(argc, argv);
     std::function<void()> done;
-    vellix::EngineSetup setup;
+    platform::EngineSetup setup;
     setup.buildScene = [&options, &done](Scene& scene) {
         BuildWorld(scene);
         BuildUi(scene);
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
     };
 
     if (!options.headless) {
-        vellix::WindowDriver window;
+        platform::WindowDriver window;
         if (window.Open()) {
             window.Start(setup);
             window.Run(options.seconds);
@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
         }
         Log::Warning("No window: drawing offscreen instead");
     }
-    vellix::HeadlessDriver headless;
+    platform::HeadlessDriver headless;
     headless.Start(setup);
     headless.RunSeconds(1.6);
     std::printf("render_example: %llu frames drawn offscreen\n",

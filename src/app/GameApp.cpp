@@ -7,12 +7,13 @@
 #include <sstream>
 
 #include "app/Bot.h"
-#include "app/EngineSetup.h"
+#include "game/art/GameSprites.h"
+#include "platform/engine/EngineSetup.h"
 #include "app/FrameTimeHistogram.h"
-#include "app/HeadlessDriver.h"
+#include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
 #include "app/StateDump.h"
-#include "app/WindowDriver.h"
+#include "platform/window/WindowDriver.h"
 #include "game/balls/BallsManager.h"
 #include "game/gameflow/ScoreHandler.h"
 #include "game/gameflow/VellixGameManager.h"
@@ -31,11 +32,15 @@
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/SqlitePrefsStore.h"
+#include "platform/render/SpriteFactory.h"
 #include "platform/services/SettingsFile.h"
 
 namespace vellix {
 
 using nlohmann::json;
+using platform::EngineSetup;
+using platform::HeadlessDriver;
+using platform::WindowDriver;
 
 namespace {
 
@@ -88,6 +93,10 @@ EngineSetup GameSetup(const std::optional<ScenarioScript>& script, bool bot, pla
                       ScenarioRunner** runner) {
     EngineSetup setup;
     setup.buildScene = &GameScene::Build;
+    setup.prepareArt = [] {
+        GameSprites::GenerateAll();
+        platform::SpriteFactory::SoftDot();
+    };
     setup.addInputSources = [&script, bot, runner](platform::Engine& engine) {
         if (script) {
             ScenarioRunner::Actions actions{&StartRunFromMenu, [](const std::string& file) { StateDump::WriteTo(file); },

@@ -12,7 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/render/Application.h"
+#include "platform/window/Application.h"
 #include "platform/ui/Button.h"  // UiModule.h reads Ref<Button> inline
 #include "platform/ui/UiModule.h"
 

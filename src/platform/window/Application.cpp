@@ -1,4 +1,4 @@
-#include "platform/render/Application.h"
+#include "platform/window/Application.h"
 
 namespace platform {
 

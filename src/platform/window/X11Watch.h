@@ -2,7 +2,7 @@
 
 struct SDL_Window;
 
-namespace vellix {
+namespace platform {
 
 /// Keeps the X server from ending the process. Xlib's own handlers exit on the first X error
 /// and on a broken connection (the window killed by another client, the server gone); these
@@ -18,4 +18,4 @@ public:
     static bool DisplayLost();
 };
 
-}  // namespace vellix
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "app/X11Watch.h"
+#include "platform/window/X11Watch.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -13,7 +13,7 @@
 #define VELLIX_WATCH_X11 1
 #endif
 
-namespace vellix {
+namespace platform {
 namespace {
 
 std::atomic<bool> windowLost{false};
@@ -57,4 +57,4 @@ void X11Watch::Watch(SDL_Window* window) {
 bool X11Watch::WindowLost() { return windowLost; }
 bool X11Watch::DisplayLost() { return displayLost; }
 
-}  // namespace vellix
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "app/WindowDriver.h"
+#include "platform/window/WindowDriver.h"
 
 #include <SDL2/SDL.h>
 
@@ -7,18 +7,16 @@
 #include <optional>
 #include <thread>
 
-#include "app/X11Watch.h"
-#include "game/art/GameSprites.h"
+#include "platform/window/X11Watch.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/render/Application.h"
+#include "platform/window/Application.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderTarget.h"
-#include "platform/render/SpriteFactory.h"
 #include "platform/services/UrlOpener.h"
 
-namespace vellix {
+namespace platform {
 namespace {
 
 using platform::Key;
@@ -132,8 +130,7 @@ void WindowDriver::Start(const EngineSetup& setup) {
     platform::Input::Reset();
     platform::Application::Reset();
     platform::UrlOpener::SetDesktopAvailable(true);
-    GameSprites::GenerateAll();
-    platform::SpriteFactory::SoftDot();
+    if (setup.prepareArt) setup.prepareArt();
     setup.Apply(*engine_, target_.get());
     engine_->LoadScene();
 }
@@ -290,4 +287,4 @@ void WindowDriver::ApplyFullscreen(bool fullscreen) {
     RefreshScreen();
 }
 
-}  // namespace vellix
+}  // namespace platform

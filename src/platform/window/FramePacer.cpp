@@ -1,6 +1,6 @@
-#include "app/FramePacer.h"
+#include "platform/window/FramePacer.h"
 
-namespace vellix {
+namespace platform {
 
 FramePacer::FramePacer(int framesPerSecond) { SetFrameRate(framesPerSecond); }
 
@@ -25,4 +25,4 @@ FramePacer::Clock::duration FramePacer::TimeToWait(Clock::time_point now) {
     return Clock::duration::zero();
 }
 
-}  // namespace vellix
+}  // namespace platform

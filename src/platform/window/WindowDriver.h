@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/EngineSetup.h"
-#include "app/FramePacer.h"
+#include "platform/engine/EngineSetup.h"
+#include "platform/window/FramePacer.h"
 #include "platform/render/Sprite.h"
 
 struct SDL_Window;
@@ -16,7 +16,7 @@ class Engine;
 class RenderTarget;
 }  // namespace platform
 
-namespace vellix {
+namespace platform {
 
 /// Runs the game in a desktop window: 540×960 logical pixels, resizable, letterboxed to 9:16 and
 /// high-DPI aware (the screen is measured in the renderer's drawable pixels), vsync on. The
@@ -99,4 +99,4 @@ private:
     std::unique_ptr<platform::Engine> engine_;
 };
 
-}  // namespace vellix
+}  // namespace platform

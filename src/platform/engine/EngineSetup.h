@@ -8,7 +8,7 @@ class RenderTarget;
 class Scene;
 }  // namespace platform
 
-namespace vellix {
+namespace platform {
 
 /// What a driver needs from its caller to build an engine: the scene builder and the modules
 /// that go around the driver's own. The drivers know no game code; everything game-specific comes
@@ -28,10 +28,13 @@ struct EngineSetup {
     std::function<void(platform::Engine&)> addInputSources;
     std::function<void(platform::Engine&)> addSimulation;
     std::function<void(platform::Engine&)> addOverlays;
+    /// Draws the pictures the first frames would otherwise draw; run by a driver that draws,
+    /// before the scene loads, so that no early frame pays for them. May be empty.
+    std::function<void()> prepareArt;
 
     /// Adds the modules in the order above (the render module only when there is a target) and
     /// sets the scene builder; the caller loads the scene.
     void Apply(platform::Engine& engine, platform::RenderTarget* target) const;
 };
 
-}  // namespace vellix
+}  // namespace platform

@@ -1,17 +1,15 @@
-#include "app/HeadlessDriver.h"
+#include "platform/window/HeadlessDriver.h"
 
-#include "game/art/GameSprites.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/render/Application.h"
+#include "platform/window/Application.h"
 #include "platform/render/Png.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/ScreenCapture.h"
-#include "platform/render/SpriteFactory.h"
 #include "platform/services/UrlOpener.h"
 
-namespace vellix {
+namespace platform {
 
 HeadlessDriver::HeadlessDriver() : HeadlessDriver(Settings{}) {}
 
@@ -30,10 +28,7 @@ void HeadlessDriver::Start(const EngineSetup& setup) {
     platform::Input::Reset();
     platform::Application::Reset();
     platform::UrlOpener::SetDesktopAvailable(false);
-    if (target_) {
-        GameSprites::GenerateAll();
-        platform::SpriteFactory::SoftDot();
-    }
+    if (target_ && setup.prepareArt) setup.prepareArt();
     setup.Apply(*engine_, target_.get());
     engine_->LoadScene();
 }
@@ -55,4 +50,4 @@ bool HeadlessDriver::SaveScreenshot(const std::string& path) {
     return image && platform::Png::Save(path, *image);
 }
 
-}  // namespace vellix
+}  // namespace platform

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/FramePacer.h"
+#include "platform/window/FramePacer.h"
 
-namespace vellix::testing {
+namespace platform::testing {
 namespace {
 
 using std::chrono::milliseconds;
@@ -51,4 +51,4 @@ TEST(FramePacerTest, ANonPositiveRateTurnsPacingOffAndANewRateStartsAfresh) {
 }
 
 }  // namespace
-}  // namespace vellix::testing
+}  // namespace platform::testing

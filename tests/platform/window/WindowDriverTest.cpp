@@ -2,11 +2,19 @@
 
 #include <cstdlib>
 
-#include "app/WindowDriver.h"
-#include "game/art/WindowIcon.h"
+#include "platform/render/PixelPainter.h"
+#include "platform/window/WindowDriver.h"
 
-namespace vellix::testing {
+namespace platform::testing {
 namespace {
+
+// A small round picture, as an application's icon would be.
+Image32 Icon(int side) {
+    PixelPainter painter(side, side);
+    const float half = static_cast<float>(side) * 0.5f;
+    painter.Fill(PixelPainter::Circle({half, half}, half), Rgba::FromHex(0x4dabf7));
+    return painter.Take();
+}
 
 // SDL's dummy video driver gives a window without a display; SDL's own software renderer
 // keeps the system's GL driver (and what it never frees) out of the test.
@@ -25,7 +33,7 @@ protected:
 TEST_F(WindowDriverTest, TheWindowGetsTheIconGivenBeforeOrAfterItOpens) {
     {
         WindowDriver driver;
-        driver.SetIcon(WindowIcon::Draw(32));
+        driver.SetIcon(Icon(32));
         if (!driver.Open()) GTEST_SKIP() << "no dummy video driver";
         EXPECT_TRUE(driver.IconShown());
     }
@@ -35,10 +43,10 @@ TEST_F(WindowDriverTest, TheWindowGetsTheIconGivenBeforeOrAfterItOpens) {
         EXPECT_FALSE(driver.IconShown());
         driver.SetIcon({});
         EXPECT_FALSE(driver.IconShown()) << "an empty picture is no icon";
-        driver.SetIcon(WindowIcon::Draw(32));
+        driver.SetIcon(Icon(32));
         EXPECT_TRUE(driver.IconShown());
     }
 }
 
 }  // namespace
-}  // namespace vellix::testing
+}  // namespace platform::testing

@@ -3,14 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "app/EngineSetup.h"
+#include "platform/engine/EngineSetup.h"
 
 namespace platform {
 class Engine;
 class RenderTarget;
 }  // namespace platform
 
-namespace vellix {
+namespace platform {
 
 /// Runs the game with no window and no sound device: the same renderer draws into an offscreen
 /// software surface of the logical size, frames run at the fixed step as fast as they can, and
@@ -52,4 +52,4 @@ private:
     std::unique_ptr<platform::Engine> engine_;
 };
 
-}  // namespace vellix
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "app/EngineSetup.h"
+#include "platform/engine/EngineSetup.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@
 #include "platform/ui/CanvasPass.h"
 #include "platform/ui/UiModule.h"
 
-namespace vellix {
+namespace platform {
 
 void EngineSetup::Apply(platform::Engine& engine, platform::RenderTarget* target) const {
     if (addInputSources) addInputSources(engine);
@@ -26,4 +26,4 @@ void EngineSetup::Apply(platform::Engine& engine, platform::RenderTarget* target
     if (buildScene) engine.SetSceneBuilder(buildScene);
 }
 
-}  // namespace vellix
+}  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace vellix {
+namespace platform {
 
 /// Holds the window's loop to a target frame rate when the display does not (no vsync, or a
 /// vsync the system ignores): after each presented frame it tells how long to wait for the next
@@ -31,4 +31,4 @@ private:
     bool started_ = false;
 };
 
-}  // namespace vellix
+}  // namespace platform
