@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "platform/window/HeadlessDriver.h"
@@ -143,10 +144,11 @@ void BuildWorld(Scene& scene) {
 
     for (int skin = 0; skin < static_cast<int>(BallSkin::Count); ++skin) {
         SceneObject* ball = scene.CreateObject("skin ball");
-        ball->SetPosition({-2.1f + 0.6f * static_cast<float>(skin), 3.2f, 0});
+        // Two rows of seven: there are more skins than fit across the portrait screen.
+        ball->SetPosition({-1.8f + 0.6f * static_cast<float>(skin % 7), 3.5f - 0.6f * static_cast<float>(skin / 7), 0});
         ball->SetLocalScale({0.5f, 0.5f, 1});
         ball->SetRotation(static_cast<float>(skin) * 25.0f);
-        ball->AddComponent<SpriteRenderer>(GameSprites::Ball(static_cast<BallSkin>(skin)))->SetColor(kLevelColors[skin]);
+        ball->AddComponent<SpriteRenderer>(GameSprites::Ball(static_cast<BallSkin>(skin)))->SetColor(kLevelColors[skin % std::size(kLevelColors)]);
     }
     for (int badge = 0; badge < static_cast<int>(BadgeKind::Count); ++badge) {
         SceneObject* powerUp = scene.CreateObject("badge");
