@@ -30,8 +30,8 @@ SpriteRef GameSprites::Ball(BallSkin skin) {
     if (skin >= BallSkin::Count) skin = BallSkin::Plain;
     SpriteRef& slot = Slot(balls, skin);
     if (!slot) {
-        slot = std::make_shared<Sprite>(std::string("ball-") + Name(skin), BallArt::Draw(skin, kSide),
-                                        static_cast<float>(kSide));
+        slot = std::make_shared<Sprite>(std::string("ball-") + Name(skin), kSide, kSide,
+                                        [skin] { return BallArt::Draw(skin, kSide); }, static_cast<float>(kSide));
     }
     return slot;
 }
@@ -41,7 +41,10 @@ SpriteRef GameSprites::Ball(int side, float pixelsPerUnit, BallSkin skin) {
     if (skin >= BallSkin::Count) skin = BallSkin::Plain;
     side = platform::Clamp(side, 8, 1024);
     SpriteRef& slot = made[{side, pixelsPerUnit, skin}];
-    if (!slot) slot = std::make_shared<Sprite>(std::string("ball-") + Name(skin), BallArt::Draw(skin, side), pixelsPerUnit);
+    if (!slot) {
+        slot = std::make_shared<Sprite>(std::string("ball-") + Name(skin), side, side,
+                                        [skin, side] { return BallArt::Draw(skin, side); }, pixelsPerUnit);
+    }
     return slot;
 }
 
@@ -50,8 +53,8 @@ SpriteRef GameSprites::Icon(IconKind kind) {
     if (kind >= IconKind::Count) kind = IconKind::Close;
     SpriteRef& slot = Slot(icons, kind);
     if (!slot) {
-        slot = std::make_shared<Sprite>(std::string("icon-") + Name(kind), IconArt::Draw(kind, kSide),
-                                        static_cast<float>(kSide));
+        slot = std::make_shared<Sprite>(std::string("icon-") + Name(kind), kSide, kSide,
+                                        [kind] { return IconArt::Draw(kind, kSide); }, static_cast<float>(kSide));
     }
     return slot;
 }
@@ -61,16 +64,16 @@ SpriteRef GameSprites::Badge(BadgeKind kind) {
     if (kind >= BadgeKind::Count) kind = BadgeKind::Diamond;
     SpriteRef& slot = Slot(badges, kind);
     if (!slot) {
-        slot = std::make_shared<Sprite>(std::string("badge-") + Name(kind), BadgeArt::Draw(kind, kSide),
-                                        static_cast<float>(kSide));
+        slot = std::make_shared<Sprite>(std::string("badge-") + Name(kind), kSide, kSide,
+                                        [kind] { return BadgeArt::Draw(kind, kSide); }, static_cast<float>(kSide));
     }
     return slot;
 }
 
 void GameSprites::GenerateAll() {
-    for (int i = 0; i < static_cast<int>(BallSkin::Count); ++i) Ball(static_cast<BallSkin>(i));
-    for (int i = 0; i < static_cast<int>(IconKind::Count); ++i) Icon(static_cast<IconKind>(i));
-    for (int i = 0; i < static_cast<int>(BadgeKind::Count); ++i) Badge(static_cast<BadgeKind>(i));
+    for (int i = 0; i < static_cast<int>(BallSkin::Count); ++i) Ball(static_cast<BallSkin>(i))->Pixels();
+    for (int i = 0; i < static_cast<int>(IconKind::Count); ++i) Icon(static_cast<IconKind>(i))->Pixels();
+    for (int i = 0; i < static_cast<int>(BadgeKind::Count); ++i) Badge(static_cast<BadgeKind>(i))->Pixels();
 }
 
 const char* GameSprites::Name(BallSkin skin) {

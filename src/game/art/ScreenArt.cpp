@@ -21,35 +21,40 @@ namespace {
 
 constexpr int kSide = GameSprites::kSide;
 
-SpriteRef MakeSprite(const std::string& name, const PixelPainter& painter) {
-    return std::make_shared<const platform::Sprite>(name, painter.Take(), static_cast<float>(painter.Width()));
+/// A square sprite side pixels across, one world unit wide, drawn on first use.
+SpriteRef MakeSprite(const std::string& name, int side, platform::Sprite::Drawing draw) {
+    return std::make_shared<const platform::Sprite>(name, side, side, std::move(draw), static_cast<float>(side));
 }
 
 /// A question mark: the how-to-play button.
 SpriteRef HelpIcon() {
-    PixelPainter painter(kSide, kSide);
-    const float s = static_cast<float>(kSide);
-    const float stroke = s * 0.13f;
-    // The hook: most of a circle, open at the lower left, then the stem down the middle.
-    painter.Fill(PixelPainter::Arc({s * 0.5f, s * 0.36f}, s * 0.19f, 180.0f, 405.0f, stroke), Rgba::White());
-    painter.Fill(PixelPainter::Segment({s * 0.5f + s * 0.19f * 0.7071f, s * 0.36f + s * 0.19f * 0.7071f},
-                                       {s * 0.5f, s * 0.64f}, stroke),
-                 Rgba::White());
-    painter.Fill(PixelPainter::Circle({s * 0.5f, s * 0.84f}, stroke * 0.62f), Rgba::White());
-    return MakeSprite("help", painter);
+    return MakeSprite("help", kSide, [] {
+        PixelPainter painter(kSide, kSide);
+        const float s = static_cast<float>(kSide);
+        const float stroke = s * 0.13f;
+        // The hook: most of a circle, open at the lower left, then the stem down the middle.
+        painter.Fill(PixelPainter::Arc({s * 0.5f, s * 0.36f}, s * 0.19f, 180.0f, 405.0f, stroke), Rgba::White());
+        painter.Fill(PixelPainter::Segment({s * 0.5f + s * 0.19f * 0.7071f, s * 0.36f + s * 0.19f * 0.7071f},
+                                           {s * 0.5f, s * 0.64f}, stroke),
+                     Rgba::White());
+        painter.Fill(PixelPainter::Circle({s * 0.5f, s * 0.84f}, stroke * 0.62f), Rgba::White());
+        return painter.Take();
+    });
 }
 
 /// A screen with a play mark: watch a video.
 SpriteRef VideoIcon() {
-    PixelPainter painter(kSide, kSide);
-    const float s = static_cast<float>(kSide);
-    const Vec2 centre{s * 0.5f, s * 0.5f};
-    const auto frame = PixelPainter::Subtraction(PixelPainter::Box(centre, {s * 0.44f, s * 0.32f}, s * 0.1f),
-                                                 PixelPainter::Box(centre, {s * 0.34f, s * 0.22f}, s * 0.04f));
-    painter.Fill(frame, Rgba::White());
-    painter.Fill(PixelPainter::Polygon({{s * 0.42f, s * 0.37f}, {s * 0.64f, s * 0.5f}, {s * 0.42f, s * 0.63f}}, s * 0.02f),
-                 Rgba::White());
-    return MakeSprite("video", painter);
+    return MakeSprite("video", kSide, [] {
+        PixelPainter painter(kSide, kSide);
+        const float s = static_cast<float>(kSide);
+        const Vec2 centre{s * 0.5f, s * 0.5f};
+        const auto frame = PixelPainter::Subtraction(PixelPainter::Box(centre, {s * 0.44f, s * 0.32f}, s * 0.1f),
+                                                     PixelPainter::Box(centre, {s * 0.34f, s * 0.22f}, s * 0.04f));
+        painter.Fill(frame, Rgba::White());
+        painter.Fill(PixelPainter::Polygon({{s * 0.42f, s * 0.37f}, {s * 0.64f, s * 0.5f}, {s * 0.42f, s * 0.63f}}, s * 0.02f),
+                     Rgba::White());
+        return painter.Take();
+    });
 }
 
 /// The alpha of an image at a point given in 0..1 of its size (y down), sampled bilinearly.
@@ -72,19 +77,21 @@ float AlphaAt(const platform::Image32& image, float u, float v) {
 /// A coloured disc with an icon in ink on it: a toggle whose whole picture is its state.
 SpriteRef IconDisc(const std::string& name, IconKind kind, Rgba disc, Rgba ink) {
     constexpr int kDiscSide = 2 * kSide;
-    const float s = static_cast<float>(kDiscSide);
-    PixelPainter painter(kDiscSide, kDiscSide);
-    const auto circle = PixelPainter::Circle({s * 0.5f, s * 0.5f}, s * 0.5f - 1.0f);
-    painter.Fill(circle, disc);
-    const SpriteRef icon = GameSprites::Icon(kind);
-    const float iconLow = s * 0.25f;
-    const float iconSize = s * 0.5f;
-    painter.Fill(circle, [&](Vec2 point) {
-        const float u = (point.x - iconLow) / iconSize;
-        const float v = (point.y - iconLow) / iconSize;
-        return ink.WithAlpha(AlphaAt(icon->Pixels(), u, v));
+    return MakeSprite(name, kDiscSide, [kind, disc, ink] {
+        const float s = static_cast<float>(kDiscSide);
+        PixelPainter painter(kDiscSide, kDiscSide);
+        const auto circle = PixelPainter::Circle({s * 0.5f, s * 0.5f}, s * 0.5f - 1.0f);
+        painter.Fill(circle, disc);
+        const SpriteRef icon = GameSprites::Icon(kind);
+        const float iconLow = s * 0.25f;
+        const float iconSize = s * 0.5f;
+        painter.Fill(circle, [&](Vec2 point) {
+            const float u = (point.x - iconLow) / iconSize;
+            const float v = (point.y - iconLow) / iconSize;
+            return ink.WithAlpha(AlphaAt(icon->Pixels(), u, v));
     });
-    return MakeSprite(name, painter);
+    return painter.Take();
+    });
 }
 
 }  // namespace
