@@ -49,6 +49,24 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
     }
 }
 
+/// True when renderer draws through OpenGL that a CPU rasterizer (llvmpipe, softpipe, swrast)
+/// carries out; false for a GPU and for every other renderer.
+bool OnSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string glRenderer(reinterpret_cast<const char*>(name));
+    platform::Log::Info("GL renderer: " + glRenderer);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
+        if (glRenderer.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 WindowDriver::WindowDriver() : WindowDriver(Settings{}) {}
@@ -86,6 +104,14 @@ bool WindowDriver::Open() {
     ShowIcon();
     const Uint32 vsync = settings_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (renderer && OnSoftwareGl(renderer)) {
+        // GL drawn by the CPU (Mesa's llvmpipe on a machine without a GPU) costs several times
+        // what our own software rasterizer does for the same frame: use that instead.
+        platform::Log::Info("The GL renderer rasterizes on the CPU; drawing with our own software renderer");
+        SDL_DestroyRenderer(renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer) {
         platform::Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software");
         renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
