@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "app/Bot.h"
-#include "app/EngineSetup.h"
-#include "app/HeadlessDriver.h"
+#include "platform/engine/EngineSetup.h"
+#include "platform/window/HeadlessDriver.h"
 #include "game/balls/BallsManager.h"
 #include "game/gameflow/VellixGameManager.h"
 #include "game/scene/GameScene.h"
@@ -63,12 +63,12 @@ double Seconds(Clock::time_point from, Clock::time_point to) { return std::chron
 /// bot playing when asked.
 class GameWithBalls {
 public:
-    GameWithBalls(int balls, bool bot) : driver_(vellix::HeadlessDriver::Settings{540, 960, false}) {
+    GameWithBalls(int balls, bool bot) : driver_(platform::HeadlessDriver::Settings{540, 960, false}) {
         platform::Log::SetEcho(false);
         platform::Prefs::Use(nullptr);
         platform::Random::Shared().Seed(7);
         vellix::TutorialGUI::showOnFirstRun = false;
-        vellix::EngineSetup setup;
+        platform::EngineSetup setup;
         setup.buildScene = &vellix::GameScene::Build;
         if (bot) {
             setup.addInputSources = [](platform::Engine& engine) { engine.AddModule(std::make_unique<vellix::Bot>()); };
@@ -106,7 +106,7 @@ public:
     }
 
 private:
-    vellix::HeadlessDriver driver_;
+    platform::HeadlessDriver driver_;
 };
 
 bool IsBallShape(const b2Body& body) {

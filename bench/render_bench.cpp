@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/art/GameSprites.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderTarget.h"
@@ -16,6 +17,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasPass.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -37,12 +39,14 @@ struct Ball {
 class BusyScene {
 public:
     explicit BusyScene(int balls) : target_(RenderTarget::CreateOffscreen(540, 960)), engine_(std::make_unique<Engine>()) {
-        engine_->AddModule(std::make_unique<RenderModule>(*target_));
+        auto render = std::make_unique<RenderModule>(*target_);
+        render->AddScreenPass(std::make_unique<CanvasPass>());
+        engine_->AddModule(std::move(render));
         Scene& scene = engine_->ActiveScene();
         SceneObject* eye = scene.CreateObject("camera");
         eye->SetPosition({0, 0, -10});
         eye->AddComponent<Camera>()->SetOrthographicSize(5.33f);  // a field 6 units wide
-        const SpriteRef sprite = SpriteFactory::Ball();
+        const SpriteRef sprite = vellix::GameSprites::Ball();
         for (int i = 0; i < balls; ++i) {
             SceneObject* object = scene.CreateObject("ball");
             object->SetLocalScale({0.11f, 0.11f, 1});
@@ -91,7 +95,8 @@ private:
 };
 
 void RenderFrame(benchmark::State& state) {
-    SpriteFactory::GenerateAll();
+    vellix::GameSprites::GenerateAll();
+    SpriteFactory::SoftDot();
     BusyScene scene(static_cast<int>(state.range(0)));
     // Trails fill up over their 0.3 s, and each turn and colour of the ball is made once.
     for (int i = 0; i < 240; ++i) scene.Frame();

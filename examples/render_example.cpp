@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 
-#include "app/HeadlessDriver.h"
-#include "app/WindowDriver.h"
+#include "platform/window/HeadlessDriver.h"
+#include "platform/window/WindowDriver.h"
+#include "game/art/GameSprites.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/engine/Engine.h"
@@ -35,6 +37,10 @@
 namespace {
 
 using namespace platform;
+using vellix::BadgeKind;
+using vellix::BallSkin;
+using vellix::GameSprites;
+using vellix::IconKind;
 
 const Rgba kLevelColors[] = {Rgba::FromHex(0xff5a5a), Rgba::FromHex(0xffa94d), Rgba::FromHex(0xffe066),
                              Rgba::FromHex(0x69db7c), Rgba::FromHex(0x4dabf7), Rgba::FromHex(0x748ffc),
@@ -138,21 +144,22 @@ void BuildWorld(Scene& scene) {
 
     for (int skin = 0; skin < static_cast<int>(BallSkin::Count); ++skin) {
         SceneObject* ball = scene.CreateObject("skin ball");
-        ball->SetPosition({-2.1f + 0.6f * static_cast<float>(skin), 3.2f, 0});
+        // Two rows of seven: there are more skins than fit across the portrait screen.
+        ball->SetPosition({-1.8f + 0.6f * static_cast<float>(skin % 7), 3.5f - 0.6f * static_cast<float>(skin / 7), 0});
         ball->SetLocalScale({0.5f, 0.5f, 1});
         ball->SetRotation(static_cast<float>(skin) * 25.0f);
-        ball->AddComponent<SpriteRenderer>(SpriteFactory::Ball(static_cast<BallSkin>(skin)))->SetColor(kLevelColors[skin]);
+        ball->AddComponent<SpriteRenderer>(GameSprites::Ball(static_cast<BallSkin>(skin)))->SetColor(kLevelColors[skin % std::size(kLevelColors)]);
     }
     for (int badge = 0; badge < static_cast<int>(BadgeKind::Count); ++badge) {
         SceneObject* powerUp = scene.CreateObject("badge");
         powerUp->SetPosition({-1.8f + 0.9f * static_cast<float>(badge), 2.3f, 0});
         powerUp->SetLocalScale({0.65f, 0.65f, 1});
-        powerUp->AddComponent<SpriteRenderer>(SpriteFactory::Badge(static_cast<BadgeKind>(badge)));
+        powerUp->AddComponent<SpriteRenderer>(GameSprites::Badge(static_cast<BadgeKind>(badge)));
     }
 
     SceneObject* mover = scene.CreateObject("circling ball");
     mover->SetLocalScale({0.35f, 0.35f, 1});
-    mover->AddComponent<SpriteRenderer>(SpriteFactory::Ball(BallSkin::Striped))->SetColor(kLevelColors[4]);
+    mover->AddComponent<SpriteRenderer>(GameSprites::Ball(BallSkin::Striped))->SetColor(kLevelColors[4]);
     auto* trail = mover->AddComponent<TrailRenderer>();
     trail->SetTime(0.45f);
     trail->SetStartWidth(0.3f);
@@ -184,7 +191,7 @@ void BuildUi(Scene& scene) {
     root->AddComponent<Canvas>();
     for (int icon = 0; icon < static_cast<int>(IconKind::Count); ++icon) {
         AddImage(scene, root, "icon", {0, 1}, {38.0f + 42.0f * static_cast<float>(icon), -34}, {34, 34},
-                 SpriteFactory::Icon(static_cast<IconKind>(icon)), Rgba::FromHex(0xdfe6ff));
+                 GameSprites::Icon(static_cast<IconKind>(icon)), Rgba::FromHex(0xdfe6ff));
     }
     SceneObject* panel = AddImage(scene, root, "panel", {0.5f, 0}, {0, 190}, {470, 300},
                                   SpriteFactory::RoundedRect(470, 300, 36), Rgba::FromHex(0x0b1030, 0.82f))
@@ -194,7 +201,7 @@ void BuildUi(Scene& scene) {
     SceneObject* button = AddImage(scene, panel, "PlayButton", {0.5f, 0.5f}, {-70, -10}, {230, 76},
                                    SpriteFactory::RoundedRect(230, 76, 38), Rgba::FromHex(0x37b24d))
                               ->OwnerPointer();
-    AddImage(scene, button, "icon", {0, 0.5f}, {44, 0}, {40, 40}, SpriteFactory::Icon(IconKind::Play), Rgba::White());
+    AddImage(scene, button, "icon", {0, 0.5f}, {44, 0}, {40, 40}, GameSprites::Icon(IconKind::Play), Rgba::White());
     Text* caption = AddText(scene, button, "label", {0.5f, 0.5f}, {22, 0}, "Play", 32, true);
     auto* clicks = button->AddComponent<Button>();
     clicks->AddClickHandler([caption, count = 0]() mutable { caption->SetText("Play " + std::to_string(++count)); });
@@ -205,7 +212,7 @@ void BuildUi(Scene& scene) {
     Image* radial = AddImage(scene, timer, "timer", {0.5f, 0.5f}, {0, 0}, {84, 84}, SpriteFactory::Circle(84),
                              Rgba::FromHex(0xffa94d));
     radial->SetFill(FillMethod::Radial360);
-    AddImage(scene, timer, "diamond", {0.5f, 0.5f}, {0, 0}, {40, 40}, SpriteFactory::Icon(IconKind::Diamond),
+    AddImage(scene, timer, "diamond", {0.5f, 0.5f}, {0, 0}, {40, 40}, GameSprites::Icon(IconKind::Diamond),
              Rgba::FromHex(0x66d9e8));
 
     AddImage(scene, panel, "bar back", {0.5f, 0}, {0, 46}, {400, 26}, SpriteFactory::RoundedRect(400, 26, 13),
@@ -242,7 +249,7 @@ Options Parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     const Options options = Parse(argc, argv);
     std::function<void()> done;
-    vellix::EngineSetup setup;
+    platform::EngineSetup setup;
     setup.buildScene = [&options, &done](Scene& scene) {
         BuildWorld(scene);
         BuildUi(scene);
@@ -250,7 +257,7 @@ int main(int argc, char** argv) {
     };
 
     if (!options.headless) {
-        vellix::WindowDriver window;
+        platform::WindowDriver window;
         if (window.Open()) {
             window.Start(setup);
             window.Run(options.seconds);
@@ -258,7 +265,7 @@ int main(int argc, char** argv) {
         }
         Log::Warning("No window: drawing offscreen instead");
     }
-    vellix::HeadlessDriver headless;
+    platform::HeadlessDriver headless;
     headless.Start(setup);
     headless.RunSeconds(1.6);
     std::printf("render_example: %llu frames drawn offscreen\n",

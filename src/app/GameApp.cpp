@@ -8,18 +8,19 @@
 #include <sstream>
 
 #include "app/Bot.h"
-#include "app/EngineSetup.h"
+#include "game/art/GameSprites.h"
+#include "platform/engine/EngineSetup.h"
 #include "app/FrameTimeHistogram.h"
-#include "app/HeadlessDriver.h"
+#include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
 #include "app/StateDump.h"
-#include "app/WindowDriver.h"
+#include "platform/window/WindowDriver.h"
 #include "game/balls/BallsManager.h"
 #include "game/gameflow/ScoreHandler.h"
 #include "game/gameflow/VellixGameManager.h"
 #include "game/powerups/PowerupSpawner.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/WindowIcon.h"
+#include "game/art/WindowIcon.h"
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/TutorialGUI.h"
 #include "game/powerups/PowerupStatistics.h"
@@ -34,11 +35,15 @@
 #include "platform/prefs/SqlitePrefsStore.h"
 #include "platform/core/DeviceClock.h"
 #include "platform/services/ScoreTable.h"
+#include "platform/render/SpriteFactory.h"
 #include "platform/services/SettingsFile.h"
 
 namespace vellix {
 
 using nlohmann::json;
+using platform::EngineSetup;
+using platform::HeadlessDriver;
+using platform::WindowDriver;
 
 namespace {
 
@@ -47,6 +52,8 @@ constexpr double kDefaultHeadlessSeconds = 120.0;
 constexpr double kSecondsAfterGameOver = 3.0;
 /// Side of the window icon, pixels (window managers scale it to what they show).
 constexpr int kWindowIconSide = 64;
+/// The player's data folder is "vellix" under the XDG data home, unless VELLIX_DATA_DIR names another.
+const platform::DataDirectory::Owner kDataOwner{"vellix", "VELLIX_DATA_DIR"};
 
 /// Starts a run the way the menu's play button does. Like the button's click, a failure (a
 /// refused preference write stops StartGame) is logged and the program goes on.
@@ -96,6 +103,10 @@ EngineSetup GameSetup(const std::optional<ScenarioScript>& script, bool bot, pla
                       ScenarioRunner** runner) {
     EngineSetup setup;
     setup.buildScene = &GameScene::Build;
+    setup.prepareArt = [] {
+        GameSprites::GenerateAll();
+        platform::SpriteFactory::SoftDot();
+    };
     setup.addInputSources = [&script, bot, runner](platform::Engine& engine) {
         if (script) {
             ScenarioRunner::Actions actions{&StartRunFromMenu, [](const std::string& file) { StateDump::WriteTo(file); },
@@ -146,7 +157,7 @@ GameApp::GameApp(GameOptions options) : options_(std::move(options)) {
 
 void GameApp::OpenPreferences() const {
     const auto directory = platform::DataDirectory::Resolve(
-        options_.dataDirectory ? std::optional<std::filesystem::path>(*options_.dataDirectory) : std::nullopt);
+        kDataOwner, options_.dataDirectory ? std::optional<std::filesystem::path>(*options_.dataDirectory) : std::nullopt);
     platform::Prefs::Use(platform::SqlitePrefsStore::Open(platform::DataDirectory::PrefsFile(directory)));
     platform::SettingsFile::Use(platform::SettingsFile::Load(platform::SettingsFile::InDirectory(directory)));
     platform::ScoreTable::Use(platform::ScoreTable::Open(platform::ScoreTable::InDirectory(directory)));

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/EngineSetup.h"
-#include "app/HeadlessDriver.h"
+#include "platform/engine/EngineSetup.h"
+#include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
 #include "platform/engine/Engine.h"
@@ -19,6 +19,9 @@
 
 namespace vellix {
 namespace {
+
+using platform::EngineSetup;
+using platform::HeadlessDriver;
 
 // A script clicks a dialog's button by its object name, even where a screen under the dialog has
 // a button of the same name, and the dialog's answer comes back; once it is closed, the name

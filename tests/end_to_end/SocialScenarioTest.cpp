@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/EngineSetup.h"
-#include "app/HeadlessDriver.h"
+#include "platform/engine/EngineSetup.h"
+#include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
 #include "app/SocialDump.h"
 #include "game/gameflow/VellixGameManager.h"
@@ -56,8 +56,8 @@ protected:
         platform::UrlOpener::ClearHistory();
         NativeShare::Reset();
         platform::Input::Reset();
-        driver_ = std::make_unique<HeadlessDriver>(HeadlessDriver::Settings{540, 960, true});
-        EngineSetup setup;
+        driver_ = std::make_unique<platform::HeadlessDriver>(platform::HeadlessDriver::Settings{540, 960, true});
+        platform::EngineSetup setup;
         setup.buildScene = &GameScene::Build;
         setup.addSimulation = [](platform::Engine& engine) {
             engine.AddModule(std::make_unique<platform::PhysicsModule>());
@@ -113,7 +113,7 @@ protected:
     }
 
     fs::path folder_;
-    std::unique_ptr<HeadlessDriver> driver_;
+    std::unique_ptr<platform::HeadlessDriver> driver_;
 };
 
 // Three runs, each reported on its game over; the leaderboard screen lists them best first with

@@ -38,7 +38,11 @@ platform::AudioClipRef Finish(const StereoBuffer& sound, float peakDbfs, const c
 SoundLibrary::SoundLibrary() {
     effects_.reserve(kEffects.size());
     for (const EffectEntry& effect : kEffects) effects_.push_back(Finish(effect.make(), effect.peakDbfs, effect.name));
-    music_ = Finish(synth::MusicLoop::Render(), kMusicPeakDbfs, "BackgroundMusic");
+    // The music is most of the synthesis: it is made when the mixer first plays it, and a run
+    // without sound, which only needs its length, never makes it.
+    music_ = std::make_shared<const platform::AudioClip>("BackgroundMusic", synth::MusicLoop::Frames(), [] {
+        return Finish(synth::MusicLoop::Render(), kMusicPeakDbfs, "BackgroundMusic")->Samples();
+    });
 }
 
 const SoundLibrary& SoundLibrary::Shared() {

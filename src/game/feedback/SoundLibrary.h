@@ -21,7 +21,7 @@ enum class SoundEffect : std::size_t {
 /// Entries of the clip table.
 inline constexpr std::size_t kSoundEffectCount = 8;
 
-/// Every sound of the game, synthesised by our own code at start-up (there are no sample files):
+/// Every sound of the game, synthesised by our own code (there are no sample files; the music on first play):
 /// the eight effects of the clip table and the background music loop. Each effect peaks at
 /// -6 dBFS or below (the busiest ones lowest) and the music at -8 dBFS, so that overlapping
 /// sounds keep their headroom; the mixer scales whatever still adds up too loud.

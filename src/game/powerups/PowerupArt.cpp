@@ -1,12 +1,12 @@
 #include "game/powerups/PowerupArt.h"
 
-#include "platform/render/BadgeArt.h"
+#include "game/art/BadgeArt.h"
 #include "platform/render/PixelPainter.h"
+#include "game/art/GameSprites.h"
 #include "platform/render/SpriteFactory.h"
 
 namespace vellix {
 
-using platform::BadgeKind;
 
 namespace {
 
@@ -33,17 +33,17 @@ platform::SpriteRef MakeRing() {
 
 }  // namespace
 
-platform::Rgba PowerupArt::Colour(PowerupKind kind) { return platform::BadgeArt::Colour(BadgeOf(kind)); }
+platform::Rgba PowerupArt::Colour(PowerupKind kind) { return BadgeArt::Colour(BadgeOf(kind)); }
 
 const PowerupArt& PowerupArt::Shared() {
     static const PowerupArt art = [] {
         PowerupArt made;
         for (std::size_t i = 0; i < made.badges.size(); ++i) {
-            made.badges[i] = platform::SpriteFactory::Badge(BadgeOf(static_cast<PowerupKind>(i)));
+            made.badges[i] = GameSprites::Badge(BadgeOf(static_cast<PowerupKind>(i)));
         }
         made.timerRing = MakeRing();
         made.glow = platform::SpriteFactory::SoftDot();
-        made.diamond = platform::SpriteFactory::Icon(platform::IconKind::Diamond);
+        made.diamond = GameSprites::Icon(IconKind::Diamond);
         return made;
     }();
     return art;

@@ -9,7 +9,7 @@
 #include "game/screens/TutorialGUI.h"
 #include "game/shop/ShopHandler.h"
 #include "platform/input/Input.h"
-#include "platform/render/Application.h"
+#include "platform/window/Application.h"
 #include "platform/scene/SceneObject.h"
 
 namespace vellix {

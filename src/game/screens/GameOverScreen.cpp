@@ -1,6 +1,6 @@
 #include "game/screens/GameOverScreen.h"
 
-#include "game/scene/ScreenArt.h"
+#include "game/art/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/GameOverGUI.h"
 #include "game/screens/UiKit.h"

@@ -1,7 +1,7 @@
 #include "game/screens/InGameScreen.h"
 
 #include "game/feedback/PointEffectScene.h"
-#include "game/scene/ScreenArt.h"
+#include "game/art/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/InGameGUI.h"
 #include "game/screens/UiKit.h"

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "game/scene/ScreenArt.h"
+#include "game/art/GameSprites.h"
+#include "game/art/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/UiKit.h"
@@ -34,7 +35,7 @@ void AddTitleLetters(Scene& scene, SceneObject* frame) {
 
 /// The like button: opens the game's page, and ads are off for an hour.
 void AddLikeButton(Scene& scene, SceneObject* frame) {
-    AddButton(scene, frame, "LikeButton", ButtonShape::Round, {200.0f, 410.0f}, {90.0f, 90.0f}, {kSky, platform::SpriteFactory::Icon(platform::IconKind::Like), ""})
+    AddButton(scene, frame, "LikeButton", ButtonShape::Round, {200.0f, 410.0f}, {90.0f, 90.0f}, {kSky, GameSprites::Icon(IconKind::Like), ""})
         ->AddClickHandler([] {
             if (FBLikeToUnlock* like = FBLikeToUnlock::instance.Get()) like->LikePage();
         });

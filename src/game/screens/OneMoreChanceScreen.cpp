@@ -1,6 +1,6 @@
 #include "game/screens/OneMoreChanceScreen.h"
 
-#include "game/scene/ScreenArt.h"
+#include "game/art/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/OneMoreChanceGUI.h"
 #include "game/screens/UiKit.h"

@@ -1,6 +1,6 @@
 #include "game/screens/PauseScreen.h"
 
-#include "game/scene/ScreenArt.h"
+#include "game/art/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/PauseGUI.h"
 #include "game/screens/UiKit.h"

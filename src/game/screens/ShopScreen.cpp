@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/scene/FieldLayout.h"
-#include "game/scene/ScreenArt.h"
+#include "game/art/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/ShopGUI.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/scene/ScreenArt.h"
+#include "game/art/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/TutorialGUI.h"
 #include "game/screens/UiKit.h"

@@ -1,6 +1,6 @@
 #include "game/screens/UiKit.h"
 
-#include "game/scene/ScreenArt.h"
+#include "game/art/ScreenArt.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"

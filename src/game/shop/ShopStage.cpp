@@ -7,6 +7,7 @@
 #include "game/shop/ShopItemContainer.h"
 #include "game/shop/SkinCatalogue.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteFactory.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Scene.h"
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
-namespace vellix {
+#include "game/art/GameSprites.h"
 
-using platform::BallSkin;
+namespace vellix {
 
 namespace {
 
@@ -33,6 +33,6 @@ constexpr float kPixelsPerUnit = 128.0f / 5.0f;
 
 std::span<const SkinOffer> SkinCatalogue() { return kCatalogue; }
 
-platform::SpriteRef SkinSprite(BallSkin design) { return platform::SpriteFactory::Ball(kSide, kPixelsPerUnit, design); }
+platform::SpriteRef SkinSprite(BallSkin design) { return GameSprites::Ball(kSide, kPixelsPerUnit, design); }
 
 }  // namespace vellix

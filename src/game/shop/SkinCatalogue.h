@@ -3,14 +3,14 @@
 #include <span>
 
 #include "platform/render/Sprite.h"
-#include "platform/render/SpriteFactory.h"
+#include "game/art/BallSkin.h"
 
 namespace vellix {
 
 /// One skin on sale: the name the player sees (and the store keeps), its design and its price.
 struct SkinOffer {
     const char* name;
-    platform::BallSkin design;
+    BallSkin design;
     /// Special points.
     int price;
 };
@@ -21,6 +21,6 @@ std::span<const SkinOffer> SkinCatalogue();
 
 /// The ball picture of a design, at the size of the default ball (5 world units across at
 /// scale 1), so that every skin fits the balls' colliders alike.
-platform::SpriteRef SkinSprite(platform::BallSkin design);
+platform::SpriteRef SkinSprite(BallSkin design);
 
 }  // namespace vellix

@@ -5,6 +5,8 @@
 #include <deque>
 
 #include "platform/core/Vec2.h"
+// The screen's size in pixels comes with the input that is measured in it.
+#include "platform/window/Screen.h"
 
 namespace platform {
 
@@ -80,22 +82,6 @@ private:
     static std::deque<Event> queue_;
     static bool multiTouch_;
     static inline bool withheld_ = false;
-};
-
-/// The screen (window drawable or headless surface) size in pixels.
-class Screen {
-public:
-    static int Width() { return width_; }
-    static int Height() { return height_; }
-    /// Set by the drivers when the drawable size changes.
-    static void SetSize(int width, int height) {
-        width_ = width;
-        height_ = height;
-    }
-
-private:
-    static inline int width_ = 540;
-    static inline int height_ = 960;
 };
 
 }  // namespace platform

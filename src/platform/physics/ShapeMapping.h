@@ -1,12 +1,13 @@
 #pragma once
 
-#include <box2d/box2d.h>
-
 #include "platform/core/Vec2.h"
-#include "platform/physics/PhysicsUnits.h"
+
+// Box2D stays out of the engine's public headers: this one is seen by every collider user.
+struct b2Vec2;
 
 namespace platform {
 
+class PhysicsUnits;
 class SceneObject;
 
 /// Where a collider's shapes go on its body: maps points of the collider object's local space

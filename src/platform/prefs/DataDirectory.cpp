@@ -34,15 +34,16 @@ std::optional<std::filesystem::path> HomeDirectory() {
 
 }  // namespace
 
-std::filesystem::path DataDirectory::Resolve(const std::optional<std::filesystem::path>& overrideDirectory) {
+std::filesystem::path DataDirectory::Resolve(const Owner& owner,
+                                             const std::optional<std::filesystem::path>& overrideDirectory) {
     if (overrideDirectory && !overrideDirectory->empty()) return *overrideDirectory;
-    if (auto chosen = Variable("VELLIX_DATA_DIR")) return *chosen;
-    if (auto dataHome = Variable("XDG_DATA_HOME"); dataHome && dataHome->is_absolute()) return *dataHome / "vellix";
-    if (auto home = HomeDirectory()) return *home / ".local" / "share" / "vellix";
+    if (auto chosen = Variable(owner.variable.c_str())) return *chosen;
+    if (auto dataHome = Variable("XDG_DATA_HOME"); dataHome && dataHome->is_absolute()) return *dataHome / owner.application;
+    if (auto home = HomeDirectory()) return *home / ".local" / "share" / owner.application;
 
     std::error_code error;
     std::filesystem::path here = std::filesystem::current_path(error);
-    std::filesystem::path fallback = (error ? std::filesystem::path(".") : here) / "vellix-data";
+    std::filesystem::path fallback = (error ? std::filesystem::path(".") : here) / (owner.application + "-data");
     Log::Warning("No home directory is known; keeping the player's data in " + fallback.string());
     return fallback;
 }

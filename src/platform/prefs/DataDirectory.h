@@ -2,23 +2,33 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace platform {
 
 /// Where the player's data lives on this machine.
 class DataDirectory {
 public:
+    /// Whose data it is: the application's folder name and the environment variable that
+    /// points elsewhere, both chosen by the application.
+    struct Owner {
+        std::string application;  ///< folder name under the XDG data home, e.g. "vellix"
+        std::string variable;     ///< environment variable naming the folder, e.g. "VELLIX_DATA_DIR"
+    };
+
     /// The data directory: overrideDirectory when given (the command line's choice), else
-    /// $VELLIX_DATA_DIR, else $XDG_DATA_HOME/vellix, else ~/.local/share/vellix. Empty
+    /// $<variable>, else $XDG_DATA_HOME/<application>, else ~/.local/share/<application>. Empty
     /// variables count as unset and a relative $XDG_DATA_HOME is ignored, as XDG asks.
     /// Creates nothing.
-    static std::filesystem::path Resolve(const std::optional<std::filesystem::path>& overrideDirectory);
+    static std::filesystem::path Resolve(const Owner& owner,
+                                         const std::optional<std::filesystem::path>& overrideDirectory);
     /// The preference store file inside a data directory.
     static std::filesystem::path PrefsFile(const std::filesystem::path& directory);
     /// Makes directory the one the running game keeps its files in (screenshots, for instance).
     static void Use(std::filesystem::path directory) { inUse_ = std::move(directory); }
-    /// The directory given to Use, else Resolve's answer without an override.
-    static std::filesystem::path InUse() { return inUse_.empty() ? Resolve(std::nullopt) : inUse_; }
+    /// The directory given to Use, else the working folder (only a program that never chose a
+    /// data directory gets that).
+    static std::filesystem::path InUse() { return inUse_.empty() ? std::filesystem::current_path() : inUse_; }
 
 private:
     static inline std::filesystem::path inUse_;

@@ -11,7 +11,7 @@
 #include "platform/render/TextCache.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/TriangleBatch.h"
-#include "platform/ui/Image.h"
+#include "platform/render/FillMethod.h"
 
 namespace platform {
 

@@ -2,12 +2,10 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
-#include "platform/render/CanvasPainter.h"
 #include "platform/render/FramePainter.h"
+#include "platform/render/ScreenPass.h"
 #include "platform/render/WorldCollector.h"
 #include "platform/render/WorldPainter.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/UiTraversal.h"
 
 namespace platform {
 
@@ -22,16 +20,19 @@ bool CoversScreen(const Camera& camera) {
 }  // namespace
 
 struct RenderModule::Passes {
-    explicit Passes(FramePainter& painter) : world(painter), canvas(painter) {}
+    explicit Passes(FramePainter& painter) : world(painter) {}
     WorldCollector collector;
     WorldPainter world;
-    CanvasPainter canvas;
 };
 
 RenderModule::RenderModule(RenderTarget& target)
     : target_(target), painter_(std::make_unique<FramePainter>(target)), passes_(std::make_unique<Passes>(*painter_)) {}
 
 RenderModule::~RenderModule() = default;
+
+void RenderModule::AddScreenPass(std::unique_ptr<ScreenPass> pass) {
+    if (pass) screenPasses_.push_back(std::move(pass));
+}
 
 RenderModule* RenderModule::Current() { return Engine::Exists() ? Engine::Current().Module<RenderModule>() : nullptr; }
 
@@ -45,7 +46,7 @@ void RenderModule::Render(Engine& engine) {
     for (const Camera* camera : passes_->collector.Cameras()) passes_->world.Draw(*camera, passes_->collector.Items());
     const PixelBox screen = target_.ScreenBox();
     painter_->SetClip({0, 0, screen.width, screen.height});
-    for (const Canvas* canvas : UiTraversal::CanvasesInDrawOrder(scene)) passes_->canvas.Draw(*canvas);
+    for (const auto& pass : screenPasses_) pass->Draw(scene, *painter_);
     painter_->Flush();
 }
 

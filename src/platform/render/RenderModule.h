@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/engine/EngineModule.h"
 
@@ -8,13 +9,15 @@ namespace platform {
 
 class FramePainter;
 class RenderTarget;
+class ScreenPass;
 
 /// Draws the running scene at frame step 7 onto a render target:
 ///   1. the whole output black (letterbox bars), drawing limited to the screen rectangle;
 ///   2. each enabled camera on an active object, by depth: its viewport cleared when it clears,
 ///      then the sprites, trails, particles and world texts of active objects whose layer is in
 ///      its culling mask, by sorting order, then hierarchy order;
-///   3. each enabled canvas on an active object, by sorting order, then hierarchy order.
+///   3. the screen passes in the order they were added (the UI adds its canvases with a
+///      CanvasPass), limited to the screen rectangle.
 /// While walking the scene it advances trails (on the scaled clock) and particles (by the scaled
 /// step), so both stand still while the time scale is 0. The target must outlive the module;
 /// the driver presents the frame after Engine::RunFrame returns.
@@ -33,6 +36,9 @@ public:
     void SetDrawing(bool drawing) { drawing_ = drawing; }
     bool Drawing() const { return drawing_; }
 
+    /// Adds a pass drawn over the cameras every frame (the UI's canvases).
+    void AddScreenPass(std::unique_ptr<ScreenPass> pass);
+
     void Render(Engine& engine) override;
 
 private:
@@ -40,6 +46,7 @@ private:
     RenderTarget& target_;
     std::unique_ptr<FramePainter> painter_;
     std::unique_ptr<Passes> passes_;
+    std::vector<std::unique_ptr<ScreenPass>> screenPasses_;
     bool drawing_ = true;
 };
 

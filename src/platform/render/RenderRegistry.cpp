@@ -6,7 +6,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Canvas.h"
 
 namespace platform {
 namespace {
@@ -14,7 +13,7 @@ namespace {
 struct Registry {
     std::unordered_map<const SceneObject*, std::vector<RenderRegistry::Entry>> byOwner;
     std::vector<Camera*> cameras;
-    std::vector<Canvas*> canvases;
+    std::vector<Component*> canvases;
 };
 
 Registry& State() {
@@ -33,7 +32,7 @@ void RenderRegistry::Add(Component& component, RenderKind kind) {
     Registry& registry = State();
     registry.byOwner[component.OwnerPointer()].push_back({&component, kind});
     if (kind == RenderKind::Camera) registry.cameras.push_back(static_cast<Camera*>(&component));
-    if (kind == RenderKind::Canvas) registry.canvases.push_back(static_cast<Canvas*>(&component));
+    if (kind == RenderKind::Canvas) registry.canvases.push_back(&component);
 }
 
 void RenderRegistry::Remove(Component& component) {
@@ -55,7 +54,7 @@ const std::vector<RenderRegistry::Entry>* RenderRegistry::On(const SceneObject& 
 
 const std::vector<Camera*>& RenderRegistry::Cameras() { return State().cameras; }
 
-const std::vector<Canvas*>& RenderRegistry::Canvases() { return State().canvases; }
+const std::vector<Component*>& RenderRegistry::Canvases() { return State().canvases; }
 
 const Scene* RenderRegistry::RunningScene() { return Engine::Exists() ? &Engine::Current().ActiveScene() : nullptr; }
 

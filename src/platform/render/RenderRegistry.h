@@ -6,7 +6,6 @@
 namespace platform {
 
 class Camera;
-class Canvas;
 class Component;
 class Scene;
 class SceneObject;
@@ -33,7 +32,7 @@ public:
     /// Every registered camera, of every scene, in attach order.
     static const std::vector<Camera*>& Cameras();
     /// Every registered canvas, of every scene, in attach order.
-    static const std::vector<Canvas*>& Canvases();
+    static const std::vector<Component*>& Canvases();
     /// The scene of the running engine, or null when none runs.
     static const Scene* RunningScene();
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,14 +20,22 @@ struct Image32 {
 
 /// A picture to draw: pixels (uploaded to a texture by the renderer on first use), how many of its
 /// pixels make one world unit, and its pivot (0..1 from the bottom-left; 0.5, 0.5 = centre).
+/// The pixels may be drawn on first use: a run that draws nothing never paints them.
 class Sprite {
 public:
+    /// Paints the pixels of a sprite made with a drawing.
+    using Drawing = std::function<Image32()>;
+
     Sprite(std::string name, Image32 image, float pixelsPerUnit, Vec2 pivot = {0.5f, 0.5f});
+    /// A sprite width × height pixels whose pixels draw paints at the first Pixels() call, from
+    /// whatever thread makes it (once); a drawing of another size is cut or padded to this one.
+    Sprite(std::string name, int width, int height, Drawing draw, float pixelsPerUnit, Vec2 pivot = {0.5f, 0.5f});
 
     const std::string& Name() const { return name_; }
-    const Image32& Pixels() const { return image_; }
-    int Width() const { return image_.width; }
-    int Height() const { return image_.height; }
+    /// The pixels, drawn now when they were not yet.
+    const Image32& Pixels() const;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     float PixelsPerUnit() const { return pixelsPerUnit_; }
     Vec2 Pivot() const { return pivot_; }
     /// Size in world units at scale 1.
@@ -39,8 +49,18 @@ public:
     void SetNativeTexture(std::shared_ptr<void> texture) const { texture_ = std::move(texture); }
 
 private:
+    /// The pixels and how to make them; copies of the sprite share them.
+    struct Picture {
+        std::once_flag drawn;
+        Drawing draw;
+        Image32 image;
+    };
+    void Fit(Image32& image) const;
+
     std::string name_;
-    Image32 image_;
+    int width_;
+    int height_;
+    std::shared_ptr<Picture> picture_;
     float pixelsPerUnit_;
     Vec2 pivot_;
     std::uint64_t serial_;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/ui/Image.h"
+#include "platform/render/FillMethod.h"
 
 namespace platform {
 

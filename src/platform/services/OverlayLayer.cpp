@@ -5,12 +5,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/render/CanvasPainter.h"
 #include "platform/render/FramePainter.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/ServicesModule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasPainter.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiTraversal.h"
 

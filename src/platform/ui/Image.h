@@ -1,12 +1,11 @@
 #pragma once
 
 #include "platform/core/Rgba.h"
+#include "platform/render/FillMethod.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 
 namespace platform {
-
-enum class FillMethod { None, Horizontal, Radial360 };
 
 /// A UI picture stretched over its RectTransform, tinted by a colour; a fill amount below 1 shows
 /// only part of it (from the left, or clockwise from the top). No sprite: a plain rectangle.

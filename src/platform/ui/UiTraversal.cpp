@@ -55,7 +55,8 @@ std::vector<Canvas*> UiTraversal::CanvasesInDrawOrder(const Scene& scene) {
         std::vector<int> path;
     };
     std::vector<Ordered> ordered;
-    for (Canvas* canvas : RenderRegistry::Canvases()) {
+    for (Component* registered : RenderRegistry::Canvases()) {
+        Canvas* canvas = static_cast<Canvas*>(registered);
         if (&canvas->OwnerScene() == &scene && canvas->IsActiveAndEnabled()) {
             ordered.push_back({canvas, HierarchyPath(canvas->Owner())});
         }

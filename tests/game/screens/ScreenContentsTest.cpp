@@ -4,7 +4,7 @@
 #include "ScreensFixture.h"
 #include "game/feedback/SoundsManager.h"
 #include "game/gameflow/ScoreHandler.h"
-#include "game/scene/ScreenArt.h"
+#include "game/art/ScreenArt.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/GameOverGUI.h"
 #include "game/screens/InGameGUI.h"

@@ -8,7 +8,7 @@
 #include "game/screens/GUIManager.h"
 #include "game/screens/PauseGUI.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/render/Application.h"
+#include "platform/window/Application.h"
 
 namespace vellix::testing {
 namespace {

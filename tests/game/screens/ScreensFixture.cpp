@@ -6,13 +6,13 @@
 #include "game/feedback/SoundsManager.h"
 #include "game/gameflow/GameEventsCollection.h"
 #include "game/gameflow/ScoreHandler.h"
-#include "game/scene/ScreenArt.h"
+#include "game/art/ScreenArt.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/render/Application.h"
+#include "platform/window/Application.h"
 #include "platform/ui/Button.h"  // UiModule.h reads Ref<Button> inline
 #include "platform/ui/UiModule.h"
 

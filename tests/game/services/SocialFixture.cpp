@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/EngineSetup.h"
+#include "platform/engine/EngineSetup.h"
 #include "app/ScenarioRunner.h"
 #include "app/SocialDump.h"
 #include "game/gameflow/VellixGameManager.h"
@@ -59,8 +59,8 @@ SocialFixture::~SocialFixture() {
 void SocialFixture::Launch(std::function<void(platform::Scene&)> build, bool draw) {
     driver_.reset();
     platform::Input::Reset();
-    driver_ = std::make_unique<HeadlessDriver>(HeadlessDriver::Settings{540, 960, draw});
-    EngineSetup setup;
+    driver_ = std::make_unique<platform::HeadlessDriver>(platform::HeadlessDriver::Settings{540, 960, draw});
+    platform::EngineSetup setup;
     setup.buildScene = std::move(build);
     driver_->Start(setup);
 }

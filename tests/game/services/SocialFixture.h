@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/HeadlessDriver.h"
+#include "platform/window/HeadlessDriver.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/scene/Scene.h"
 
@@ -46,7 +46,7 @@ protected:
     platform::MemoryPrefsStore* prefs = nullptr;
 
 private:
-    std::unique_ptr<HeadlessDriver> driver_;
+    std::unique_ptr<platform::HeadlessDriver> driver_;
 };
 
 }  // namespace vellix::testing

@@ -14,6 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The engine knows no application: each one names its own folder and variable.
+const DataDirectory::Owner kOwner{"demo", "DEMO_DATA_DIR"};
+
 // Sets the variables the data directory depends on for one case, and puts them back after.
 class ScopedEnvironment {
 public:
@@ -41,7 +44,7 @@ public:
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
-    static constexpr std::array<const char*, 3> kNames = {"VELLIX_DATA_DIR", "XDG_DATA_HOME", "HOME"};
+    static constexpr std::array<const char*, 3> kNames = {"DEMO_DATA_DIR", "XDG_DATA_HOME", "HOME"};
     std::array<std::optional<std::string>, 3> saved_;
 };
 
@@ -55,17 +58,17 @@ struct Case {
 TEST(DataDirectoryTest, ResolvesFromTheFirstSourceThatIsSet) {
     const Case cases[] = {
         {"the command line wins", fs::path("/cli/data"), "/env/data", "/xdg", "/home/ada", "/cli/data"},
-        {"then VELLIX_DATA_DIR", std::nullopt, "/env/data", "/xdg", "/home/ada", "/env/data"},
-        {"then XDG_DATA_HOME", std::nullopt, std::nullopt, "/xdg", "/home/ada", "/xdg/vellix"},
-        {"then the home folder", std::nullopt, std::nullopt, std::nullopt, "/home/ada", "/home/ada/.local/share/vellix"},
+        {"then the application's variable", std::nullopt, "/env/data", "/xdg", "/home/ada", "/env/data"},
+        {"then XDG_DATA_HOME", std::nullopt, std::nullopt, "/xdg", "/home/ada", "/xdg/demo"},
+        {"then the home folder", std::nullopt, std::nullopt, std::nullopt, "/home/ada", "/home/ada/.local/share/demo"},
         {"an empty override is no override", fs::path(), "/env/data", std::nullopt, "/home/ada", "/env/data"},
-        {"empty variables count as unset", std::nullopt, "", "", "/home/ada", "/home/ada/.local/share/vellix"},
-        {"a relative XDG_DATA_HOME is ignored", std::nullopt, std::nullopt, "relative/xdg", "/home/ada", "/home/ada/.local/share/vellix"},
+        {"empty variables count as unset", std::nullopt, "", "", "/home/ada", "/home/ada/.local/share/demo"},
+        {"a relative XDG_DATA_HOME is ignored", std::nullopt, std::nullopt, "relative/xdg", "/home/ada", "/home/ada/.local/share/demo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedEnvironment environment(c.dataDir, c.xdgDataHome, c.home);
-        EXPECT_EQ(DataDirectory::Resolve(c.chosen), c.expected);
+        EXPECT_EQ(DataDirectory::Resolve(kOwner, c.chosen), c.expected);
     }
 }
 
@@ -74,7 +77,7 @@ TEST(DataDirectoryTest, WithoutHomeUsesTheAccountsHomeFolder) {
     if (account == nullptr || account->pw_dir == nullptr || *account->pw_dir == '\0') GTEST_SKIP() << "this account has no home folder";
     const fs::path accountHome = account->pw_dir;
     ScopedEnvironment environment(std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_EQ(DataDirectory::Resolve(std::nullopt), accountHome / ".local" / "share" / "vellix");
+    EXPECT_EQ(DataDirectory::Resolve(kOwner, std::nullopt), accountHome / ".local" / "share" / "demo");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/render/RenderTarget.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/CanvasPass.h"
 #include "platform/ui/UiModule.h"
 
 namespace platform::testing {
@@ -28,7 +29,11 @@ public:
         Input::Reset();
         engine_->AddModule(std::make_unique<InputModule>());
         engine_->AddModule(std::make_unique<UiModule>());
-        if (target_) engine_->AddModule(std::make_unique<RenderModule>(*target_));
+        if (target_) {
+            auto render = std::make_unique<RenderModule>(*target_);
+            render->AddScreenPass(std::make_unique<CanvasPass>());
+            engine_->AddModule(std::move(render));
+        }
     }
     ~OffscreenScene() {
         engine_.reset();

@@ -163,10 +163,12 @@ void RenderMelodyBar(const std::vector<Note>& notes, StereoBuffer& out) {
 
 }  // namespace
 
+std::size_t MusicLoop::Frames() { return StereoBuffer::FrameAt(kPass) * kPasses; }
+
 StereoBuffer MusicLoop::Render() {
     // Pads, bass and drums are the same in every pass: one pass, laid down four times.
     const std::size_t passFrames = StereoBuffer::FrameAt(kPass);
-    StereoBuffer song(passFrames * kPasses, true);
+    StereoBuffer song(Frames(), true);
     {
         StereoBuffer rhythm(passFrames, true);
         RenderPad(rhythm);

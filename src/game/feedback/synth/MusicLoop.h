@@ -23,6 +23,8 @@ public:
 
     /// Renders the whole loop (tens of milliseconds: millions of samples).
     static StereoBuffer Render();
+    /// Frames in the rendered loop, known without rendering it.
+    static std::size_t Frames();
 };
 
 }  // namespace vellix::synth
