@@ -17,12 +17,20 @@
 // Both copies are made again from the game's world every 60 frames, so they keep the same bodies
 // in the same places (a copy left alone falls asleep or drifts away from the game's world).
 // RawPhysics/N and RawDefaults/N report the raw steps measured in those same frames.
+//
+// GameFrame/N's counters: vsRaw and vsDefaults, the ratios of the medians; vsRawCalm, the same
+// ratio over the frames whose step ran without continuous collision (calmFrames of them), where
+// the game's own time-of-impact savings do not count; the contacts (all and touching) of the
+// game's world and of the copy; slowFrames, frames over four times the median; bytesPerBall, the
+// heap growth per ball spawned beyond the starting batch, less Box2D's contacts (its bodies,
+// fixtures and broad-phase nodes count).
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,6 +87,8 @@ public:
         };
         driver_.Start(setup);
         if (bot) vellix::VellixGameManager::instance->StartGame();
+        const std::size_t heapBefore = HeapInUse();
+        const int contactsBefore = World().GetContactCount();
         // Space pressed once per extra batch of 50, each when the last batch is built (a batch
         // takes about 1.5 s), so that new balls do not spawn inside each other.
         for (int spawned = 50; spawned < balls; spawned += 50) {
@@ -87,6 +97,10 @@ public:
             driver_.RunSeconds(1.6);
         }
         driver_.RunSeconds(10.0);  // the overflow has fallen into the tray
+        const int contacts = World().GetContactCount() - contactsBefore;
+        const double heapGrowth = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
+        extraBalls_ = std::max(0, (balls - 1) / 50 * 50);
+        if (extraBalls_ > 0) bytesPerBall_ = (heapGrowth - contacts * ContactBytes()) / extraBalls_;
         if (!bot) vellix::VellixGameManager::instance->StartGame();
         driver_.RunSeconds(1.0);
     }
@@ -100,13 +114,26 @@ public:
         }
         return count;
     }
+    /// Heap bytes per spawned ball beyond the starting batch, less Box2D's contacts.
+    double BytesPerBall() const { return bytesPerBall_; }
     int LiveBalls() {
         vellix::BallsManager* manager = vellix::BallsManager::instance.Get();
         return manager ? static_cast<int>(manager->ballsList.size()) : 0;
     }
 
 private:
+    static std::size_t HeapInUse() { return mallinfo2().uordblks; }
+    /// What Box2D's block allocator hands out for one contact (its smallest block that fits).
+    static double ContactBytes() {
+        for (int block : {16, 32, 64, 96, 128, 160, 192, 224, 256, 320, 384, 448, 512, 640}) {
+            if (static_cast<std::size_t>(block) >= sizeof(b2Contact)) return block;
+        }
+        return sizeof(b2Contact);
+    }
+
     platform::HeadlessDriver driver_;
+    int extraBalls_ = 0;
+    double bytesPerBall_ = 0.0;
 };
 
 bool IsBallShape(const b2Body& body) {
@@ -217,12 +244,20 @@ std::unique_ptr<b2World> CopyWorld(b2World& source, b2ContactFilter& filter, con
 /// Per-frame times of the game frame and of the two raw copies, seconds.
 struct FrameSamples {
     std::vector<double> game, raw, defaults;
+    std::vector<double> gameContacts, rawContacts, gameTouching, rawTouching;
+    std::vector<double> gameCalm, rawCalm;  ///< frames whose step ran without continuous collision
     double Median(std::vector<double> values) const {
         if (values.empty()) return 0.0;
         std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
         return values[values.size() / 2];
     }
 };
+
+int Touching(b2World& world) {
+    int count = 0;
+    for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) count += contact->IsTouching();
+    return count;
+}
 
 /// One game per ball count, shared by the three benchmarks of that count, so that they report
 /// the same frames.
@@ -274,6 +309,14 @@ void RunComparedFrames(Session& session) {
         samples.game.push_back(Seconds(start, gameDone));
         samples.raw.push_back(Seconds(rawStart, rawDone));
         samples.defaults.push_back(Seconds(rawDone, defaultsDone));
+        if (!raw->GetContinuousPhysics()) {
+            samples.gameCalm.push_back(samples.game.back());
+            samples.rawCalm.push_back(samples.raw.back());
+        }
+        samples.gameContacts.push_back(game.World().GetContactCount());
+        samples.rawContacts.push_back(raw->GetContactCount());
+        samples.gameTouching.push_back(Touching(game.World()));
+        samples.rawTouching.push_back(Touching(*raw));
     }
     session.dynamicBodies = game.Count(b2_dynamicBody);
     session.staticBodies = game.Count(b2_staticBody);
@@ -296,6 +339,15 @@ void GameFrame(benchmark::State& state, int balls) {
     const FrameSamples& samples = session.samples;
     const double game = samples.Median(samples.game);
     state.counters["vsRaw"] = game / std::max(samples.Median(samples.raw), 1e-12);
+    state.counters["contactsGame"] = samples.Median(samples.gameContacts);
+    state.counters["contactsRaw"] = samples.Median(samples.rawContacts);
+    state.counters["touchGame"] = samples.Median(samples.gameTouching);
+    state.counters["touchRaw"] = samples.Median(samples.rawTouching);
+    if (session.game->BytesPerBall() > 0.0) state.counters["bytesPerBall"] = session.game->BytesPerBall();
+    state.counters["slowFrames"] = static_cast<double>(std::count_if(
+        samples.game.begin(), samples.game.end(), [&](double t) { return t > 4.0 * game; }));
+    state.counters["calmFrames"] = static_cast<double>(samples.gameCalm.size());
+    state.counters["vsRawCalm"] = samples.Median(samples.gameCalm) / std::max(samples.Median(samples.rawCalm), 1e-12);
     state.counters["vsDefaults"] = game / std::max(samples.Median(samples.defaults), 1e-12);
 }
 

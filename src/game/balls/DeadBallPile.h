@@ -22,9 +22,8 @@ public:
     static inline platform::Ref<DeadBallPile> instance;
 
     /// Off: balls that still collide stay moving bodies in the pile (only those without a
-    /// collider are stopped). A still pile makes Box2D's time of impact, which the physics runs
-    /// in steps where some ball flies fast, scan every contact with the pile once per impact:
-    /// while that is so, the scene turns this off.
+    /// collider are stopped). The physics keeps balls resting on the still pile out of its time
+    /// of impact, which it runs in steps where some ball flies fast, so a still pile is cheap.
     bool layRestingBallsStill = true;
     /// A ball without a collider stops once its height is below this object's.
     platform::Ref<platform::SceneObject> trayFloor;

@@ -209,7 +209,6 @@ void BuildGameManager(Scene& scene, const GameArt& art) {
     balls->deathZone = AddPoint(scene, "DeathZone", {0.0f, FieldLayout::kDeathZoneY}, nullptr);
     balls->HitParticle = platform::ObjectTemplate::Load("HitParticle");
     auto* pile = manager->AddComponent<DeadBallPile>();
-    pile->layRestingBallsStill = false;  // see DeadBallPile: costs more than it saves for now
     pile->trayFloor = AddPoint(scene, "TrayFloorPoint", {0.0f, FieldLayout::kTrayFloorY}, nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PhysicsUnits.h"
 #include "platform/physics/RigidBody2D.h"
+#include "platform/physics/TimeOfImpactSieve.h"
 
 namespace platform {
 namespace {
@@ -45,7 +46,11 @@ struct BodyEntry {
 
 struct PhysicsModule::Impl {
     explicit Impl(const PhysicsSettings& settings)
-        : units(settings.physicsUnitsPerWorldUnit), recorder(units), world(units.ToPhysics(settings.gravity)) {
+        : units(settings.physicsUnitsPerWorldUnit),
+          recorder(units),
+          sieve(recorder),
+          world(units.ToPhysics(settings.gravity)) {
+        sieve.SetStepSeconds(settings.fixedStep);
         world.SetContactListener(&recorder);
         world.SetContactFilter(&filter);
         world.SetAllowSleeping(settings.allowSleeping);
@@ -53,6 +58,7 @@ struct PhysicsModule::Impl {
 
     PhysicsUnits units;
     ContactRecorder recorder;
+    TimeOfImpactSieve sieve;  ///< the listener in steps with continuous collision
     LayerContactFilter filter;
     b2World world;  // last: destroyed first, before the listener and filter it points at
 
@@ -121,9 +127,13 @@ void PhysicsModule::Simulate(Engine& /*engine*/, float scaledDelta) {
 void PhysicsModule::StepOnce() {
     if (!adopted_) AdoptExistingComponents();
     SyncBeforeStep();
-    impl_->world.SetContinuousPhysics(continuousNext_);
+    Impl& impl = *impl_;
+    impl.world.SetContinuousPhysics(continuousNext_);
+    // Post-solve is called for every touching contact: only steps with time of impact need it.
+    impl.world.SetContactListener(continuousNext_ ? static_cast<b2ContactListener*>(&impl.sieve) : &impl.recorder);
     if (continuousNext_) ++continuousStepCount_;
-    impl_->world.Step(settings_.fixedStep, settings_.velocityIterations, settings_.positionIterations);
+    impl.world.Step(settings_.fixedStep, settings_.velocityIterations, settings_.positionIterations);
+    impl.sieve.Restore();
     ++stepCount_;
     WritePosesBack();
     DeliverEvents();

@@ -58,6 +58,7 @@ struct PhysicsSettings {
     /// moves, in one step, more than 0.9 × (its own half-thickness + that of the thinnest static or
     /// kinematic shape). Slower bodies cannot reach the middle of any wall in one step, so play is
     /// unchanged while a pile pays nothing for it. Scenes with thick walls rarely need it at all.
+    /// In those steps, touching pairs too slow to pass through each other are left out of it.
     ContinuousCollision continuous = ContinuousCollision::WhenFast;
     bool allowSleeping = true;
 };
