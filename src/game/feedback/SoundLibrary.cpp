@@ -40,6 +40,7 @@ SoundLibrary::SoundLibrary() {
     for (const EffectEntry& effect : kEffects) effects_.push_back(Finish(effect.make(), effect.peakDbfs, effect.name));
     // The loop's notes come and go with sharp attacks: rounded off, it sits as loud on average as
     // a game's music should without taking more of the mix's headroom at its peaks.
+    newBest_ = Finish(EffectRecipes::NewBest(), kNewBestPeakDbfs, "NewBest");
     synth::StereoBuffer music = synth::MusicLoop::Render();
     music.Saturate(kMusicDrive);
     music_ = Finish(music, kMusicPeakDbfs, "BackgroundMusic");

@@ -45,6 +45,10 @@ public:
     const platform::AudioClipRef& Effect(SoundEffect effect) const {
         return effects_[static_cast<std::size_t>(effect)];
     }
+    /// The new-best fanfare of the game-over screen (outside the clip table).
+    const platform::AudioClipRef& NewBest() const { return newBest_; }
+    /// Peak level of the new-best fanfare, dBFS.
+    static constexpr float kNewBestPeakDbfs = -6.0f;
     /// The background music: play it looping; it repeats without a seam.
     const platform::AudioClipRef& Music() const { return music_; }
 
@@ -54,6 +58,7 @@ public:
 private:
     std::vector<platform::AudioClipRef> effects_;
     platform::AudioClipRef music_;
+    platform::AudioClipRef newBest_;
 };
 
 }  // namespace vellix
