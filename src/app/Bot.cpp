@@ -40,6 +40,7 @@ std::optional<std::pair<float, float>> Bot::PredictLanding(Vec2 position, Vec2 v
 }
 
 float Bot::BarXFor(float landingX, float barScale) const {
+    if (!settings_.aimAtReturnZone) return platform::Clamp(landingX, settings_.barMinX, settings_.barMaxX);
     // The bar throws with sideways speed 1.7 + 2 (contact - bar) and upward speed 7; aim the peak
     // of the throw at the return zone.
     const float timeToPeak = settings_.throwSpeedUp / settings_.gravity;

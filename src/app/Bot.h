@@ -24,6 +24,9 @@ public:
         float wallLeft = -2.72f;        ///< inner faces of the side walls (ball centre limits)
         float wallRight = 2.72f;
         float maxOffset = 0.45f;        ///< largest contact offset from the bar's centre at full width
+        /// Off: the bar is centred under the landing ball with no aim at the return zone (the
+        /// "ideal tracker" that only saves balls, used to measure what the bar can reach).
+        bool aimAtReturnZone = true;
     };
 
     Bot();

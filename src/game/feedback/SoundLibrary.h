@@ -23,12 +23,14 @@ inline constexpr std::size_t kSoundEffectCount = 8;
 
 /// Every sound of the game, synthesised by our own code (there are no sample files; the music on first play):
 /// the eight effects of the clip table and the background music loop. Each effect peaks at
-/// -6 dBFS or below (the busiest ones lowest) and the music at -8 dBFS, so that overlapping
-/// sounds keep their headroom; the mixer scales whatever still adds up too loud.
+/// -6 dBFS or below (the busiest ones lowest) and the music at -8 dBFS, its loudest moments
+/// rounded off so that it sits near -20 dBFS RMS; the mixer scales whatever still adds up too loud.
 class SoundLibrary {
 public:
     /// Peak level of the music, dBFS.
     static constexpr float kMusicPeakDbfs = -8.0f;
+    /// How much the music's loudest moments are rounded off (StereoBuffer::Saturate).
+    static constexpr float kMusicDrive = 2.0f;
 
     /// Synthesises every clip: about 0.1 s of one core in an optimised build, most of it the music.
     SoundLibrary();
@@ -43,6 +45,10 @@ public:
     const platform::AudioClipRef& Effect(SoundEffect effect) const {
         return effects_[static_cast<std::size_t>(effect)];
     }
+    /// The new-best fanfare of the game-over screen (outside the clip table).
+    const platform::AudioClipRef& NewBest() const { return newBest_; }
+    /// Peak level of the new-best fanfare, dBFS.
+    static constexpr float kNewBestPeakDbfs = -6.0f;
     /// The background music: play it looping; it repeats without a seam.
     const platform::AudioClipRef& Music() const { return music_; }
 
@@ -52,6 +58,7 @@ public:
 private:
     std::vector<platform::AudioClipRef> effects_;
     platform::AudioClipRef music_;
+    platform::AudioClipRef newBest_;
 };
 
 }  // namespace vellix

@@ -13,7 +13,7 @@ SoundsManager* SoundSetup::BuildSounds(platform::Scene& scene) {
     auto* sounds = object->AddComponent<SoundsManager>();
     // The model source sits on a child of its own: cloning it must not copy the manager.
     auto* base = scene.CreateObject("BaseAudioSource", object)->AddComponent<platform::AudioSource>();
-    base->SetVolume(0.9f);
+    base->SetVolume(kEffectsVolume);
     sounds->baseSource = base;
     sounds->gameSounds = SoundLibrary::Shared().Effects();
     return sounds;
@@ -24,7 +24,7 @@ BackgroundMusic* SoundSetup::BuildMusic(platform::Scene& scene) {
     auto* source = object->AddComponent<platform::AudioSource>();
     source->SetClip(SoundLibrary::Shared().Music());
     source->SetLoop(true);
-    source->SetVolume(0.55f);
+    source->SetVolume(kMusicVolume);
     auto* music = object->AddComponent<BackgroundMusic>();
     music->audio = source;
     return music;

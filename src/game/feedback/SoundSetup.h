@@ -13,9 +13,14 @@ class SoundsManager;
 /// clips, and the background music. Called at every build of the game scene.
 class SoundSetup {
 public:
-    /// The sounds manager on its own root object, its base source (volume 0.9) on a child.
+    /// Volume of the effects' model source, 0..1 (the settings' effects volume scales it).
+    static constexpr float kEffectsVolume = 1.0f;
+    /// Volume of the music source, 0..1 (the settings' music volume scales it).
+    static constexpr float kMusicVolume = 0.9f;
+
+    /// The sounds manager on its own root object, its base source (kEffectsVolume) on a child.
     static SoundsManager* BuildSounds(platform::Scene& scene);
-    /// The looping music (volume 0.55) on its own root object; a reload's copy removes itself and
+    /// The looping music (kMusicVolume) on its own root object; a reload's copy removes itself and
     /// the first one plays on.
     static BackgroundMusic* BuildMusic(platform::Scene& scene);
 };

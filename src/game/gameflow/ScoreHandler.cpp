@@ -12,6 +12,7 @@ using platform::WrappingSubtract;
 void ScoreHandler::OnCreate() {
     instance = this;
     loadHighScoreFromPrefs();
+    highScoreBeforeRun = highScore;
     loadLifeTimeScoreFromPrefs();
     loadSpecialPointsFromPrefs();
     loadNumberOfGamesFromPrefs();

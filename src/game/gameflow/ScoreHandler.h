@@ -26,6 +26,9 @@ public:
     int lifetimeScore = 0;
     /// Best run score ("HIGHSCORE").
     int highScore = 0;
+    /// The best score as loaded with the scene, before this run could beat it (every run loads
+    /// the scene afresh): the game-over screen tells a new best by it.
+    int highScoreBeforeRun = 0;
     /// Special-points balance ("SPECIALPOINTS").
     int specialPoints = 0;
     /// Runs started ("NUMBEROFGAMES").

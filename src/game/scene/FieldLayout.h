@@ -37,6 +37,16 @@ struct FieldLayout {
     static constexpr float kBarHeight = 0.18f;       ///< drawn
     static constexpr float kBarSolidHeight = 0.5f;   ///< collider, from the same top face down
     static constexpr float kDeathZoneY = -3.62f;
+    /// The bar's centre travels from -2 to 1, so without help a ball falling down the right side
+    /// (a throw that missed the return zone) would pass out of its reach. A slope under the
+    /// return zone runs from the right wall down to a tip inside the reach of the narrowest bar
+    /// (its right edge at 1.18), above the bar's face, and rolls such balls back to the bar.
+    static constexpr platform::Vec2 kRightSlopeTip{1.12f, -2.86f};
+    static constexpr platform::Vec2 kRightSlopeTop{2.86f, -1.74f};
+    static constexpr float kRightSlopeSolid = 0.24f;  ///< collider depth under its face, above the bar
+    /// The slope's underside is closed just above the bar's face (at -3.11), too low for a ball
+    /// (0.16 across) to slip in under the slope, where the bar could not throw it out.
+    static constexpr float kRightSlopeUndersideY = -3.0f;
     /// Below the screen, deep enough that a pile of 2,000 dead balls (about 45 square units at
     /// radius 0.08) tops out near y -4.6, out of sight under the screen's edge and well under the
     /// bar.

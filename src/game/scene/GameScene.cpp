@@ -123,6 +123,23 @@ void BuildBackdrop(Scene& scene, const GameArt& art) {
         ->SetRotation(90.0f);
 }
 
+/// Unseen steps fill the wedge under the right slope, so that a ball grown to double size against
+/// the slope is pushed back out on top, never through into the closed space beneath.
+void FillUnderRightSlope(Scene& scene, const GameArt& art, int layer) {
+    const Vec2 tip = FieldLayout::kRightSlopeTip;
+    const Vec2 top = FieldLayout::kRightSlopeTop;
+    const float right = FieldLayout::kWallX + 0.06f;
+    const float bottom = FieldLayout::kRightSlopeUndersideY;
+    constexpr int kSteps = 4;
+    for (int i = 0; i < kSteps; ++i) {
+        const float x = tip.x + (top.x - tip.x) * (0.1f + 0.22f * static_cast<float>(i));
+        const float faceY = tip.y + (x - tip.x) * (top.y - tip.y) / (top.x - tip.x);
+        const float stepTop = faceY - 0.05f;
+        AddWall(scene, art, "RightSlopeFill" + std::to_string(i), {x, stepTop}, {right, stepTop}, 0.0f,
+                stepTop - bottom, layer, false);
+    }
+}
+
 void BuildWalls(Scene& scene, const GameArt& art) {
     const int path = PhysicsLayers::NameToLayer(GameLayers::kPath);
     const int tray = PhysicsLayers::NameToLayer(GameLayers::kTray);
@@ -136,6 +153,16 @@ void BuildWalls(Scene& scene, const GameArt& art) {
     AddWall(scene, art, "Ceiling", {wall, top}, {-wall, top}, 0.12f, 1.0f, path, false);
     AddWall(scene, art, "HopperLeft", FieldLayout::kHopperLeftTop, FieldLayout::kHopperBottom, 0.08f, 0.8f, path);
     AddWall(scene, art, "HopperRight", FieldLayout::kHopperBottom, FieldLayout::kHopperRightTop, 0.08f, 0.8f, path);
+    // The slope takes the bounce out of a falling ball, which then rolls down to the bar instead
+    // of springing across the field.
+    AddWall(scene, art, "RightSlope", FieldLayout::kRightSlopeTip, FieldLayout::kRightSlopeTop, 0.1f,
+            FieldLayout::kRightSlopeSolid, path)
+        ->GetComponent<platform::BoxCollider2D>()
+        ->SetMaterial(platform::MakeDampeningMaterial("Slope", 0.2f, 0.05f));
+    AddWall(scene, art, "RightSlopeUnderside", {wall, FieldLayout::kRightSlopeUndersideY},
+            {FieldLayout::kRightSlopeTip.x, FieldLayout::kRightSlopeUndersideY}, 0.08f,
+            FieldLayout::kRightSlopeTip.y - FieldLayout::kRightSlopeUndersideY, path);
+    FillUnderRightSlope(scene, art, path);
     // The tray under the death zone, deep enough for the pile of dead balls.
     AddWall(scene, art, "TrayLeft", {-wall, death}, {-wall, floor}, 0.12f, 1.0f, tray);
     AddWall(scene, art, "TrayRight", {wall, floor}, {wall, death}, 0.12f, 1.0f, tray);

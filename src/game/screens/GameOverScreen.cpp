@@ -3,7 +3,9 @@
 #include "game/art/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/GameOverGUI.h"
+#include "game/screens/NewBestBadge.h"
 #include "game/screens/UiKit.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -40,6 +42,18 @@ void AddButtons(Scene& scene, const ScreenArt& art, SceneObject* frame, GameOver
         ->AddClickHandler(Calls(gameOver, &GameOverGUI::OnShareButtonClick));
 }
 
+/// "NEW BEST" on the corner of the score card, shown by its badge behaviour after a run that beat
+/// the best score.
+void AddNewBestBadge(Scene& scene, SceneObject* frame) {
+    SceneObject* holder = scene.CreateObject("NewBest", frame);
+    auto* badge = holder->AddComponent<NewBestBadge>();
+    platform::Text* label = AddText(scene, holder, "NewBestText", "NEW BEST", {30, kGreen, true}, {118.0f, 262.0f},
+                                    {200.0f, 44.0f});
+    label->Owner().SetRotation(-10.0f);
+    label->Owner().SetActive(false);
+    badge->badge = &label->Owner();
+}
+
 }  // namespace
 
 void GameOverScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& built) {
@@ -58,6 +72,7 @@ void GameOverScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& bui
     gameOver->diamondText = AddText(scene, screen.frame, "DiamondText", "0", {32, kSky, true, TextAlignment::Left},
                                     {30.0f, 35.0f}, {70.0f, 44.0f});
     AddButtons(scene, art, screen.frame, gameOver, built);
+    AddNewBestBadge(scene, screen.frame);
     built.gameOver = gameOver;
 }
 

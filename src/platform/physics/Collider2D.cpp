@@ -1,5 +1,7 @@
 #include "platform/physics/Collider2D.h"
 
+#include <algorithm>
+
 #include <box2d/box2d.h>
 
 #include "platform/core/Log.h"
@@ -46,8 +48,16 @@ void Collider2D::SetMaterial(PhysicsMaterialRef material) {
         };
         if (!isOurs(contact->GetFixtureA()) && !isOurs(contact->GetFixtureB())) continue;
         contact->ResetFriction();
-        contact->ResetRestitution();
+        const auto* a = reinterpret_cast<const Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
+        const auto* b = reinterpret_cast<const Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
+        if (a && b) contact->SetRestitution(ContactBounciness(*a, *b));
+        else contact->ResetRestitution();
     }
+}
+
+float Collider2D::ContactBounciness(const Collider2D& a, const Collider2D& b) {
+    const bool dampened = (a.material_ && a.material_->dampens) || (b.material_ && b.material_->dampens);
+    return dampened ? std::min(a.Bounciness(), b.Bounciness()) : std::max(a.Bounciness(), b.Bounciness());
 }
 
 float Collider2D::Friction() const { return (material_ ? *material_ : kDefaultMaterial).friction; }

@@ -66,6 +66,11 @@ protected:
     float Friction() const;
     float Bounciness() const;
 
+public:
+    /// The bounciness of a contact between two colliders: the higher of the two, or the lower
+    /// when either material dampens.
+    static float ContactBounciness(const Collider2D& a, const Collider2D& b);
+
 private:
     friend class PhysicsModule;
     friend class RigidBody2D;

@@ -20,6 +20,8 @@ void ContactRecorder::BeginContact(b2Contact* contact) {
     Collider2D* colliderA = ColliderOf(fixtureA);
     Collider2D* colliderB = ColliderOf(fixtureB);
     if (!colliderA || !colliderB) return;
+    // Box2D mixed the bounce as the higher of the two; a dampening surface asks for the lower.
+    contact->SetRestitution(Collider2D::ContactBounciness(*colliderA, *colliderB));
 
     RecordedContact& recorded = began_.emplace_back();
     recorded.colliderA = colliderA;

@@ -16,7 +16,8 @@ class ContactRecorder : public b2ContactListener {
 public:
     explicit ContactRecorder(const PhysicsUnits& units) : units_(units) {}
 
-    /// Records the pair, and for solid contacts the world points (Box2D calls this inside its step).
+    /// Records the pair, and for solid contacts the world points; sets the contact's bounce from the
+    /// two materials (Box2D calls this inside its step, before it solves the contact).
     void BeginContact(b2Contact* contact) override;
 
     /// Hands over what began since the last call and starts a fresh list.

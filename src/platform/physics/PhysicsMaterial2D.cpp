@@ -10,4 +10,13 @@ PhysicsMaterialRef MakePhysicsMaterial(std::string name, float friction, float b
     return material;
 }
 
+PhysicsMaterialRef MakeDampeningMaterial(std::string name, float friction, float bounciness) {
+    auto material = std::make_shared<PhysicsMaterial2D>();
+    material->name = std::move(name);
+    material->friction = friction;
+    material->bounciness = bounciness;
+    material->dampens = true;
+    return material;
+}
+
 }  // namespace platform

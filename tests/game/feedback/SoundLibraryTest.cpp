@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/feedback/SoundLibrary.h"
+#include "game/feedback/SoundSetup.h"
 #include "game/feedback/WavFile.h"
 
 namespace vellix {
@@ -87,6 +88,21 @@ TEST(SoundLibrary, GlidesGoTheWayTheirEventsDo) {
         const double late = CrossingRate(clip, 0.6, 0.9);
         EXPECT_EQ(late > early * 1.2, row.rises) << row.what << ": " << early << " then " << late << " crossings/s";
         EXPECT_EQ(late < early / 1.2, !row.rises) << row.what << ": " << early << " then " << late << " crossings/s";
+    }
+}
+
+// At its source's volume the music sits at about -20 dBFS RMS, loud enough beside other games,
+// and every effect at that of the effects' source still peaks above it by 8 dB or more.
+TEST(SoundLibrary, MusicSitsAtAboutMinusTwentyDbfsAndTheEffectsStandAboveIt) {
+    const AudioClip& music = *SoundLibrary::Shared().Music();
+    double sum = 0.0;
+    for (std::int16_t sample : music.Samples()) sum += static_cast<double>(sample) * sample;
+    const double rms = std::sqrt(sum / static_cast<double>(music.Samples().size())) * SoundSetup::kMusicVolume;
+    const double rmsDbfs = 20.0 * std::log10(rms / kFullScale);
+    EXPECT_NEAR(rmsDbfs, -20.0, 1.5);
+    for (const auto& effect : SoundLibrary::Shared().Effects()) {
+        const double peakDbfs = 20.0 * std::log10(effect->Peak() * SoundSetup::kEffectsVolume / kFullScale);
+        EXPECT_GE(peakDbfs, rmsDbfs + 8.0) << effect->Name();
     }
 }
 

@@ -260,5 +260,22 @@ TEST_F(PhysicsContactsTest, BouncinessOfTheMaterialsDecidesTheRebound) {
     EXPECT_GT(lively->GetComponent<RigidBody2D>()->Velocity().y, 0.0f);
 }
 
+// A dampening surface takes the lower bounciness, whichever material is the bouncier; a change
+// of the ball's material while it touches keeps that rule.
+TEST_F(PhysicsContactsTest, ADampeningSurfaceTakesTheBounceOutOfALivelyBall) {
+    SceneObject* bar = MakeBar({0.0f, 0.0f});
+    SceneObject* ball = MakeBall({0.0f, 1.0f}, 0.08f, "Lively");
+    ball->GetComponent<Collider2D>()->SetMaterial(MakePhysicsMaterial("bouncy", 0.4f, 0.9f));
+    bar->GetComponent<Collider2D>()->SetMaterial(MakeDampeningMaterial("slope", 0.4f, 0.0f));
+    EXPECT_FLOAT_EQ(Collider2D::ContactBounciness(*ball->GetComponent<Collider2D>(), *bar->GetComponent<Collider2D>()), 0.0f);
+    EXPECT_FLOAT_EQ(Collider2D::ContactBounciness(*bar->GetComponent<Collider2D>(), *ball->GetComponent<Collider2D>()), 0.0f);
+
+    engine.RunFrames(40);
+    EXPECT_LT(ball->Position().y, 0.2f) << "no rebound";
+    ball->GetComponent<Collider2D>()->SetMaterial(MakePhysicsMaterial("bouncier", 0.4f, 1.0f));
+    engine.RunFrames(20);
+    EXPECT_LT(ball->Position().y, 0.2f) << "still none after the ball's material changed on the surface";
+}
+
 }  // namespace
 }  // namespace platform::testing

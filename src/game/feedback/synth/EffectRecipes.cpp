@@ -151,4 +151,21 @@ StereoBuffer EffectRecipes::SpecialPoint() {
     return out;
 }
 
+StereoBuffer EffectRecipes::NewBest() {
+    StereoBuffer out = StereoBuffer::ForSeconds(0.8);
+    // Do, mi, sol, do: each a little louder, the last held, spread from left to right.
+    const std::array<double, 4> notes = {84, 88, 91, 96};
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const double hertz = Synthesizer::NoteHz(notes[i]);
+        const bool last = i + 1 == notes.size();
+        Synthesizer::Render(Tone{.start = 0.08 * static_cast<double>(i), .length = last ? 0.5 : 0.14,
+                                 .startHz = hertz, .endHz = hertz, .attack = 0.004, .decay = last ? 0.3 : 0.08,
+                                 .release = 0.08, .gain = 0.45 + 0.1 * static_cast<double>(i),
+                                 .pan = -0.45 + 0.3 * static_cast<double>(i), .fmRatio = 2.0, .fmIndex = 0.8,
+                                 .fmDecay = 0.1},
+                            out);
+    }
+    return out;
+}
+
 }  // namespace vellix::synth

@@ -11,6 +11,8 @@ class EffectRecipes {
 public:
     /// A short bright tick with a soft pop: a screen button pressed (about 0.08 s).
     static StereoBuffer MenuButton();
+    /// A new best score: a quick rising major arpeggio with a bright top, 0.8 s.
+    static StereoBuffer NewBest();
     /// A sad buzzing glide falling two and a half octaves, landing on a low thud (about 1.6 s).
     static StereoBuffer GameOver();
     /// A rubbery "boink": a low sine whose pitch drops fast, with a little click (about 0.14 s).

@@ -98,6 +98,15 @@ float StereoBuffer::Peak() const {
     return peak;
 }
 
+void StereoBuffer::Saturate(float drive) {
+    const float peak = Peak();
+    if (peak <= 0.0f || drive <= 0.0f) return;
+    const float scale = peak / std::tanh(drive);
+    for (std::vector<float>* side : {&left_, &right_}) {
+        for (float& sample : *side) sample = scale * std::tanh(drive * sample / peak);
+    }
+}
+
 float StereoBuffer::GainToPeak(float dbfs) const {
     const float peak = Peak();
     return peak > 0.0f ? std::pow(10.0f, dbfs / 20.0f) / peak : 1.0f;

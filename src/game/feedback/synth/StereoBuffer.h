@@ -70,6 +70,10 @@ public:
     /// each feedback times the last; pingPong swaps the sides on every other repeat.
     void AddEcho(std::size_t delayFrames, float feedback, int taps, bool pingPong);
 
+    /// Rounds off the loudest moments: every sample, taken relative to the peak, goes through a
+    /// tanh curve of that drive (above 0; more is rounder) and back to the same peak, so the
+    /// quieter parts come up towards the loud ones (both sides alike, so the image stays put).
+    void Saturate(float drive);
     /// The largest magnitude on either side.
     float Peak() const;
     /// The gain that puts the peak at dbfs (e.g. -6); 1 for silence.
