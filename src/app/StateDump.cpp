@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "app/ElementsDump.h"
 #include "app/PowerupDump.h"
 #include "app/ShopDump.h"
 #include "game/balls/Ball.h"
@@ -244,6 +245,7 @@ json StateDump::Capture() {
     dump["sounds"] = SoundsAsJson();
     dump["shop"] = ShopDump();
     dump.update(PowerupDump::Capture());
+    dump.update(ElementsDump::Capture());
     dump["log"] = LogAsJson();
     return dump;
 }

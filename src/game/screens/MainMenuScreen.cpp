@@ -5,7 +5,10 @@
 #include "game/scene/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/MainMenuGUI.h"
+#include "game/screens/MenuDecorations.h"
 #include "game/screens/UiKit.h"
+#include "game/screens/effects/ScreenMotion.h"
+#include "platform/render/SpriteFactory.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -56,6 +59,14 @@ void MainMenuScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& bui
         ->AddClickHandler(Calls(menu, &MainMenuGUI::OnRateButtonClick));
     AddText(scene, screen.frame, "Hint", "Drag the bar to keep the balls in play", {20, kMutedInk},
             {0.0f, -430.0f}, {500.0f, 30.0f});
+    // --- The like button: a plain stand-in until the like feature builds its own -------------
+    AddButton(scene, screen.frame, "LikeButton", ButtonShape::Round, {-72.0f, -110.0f}, {96.0f, 96.0f},
+              {kDeepBlue, platform::SpriteFactory::Icon(platform::IconKind::Like), "", kInk}, {1.0f, 1.0f});
+    // --- end of the like button --------------------------------------------------------------
+    motion::AnimateScreen(screen.root);
+    motion::PopInChildren(screen.frame);
+    motion::AddBreathing(screen.frame->FindChild("PlayButton"));
+    MenuDecorations::Attach(scene, screen);
     // The one screen shown at load; its captions are taken now, from the labels bound above.
     screen.root->SetActive(true);
     built.mainMenu = menu;
