@@ -60,7 +60,7 @@ void MainMenuScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& bui
     AddText(scene, screen.frame, "Hint", "Drag the bar to keep the balls in play", {20, kMutedInk},
             {0.0f, -430.0f}, {500.0f, 30.0f});
     // --- The like button: a plain stand-in until the like feature builds its own -------------
-    AddButton(scene, screen.frame, "LikeButton", ButtonShape::Round, {-72.0f, -110.0f}, {96.0f, 96.0f},
+    AddButton(scene, screen.frame, "LikeButton", ButtonShape::Round, {-66.0f, -62.0f}, {76.0f, 76.0f},
               {kDeepBlue, platform::SpriteFactory::Icon(platform::IconKind::Like), "", kInk}, {1.0f, 1.0f});
     // --- end of the like button --------------------------------------------------------------
     motion::AnimateScreen(screen.root);

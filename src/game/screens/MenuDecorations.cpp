@@ -24,7 +24,7 @@ using platform::SceneObject;
 namespace {
 
 constexpr int kFanBlades = 8;
-constexpr float kFanRadius = 66.0f;
+constexpr float kFanRadius = 52.0f;
 
 /// Each letter of the title walks the ball colours, one colour ahead of the letter before it,
 /// so that the colours ripple along the word.
@@ -59,18 +59,17 @@ SceneObject* AddFan(Scene& scene, SceneObject* button) {
     return fan;
 }
 
-/// An arrow under the button pointing up at it, stepping towards it.
+/// An arrow beside the button pointing at it, bobbing as it steps.
 SceneObject* AddArrowLight(Scene& scene, SceneObject* button) {
     auto* arrow = AddImage(scene, button, "ArrowLight", platform::SpriteFactory::Icon(platform::IconKind::Play),
-                           kYellow, {0.0f, -92.0f}, {30.0f, 30.0f});
-    arrow->Owner().SetLocalRotation(90.0f);
+                           kYellow, {-78.0f, 0.0f}, {24.0f, 24.0f});
     return &arrow->Owner();
 }
 
 /// The button's own label, or a description added beside it when it has none.
 SceneObject* DescriptionOf(Scene& scene, SceneObject* button) {
     if (SceneObject* label = button->FindChild("Label"); label && label->GetComponent<platform::Text>()) return label;
-    return &AddText(scene, button, "Description", "LIKE US", {22, kInk, true}, {-112.0f, 0.0f}, {120.0f, 34.0f})
+    return &AddText(scene, button, "Description", "LIKE US", {22, kInk, true}, {-150.0f, 0.0f}, {110.0f, 34.0f})
                 ->Owner();
 }
 
@@ -80,7 +79,7 @@ void DecorateLikeButton(Scene& scene, SceneObject* button) {
     fan->arrowLight = AddArrowLight(scene, button);
     fan->fanSpeed = 90.0f;
     fan->arrowStepTime = 0.18f;
-    fan->ArrowAnimationPositionsY = {-98.0f, -92.0f, -86.0f, -80.0f};
+    fan->ArrowAnimationPositionsY = {-4.0f, 0.0f, 4.0f, 0.0f};
     auto* like = button->AddComponent<LikeUsButton>();
     like->descriptionText = DescriptionOf(scene, button);
     like->animationVelocity = 0.12f;
