@@ -27,6 +27,8 @@ public:
     void EffectUpdate() override;
     /// (growth distance + settling distance) / speed; 0 when it snaps.
     float AnimationSeconds() const override;
+    /// True while it grows or settles.
+    bool Settling() const override { return isExecuting(); }
 
 private:
     void Finish();

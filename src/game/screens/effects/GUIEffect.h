@@ -49,6 +49,9 @@ public:
     /// The longest this effect's animation takes once started, seconds on its screen's clock; 0
     /// for an effect that runs until it is stopped. Used to know when an entrance has settled.
     virtual float AnimationSeconds() const { return 0.0f; }
+    /// True while the effect is still bringing its element to rest (an entrance that has not
+    /// settled); an effect that runs until it is stopped never is.
+    virtual bool Settling() const { return false; }
 
 protected:
     /// This frame's step on the clock of the effect's screen, seconds.

@@ -68,7 +68,9 @@ void GUIElement::disappear() {
 }
 
 bool GUIElement::Entering() const {
-    return entrance_.IsSet() && platform::Engine::Current().Routines().IsRunning(entrance_);
+    if (entrance_.IsSet() && platform::Engine::Current().Routines().IsRunning(entrance_)) return true;
+    return std::any_of(spawnEffects.begin(), spawnEffects.end(),
+                       [](const platform::Ref<GUIEffect>& effect) { return effect && effect->Settling(); });
 }
 
 float GUIElement::EntranceSeconds() const {

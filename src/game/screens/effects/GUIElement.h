@@ -42,7 +42,8 @@ public:
     /// Starts the exit effects at once (or makes the element vanish when it has none).
     void disappear();
 
-    /// True while this element's entrance routine runs.
+    /// True while this element's entrance routine runs or one of its entrance effects is still
+    /// bringing it to rest.
     bool Entering() const;
     /// The longest the entrance takes from its start until it has settled, seconds on the
     /// screen's clock, not counting frames.

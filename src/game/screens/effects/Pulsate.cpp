@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/screens/effects/Enlarge.h"
 #include "game/screens/effects/GUICanvas.h"
 #include "platform/core/Math.h"
 #include "platform/scene/SceneObject.h"
@@ -11,7 +12,11 @@ namespace vellix {
 using platform::Vec2;
 using platform::Vec3;
 
-void Pulsate::OnCreate() { finalSize = Owner().LocalScale(); }
+void Pulsate::OnCreate() {
+    // A pop-in created before it has already hidden the element: its resting size is the one.
+    const Enlarge* popIn = Owner().GetComponent<Enlarge>();
+    finalSize = popIn && popIn->Created() ? popIn->finalSize : Owner().LocalScale();
+}
 
 void Pulsate::OnEnable() { setIsFinished(true); }
 

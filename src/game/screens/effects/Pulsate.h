@@ -9,7 +9,8 @@ namespace vellix {
 /// runs; it never ends by itself.
 class Pulsate : public GUIEffect {
 public:
-    /// The element's local scale at creation: its resting size, taken once.
+    /// The element's local scale at creation: its resting size, taken once (from the element's
+    /// pop-in when that was created first and has already hidden the element).
     platform::Vec3 finalSize;
     /// Speed of the size change, local-scale units per second on the screen's clock (its
     /// magnitude is used; 0 holds the element still).
