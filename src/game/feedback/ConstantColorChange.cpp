@@ -34,7 +34,8 @@ platform::StepRoutine ConstantColorChange::ColourRoutine() {
         for (float progress = 0.0f; segmentTime > 0.0f && progress <= 1.0f;) {
             progress += platform::Time::DeltaTime() / segmentTime;
             co_await platform::EndOfFrame{};
-            ShowColour(platform::Lerp(start, target, platform::Clamp01(progress)));
+            // Exactly the colour at the end, whatever the rounding of the steps.
+            ShowColour(progress >= 1.0f ? target : platform::Lerp(start, target, platform::Clamp01(progress)));
         }
         // 5.
         ++index;
