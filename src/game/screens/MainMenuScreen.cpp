@@ -64,7 +64,8 @@ void MainMenuScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& bui
               {kDeepBlue, platform::SpriteFactory::Icon(platform::IconKind::Like), "", kInk}, {1.0f, 1.0f});
     // --- end of the like button --------------------------------------------------------------
     motion::AnimateScreen(screen.root);
-    motion::PopInChildren(screen.frame);
+    // Quick enough that the play button has settled within half a second of the menu showing.
+    motion::PopInChildren(screen.frame, {.stagger = 0.02f, .velocity = 8.0f});
     motion::AddBreathing(screen.frame->FindChild("PlayButton"));
     MenuDecorations::Attach(scene, screen);
     // The one screen shown at load; its captions are taken now, from the labels bound above.

@@ -27,6 +27,7 @@ public:
     void EffectUpdate() override;
     /// (growth distance + settling distance) / speed; 0 when it snaps.
     float AnimationSeconds() const override;
+    bool BringsToRest() const override { return true; }
     /// True while it grows or settles.
     bool Settling() const override { return isExecuting(); }
 

@@ -49,8 +49,10 @@ public:
     /// The longest this effect's animation takes once started, seconds on its screen's clock; 0
     /// for an effect that runs until it is stopped. Used to know when an entrance has settled.
     virtual float AnimationSeconds() const { return 0.0f; }
-    /// True while the effect is still bringing its element to rest (an entrance that has not
-    /// settled); an effect that runs until it is stopped never is.
+    /// Whether this effect brings its element to a rest (a pop-in does; a pulse runs until it is
+    /// stopped and does not): an entrance has settled once its last such effect has finished.
+    virtual bool BringsToRest() const { return false; }
+    /// True while the effect is still bringing its element to rest.
     virtual bool Settling() const { return false; }
 
 protected:

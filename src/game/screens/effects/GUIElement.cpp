@@ -38,6 +38,7 @@ void GUIElement::OnDestroy() {
 }
 
 StepRoutine GUIElement::spawn() {
+    restReached_ = false;
     // 1. The element may have vanished in an exit: it shows at its own alpha again.
     canvasRenderer = Owner().GetComponent<platform::CanvasRenderer>();
     if (canvasRenderer && Created()) canvasRenderer->SetAlpha(originalAlpha);
@@ -51,11 +52,21 @@ StepRoutine GUIElement::spawn() {
     if (!Owner().ActiveInHierarchy()) co_return;  // switched off meanwhile: it shows no more
     if (canvasRenderer) canvasRenderer->SetAlpha(originalAlpha);
     // 3. Each effect's start routine lasts a frame or so: the animations overlap.
-    for (const auto& effect : spawnEffects) {
+    for (std::size_t i = 0; i < spawnEffects.size(); ++i) {
+        restReached_ = !RestEffectsFrom(i);
+        GUIEffect* effect = spawnEffects[i].Get();
         if (!effect) continue;
         effect->Initialize();
         co_await platform::WaitFor(StartRoutine(effect->startEffect()));
     }
+    restReached_ = true;
+}
+
+bool GUIElement::RestEffectsFrom(std::size_t first) const {
+    for (std::size_t i = first; i < spawnEffects.size(); ++i) {
+        if (spawnEffects[i] && spawnEffects[i]->BringsToRest()) return true;
+    }
+    return false;
 }
 
 void GUIElement::disappear() {
@@ -68,16 +79,17 @@ void GUIElement::disappear() {
 }
 
 bool GUIElement::Entering() const {
-    if (entrance_.IsSet() && platform::Engine::Current().Routines().IsRunning(entrance_)) return true;
-    return std::any_of(spawnEffects.begin(), spawnEffects.end(),
-                       [](const platform::Ref<GUIEffect>& effect) { return effect && effect->Settling(); });
+    const bool settling = std::any_of(spawnEffects.begin(), spawnEffects.end(),
+                                      [](const platform::Ref<GUIEffect>& effect) { return effect && effect->Settling(); });
+    if (settling) return true;
+    return !restReached_ && entrance_.IsSet() && platform::Engine::Current().Routines().IsRunning(entrance_);
 }
 
 float GUIElement::EntranceSeconds() const {
     float starts = secondsToWaitToStart;
     float longest = 0.0f;
     for (const auto& effect : spawnEffects) {
-        if (!effect) continue;
+        if (!effect || !effect->BringsToRest()) continue;
         starts += std::max(effect->secondsToWaitToStart, 0.0f);
         longest = std::max(longest, starts + effect->AnimationSeconds());
     }

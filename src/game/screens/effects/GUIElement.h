@@ -42,8 +42,8 @@ public:
     /// Starts the exit effects at once (or makes the element vanish when it has none).
     void disappear();
 
-    /// True while this element's entrance routine runs or one of its entrance effects is still
-    /// bringing it to rest.
+    /// True until the element's entrance has brought it to rest: while the entrance waits or still
+    /// has a pop-in to start, and while a pop-in runs. A pulse that follows does not count.
     bool Entering() const;
     /// The longest the entrance takes from its start until it has settled, seconds on the
     /// screen's clock, not counting frames.
@@ -57,6 +57,9 @@ private:
     /// The canvas that ran the entrance, and that entrance.
     platform::Ref<GUICanvas> entranceOwner_;
     platform::RoutineHandle entrance_;
+    /// Set by the entrance once no effect left to start brings the element to rest.
+    bool restReached_ = false;
+    bool RestEffectsFrom(std::size_t first) const;
 };
 
 }  // namespace vellix
