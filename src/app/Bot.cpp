@@ -75,8 +75,10 @@ bool Bot::DismissCoveringScreen(platform::Engine& engine) {
     const auto shown = [](platform::Behaviour* screen) { return screen && screen->Owner().ActiveInHierarchy(); };
     const GUIManager* screens = GUIManager::instance.Get();
     if (!screens || (!shown(screens->tutorialGUI.Get()) && !shown(screens->pauseGUI.Get()))) return false;
-    // Like a player, close the screen with its close button; give each click time to land.
-    if (engine.FrameCount() >= nextDismissFrame_) {
+    // Like a player, close the screen with its close button once it has popped in; give each
+    // click time to land.
+    const platform::SceneObject* close = ScenarioRunner::FindClickable("CloseButton");
+    if (engine.FrameCount() >= nextDismissFrame_ && close && ScenarioRunner::Settled(*close)) {
         ScenarioRunner::ClickObjectNamed("CloseButton");
         nextDismissFrame_ = engine.FrameCount() + 30;
     }

@@ -3,12 +3,14 @@
 #include <exception>
 #include <string>
 
+#include "game/screens/effects/GUICanvas.h"
 #include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/OverlayLayer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
 namespace vellix {
@@ -26,14 +28,18 @@ void ScenarioRunner::BeginFrame(platform::Engine& engine) {
     // The frame about to run ends at UnscaledTime + its step: commands due by then run now.
     const double frameEnd = engine.UnscaledTime() + engine.FixedFrameStep() + 1e-9;
     const auto& commands = script_.Commands();
-    while (next_ < commands.size() && commands[next_].at <= frameEnd) RunGuarded(commands[next_++]);
+    if (KeepWaiting(frameEnd)) return;
+    while (next_ < commands.size() && commands[next_].at <= frameEnd) {
+        RunGuarded(commands[next_++], frameEnd);
+        if (pendingClick_) return;  // the rest follows the click
+    }
 }
 
-void ScenarioRunner::RunGuarded(const ScenarioCommand& command) {
+void ScenarioRunner::RunGuarded(const ScenarioCommand& command, double now) {
     // A command that fails (a refused preference write while starting a run) is logged; the
     // script and the game go on, as they would after a player's click.
     try {
-        Run(command);
+        Run(command, now);
     } catch (const std::exception& error) {
         platform::Log::Error("Scenario: the command of line " + std::to_string(command.line) + " failed: " + error.what());
     } catch (...) {
@@ -41,11 +47,45 @@ void ScenarioRunner::RunGuarded(const ScenarioCommand& command) {
     }
 }
 
-bool ScenarioRunner::ClickObjectNamed(const std::string& name) {
+platform::SceneObject* ScenarioRunner::FindClickable(const std::string& name) {
     // An open overlay (a dialog) takes the pointer first, so its buttons are looked for first.
     platform::OverlayLayer* overlays = platform::OverlayLayer::Current();
     platform::SceneObject* object = overlays ? overlays->Contents().Find(name) : nullptr;
-    if (!object) object = platform::Engine::Current().ActiveScene().Find(name);
+    return object ? object : platform::Engine::Current().ActiveScene().Find(name);
+}
+
+bool ScenarioRunner::Settled(const platform::SceneObject& object) {
+    const auto* button = object.GetComponent<platform::Button>();
+    return button && button->Pressable() && button->IsActiveAndEnabled() && !GUICanvas::InTransition(object);
+}
+
+void ScenarioRunner::RequestClick(const std::string& name, double now) {
+    platform::SceneObject* object = FindClickable(name);
+    if (object && GUICanvas::InTransition(*object)) {
+        // Waits for the entrance, two frames more for the last steps to land.
+        const double frames = 2.0 * platform::Engine::Current().FixedFrameStep();
+        pendingClick_ = PendingClick{name, now + GUICanvas::EntranceSeconds(*object) + frames};
+        KeepWaiting(now);
+        return;
+    }
+    ClickObjectNamed(name);
+}
+
+bool ScenarioRunner::KeepWaiting(double now) {
+    if (!pendingClick_) return false;
+    platform::SceneObject* object = FindClickable(pendingClick_->name);
+    if (object && !Settled(*object) && GUICanvas::InTransition(*object) && now < pendingClick_->deadline) return true;
+    if (object && !Settled(*object)) {
+        platform::Log::Warning("Scenario: button '" + pendingClick_->name + "' did not become pressable in time");
+    }
+    const std::string name = pendingClick_->name;
+    pendingClick_.reset();
+    ClickObjectNamed(name);
+    return false;
+}
+
+bool ScenarioRunner::ClickObjectNamed(const std::string& name) {
+    platform::SceneObject* object = FindClickable(name);
     auto* rect = object ? object->GetComponent<platform::RectTransform>() : nullptr;
     if (!rect) {
         platform::Log::Warning("Scenario: no active button named '" + name + "'");
@@ -58,7 +98,7 @@ bool ScenarioRunner::ClickObjectNamed(const std::string& name) {
     return true;
 }
 
-void ScenarioRunner::Run(const ScenarioCommand& command) {
+void ScenarioRunner::Run(const ScenarioCommand& command, double now) {
     using Kind = ScenarioCommand::Kind;
     switch (command.kind) {
         case Kind::Press:
@@ -78,7 +118,7 @@ void ScenarioRunner::Run(const ScenarioCommand& command) {
             Input::QueueKeyDown(command.key);
             Input::QueueKeyUp(command.key);
             break;
-        case Kind::Click: ClickObjectNamed(command.argument); break;
+        case Kind::Click: RequestClick(command.argument, now); break;
         case Kind::StartGame:
             if (actions_.startGame) actions_.startGame();
             break;

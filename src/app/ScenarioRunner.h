@@ -1,16 +1,26 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/ScenarioScript.h"
 #include "platform/engine/EngineModule.h"
+
+namespace platform {
+class SceneObject;
+}
 
 namespace vellix {
 
 /// Plays a scenario script into the frame loop: at the start of each frame it carries out the
 /// commands whose time has come, feeding pointer and key events through the same input queue real
 /// events use. Add it before the input module so that its events are latched in the same frame.
+///
+/// A click on a button whose screen is still animating it in waits until the button has settled
+/// (at most its entrance time, then it warns and clicks anyway); the commands after it wait too,
+/// so that a script's steps keep their order.
+///
 /// A command that throws is logged and the script goes on with the next one.
 class ScenarioRunner : public platform::EngineModule {
 public:
@@ -23,7 +33,7 @@ public:
     ScenarioRunner(ScenarioScript script, Actions actions);
 
     /// True once every command has been carried out.
-    bool Finished() const { return next_ >= script_.Commands().size(); }
+    bool Finished() const { return next_ >= script_.Commands().size() && !pendingClick_; }
     /// Time of the last command, seconds.
     double EndTime() const;
 
@@ -32,14 +42,26 @@ public:
     /// Presses and releases the pointer at the centre of the active button object of that name;
     /// false (logged) when there is none.
     static bool ClickObjectNamed(const std::string& name);
+    /// The active object of that name that a click would press (an open dialog's first).
+    static platform::SceneObject* FindClickable(const std::string& name);
+    /// True when the object's button takes a press now and no entrance or exit is moving it.
+    static bool Settled(const platform::SceneObject& object);
 
 private:
-    void RunGuarded(const ScenarioCommand& command);
-    void Run(const ScenarioCommand& command);
+    struct PendingClick {
+        std::string name;
+        double deadline;  ///< unscaled seconds
+    };
+    void RunGuarded(const ScenarioCommand& command, double now);
+    void Run(const ScenarioCommand& command, double now);
+    void RequestClick(const std::string& name, double now);
+    /// Clicks the waiting button once it has settled or its time is up; true while it still waits.
+    bool KeepWaiting(double now);
 
     ScenarioScript script_;
     Actions actions_;
     std::size_t next_ = 0;
+    std::optional<PendingClick> pendingClick_;
 };
 
 }  // namespace vellix

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "app/ElementsDump.h"
 #include "app/PowerupDump.h"
 #include "app/ShopDump.h"
 #include "app/SocialDump.h"
@@ -246,6 +247,7 @@ json StateDump::Capture() {
     dump["shop"] = ShopDump();
     dump.update(PowerupDump::Capture());
     dump.update(SocialDump::Capture());
+    dump.update(ElementsDump::Capture());
     dump["log"] = LogAsJson();
     return dump;
 }

@@ -91,10 +91,14 @@ protected:
         }
         return true;
     }
-    /// Clicks the button of that name as soon as it is there (screens animate in first).
+    /// Clicks the button of that name as soon as it has settled (screens animate in first).
     bool ClickWhenShown(const std::string& name) {
         platform::LogCapture quiet;
-        const bool clicked = RunUntil([&] { return ScenarioRunner::ClickObjectNamed(name); }, 20.0);
+        const bool settled = RunUntil([&] {
+            const platform::SceneObject* object = ScenarioRunner::FindClickable(name);
+            return object && ScenarioRunner::Settled(*object);
+        }, 20.0);
+        const bool clicked = settled && ScenarioRunner::ClickObjectNamed(name);
         driver_->RunFrames(2);
         return clicked;
     }

@@ -5,6 +5,7 @@
 #include "game/screens/GameOverGUI.h"
 #include "game/screens/NewBestBadge.h"
 #include "game/screens/UiKit.h"
+#include "game/screens/effects/ScreenMotion.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -72,6 +73,9 @@ void GameOverScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& bui
     gameOver->diamondText = AddText(scene, screen.frame, "DiamondText", "0", {32, kSky, true, TextAlignment::Left},
                                     {30.0f, 35.0f}, {70.0f, 44.0f});
     AddButtons(scene, art, screen.frame, gameOver, built);
+    motion::AnimateScreen(screen.root);
+    motion::PopInChildren(screen.frame, {.stagger = 0.035f});
+    motion::AddBreathing(screen.frame->FindChild("PlayButton"));
     AddNewBestBadge(scene, screen.frame);
     built.gameOver = gameOver;
 }

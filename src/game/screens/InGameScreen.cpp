@@ -5,6 +5,7 @@
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/InGameGUI.h"
 #include "game/screens/UiKit.h"
+#include "game/screens/effects/ScreenMotion.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -31,6 +32,9 @@ void InGameScreen::Build(platform::Scene& scene, const ScreenArt& art, BuiltScre
     AddButton(scene, screen.frame, "PauseButton", ButtonShape::Round, {-75.0f, -100.0f}, {64.0f, 64.0f},
               {kMutedButton.WithAlpha(0.85f), art.pause, "", kInk}, topRight)
         ->AddClickHandler(Calls(inGame, &InGameGUI::OnPauseButtonClick));
+    motion::AnimateScreen(screen.root);
+    motion::PopInChildren(screen.frame, {.stagger = 0.05f});
+    // Built after the pop-in: the rising points texts animate by themselves.
     PointEffectScene::Build(scene, screen.frame);
     built.inGame = inGame;
 }

@@ -6,7 +6,9 @@
 #include "game/art/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/MainMenuGUI.h"
+#include "game/screens/MenuDecorations.h"
 #include "game/screens/UiKit.h"
+#include "game/screens/effects/ScreenMotion.h"
 #include "game/services/FBLikeToUnlock.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/scene/SceneObject.h"
@@ -68,6 +70,11 @@ void MainMenuScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& bui
     AddText(scene, screen.frame, "Hint", "Drag the bar to keep the balls in play", {20, kMutedInk},
             {0.0f, -430.0f}, {500.0f, 30.0f});
     AddLikeButton(scene, screen.frame);
+    motion::AnimateScreen(screen.root);
+    // Quick enough that the play button has settled within half a second of the menu showing.
+    motion::PopInChildren(screen.frame, {.stagger = 0.02f, .velocity = 8.0f});
+    motion::AddBreathing(screen.frame->FindChild("PlayButton"));
+    MenuDecorations::Attach(scene, screen);
     // The one screen shown at load; its captions are taken now, from the labels bound above.
     screen.root->SetActive(true);
     built.mainMenu = menu;

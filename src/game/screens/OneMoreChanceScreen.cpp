@@ -4,6 +4,7 @@
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/OneMoreChanceGUI.h"
 #include "game/screens/UiKit.h"
+#include "game/screens/effects/ScreenMotion.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -27,6 +28,9 @@ void OneMoreChanceScreen::Build(platform::Scene& scene, const ScreenArt& art, Bu
     AddButton(scene, screen.frame, "GameOverButton", ButtonShape::Wide, {0.0f, -120.0f}, {300.0f, 84.0f},
               {kMutedButton, art.close, "NO THANKS", kInk, 26})
         ->AddClickHandler(Calls(oneMoreChance, &OneMoreChanceGUI::OnGameOverButtonClick));
+    motion::AnimateScreen(screen.root);
+    motion::PopInChildren(screen.frame, {.stagger = 0.05f});
+    motion::AddBreathing(screen.frame->FindChild("OneMoreChanceButton"));
     built.oneMoreChance = oneMoreChance;
 }
 

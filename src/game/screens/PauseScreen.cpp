@@ -4,6 +4,7 @@
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/PauseGUI.h"
 #include "game/screens/UiKit.h"
+#include "game/screens/effects/ScreenMotion.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -32,6 +33,9 @@ void PauseScreen::Build(platform::Scene& scene, const ScreenArt& art, BuiltScree
     pause->soundDisabledImage = art.soundOffButton;
     AddCaption(scene, screen.frame, "SOUND", {135.0f, -80.0f});
     AddText(scene, screen.frame, "Hint", "Esc to resume", {20, kMutedInk}, {0.0f, -140.0f}, {400.0f, 30.0f});
+    // Shown over a frozen game: its animations run on unscaled time.
+    motion::AnimateScreen(screen.root, true);
+    motion::PopInChildren(screen.frame, {.stagger = 0.025f});
     built.pause = pause;
 }
 

@@ -8,6 +8,7 @@
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/ShopGUI.h"
+#include "game/screens/effects/ScreenMotion.h"
 #include "game/shop/ShopStage.h"
 #include "platform/core/Math.h"
 #include "platform/render/SpriteFactory.h"
@@ -142,6 +143,8 @@ void BuildShopScreen(Scene& scene, const ScreenArt& art, const BuiltScreens& bui
     BuildHeader(scene, art, frame, shop);
     BuildSelection(scene, art, frame, shop);
     BuildButtons(scene, art, frame, shop);
+    motion::AnimateScreen(root);
+    motion::PopInChildren(frame, {.stagger = 0.03f});
     built.router->shopGUI = shop;
     SetShopAvailable(built, true);
 }

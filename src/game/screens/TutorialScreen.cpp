@@ -6,6 +6,7 @@
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/TutorialGUI.h"
 #include "game/screens/UiKit.h"
+#include "game/screens/effects/ScreenMotion.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -80,6 +81,10 @@ void TutorialScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& bui
     tutorial->soundButton->AddClickHandler(Calls(tutorial, &TutorialGUI::OnSoundButtonClick));
     tutorial->soundEnabledImage = art.soundOnButton;
     tutorial->soundDisabledImage = art.soundOffButton;
+    // Shown over a frozen game: its animations run on unscaled time.
+    motion::AnimateScreen(screen.root, true);
+    motion::PopInChildren(screen.frame, {.stagger = 0.02f});
+    motion::AddBreathing(screen.frame->FindChild("CloseButton"));
     built.tutorial = tutorial;
 }
 

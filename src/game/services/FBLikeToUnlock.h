@@ -37,7 +37,7 @@ public:
     /// True when "FACEBOOKLIKED" reads non-zero.
     bool Liked() const;
     /// The like state as last read or written, without a store read (for the like button).
-    bool IsLiked() const { return liked_; }
+    virtual bool IsLiked() const { return liked_; }
     /// "FACEBOOKLIKEDDATE", 0 when missing.
     std::int64_t GetPageLikedDate() const;
     /// Records the like: the date first, then the flag, so a refused date leaves no like.

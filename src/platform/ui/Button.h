@@ -14,9 +14,15 @@ class Button : public Component {
 public:
     Button() = default;
 
-    /// Whether presses are taken (screens make their buttons unpressable while they animate out).
-    bool Pressable() const { return pressable_; }
+    /// Whether presses are taken: only while its own flag is set and its screen allows them.
+    bool Pressable() const { return pressable_ && canvasAllows_; }
+    /// The button's own flag (a button dimmed for a reason of its own clears it).
+    bool OwnPressable() const { return pressable_; }
     void SetPressable(bool pressable) { pressable_ = pressable; }
+    /// Whether the screen the button is on lets it take presses (screens stop their buttons while
+    /// they animate out); it never overrides the button's own flag.
+    bool CanvasAllows() const { return canvasAllows_; }
+    void SetCanvasAllows(bool allows) { canvasAllows_ = allows; }
     /// Adds a handler run at every click.
     void AddClickHandler(std::function<void()> handler) { handlers_.push_back(std::move(handler)); }
     void ClearClickHandlers() { handlers_.clear(); }
@@ -29,6 +35,7 @@ private:
     friend class UiModule;
     std::vector<std::function<void()>> handlers_;
     bool pressable_ = true;
+    bool canvasAllows_ = true;
     bool pressed_ = false;
 };
 

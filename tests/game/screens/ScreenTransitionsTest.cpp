@@ -39,8 +39,7 @@ struct Transition {
 
 std::function<void(ScreensFixture&)> Clicking(const std::string& name) {
     return [name](ScreensFixture& fixture) {
-        ASSERT_TRUE(ScenarioRunner::ClickObjectNamed(name)) << name;
-        fixture.engine->RunFrames(2);
+        fixture.Click(name);
     };
 }
 

@@ -1,5 +1,9 @@
 #include "ScreensFixture.h"
 
+#include <cmath>
+
+#include "game/screens/effects/GUICanvas.h"
+
 #include <algorithm>
 
 #include "app/ScenarioRunner.h"
@@ -120,8 +124,23 @@ void ScreensFixture::Reach(Stage stage) {
 }
 
 void ScreensFixture::Click(const std::string& name) {
+    WaitUntilSettled(name);
     ASSERT_TRUE(ScenarioRunner::ClickObjectNamed(name)) << name;
     RunFrames(2);
+}
+
+int ScreensFixture::WaitUntilSettled(const std::string& name) {
+    const platform::SceneObject* object = ScenarioRunner::FindClickable(name);
+    if (!object) return 0;  // the click reports it
+    const float step = engine->FixedFrameStep();
+    const int limit = static_cast<int>(std::ceil(GUICanvas::EntranceSeconds(*object) / step)) + 2;
+    int frames = 0;
+    while (frames < limit && GUICanvas::InTransition(*object)) {
+        RunFrames(1);
+        ++frames;
+    }
+    EXPECT_FALSE(GUICanvas::InTransition(*object)) << name << " still moves after " << frames << " frames";
+    return frames;
 }
 
 void ScreensFixture::PressKey(platform::Key key) {

@@ -74,6 +74,10 @@ public:
     /// Clicks the active button of that name at its centre, through the pointer path (a press
     /// frame and a release frame).
     void Click(const std::string& name);
+    /// Runs frames until the button of that name has popped in (as a player waits for a screen to
+    /// appear), at most its entrance time plus two frames; a button still moving fails the test.
+    /// Returns the frames run.
+    int WaitUntilSettled(const std::string& name);
     /// Presses and releases a key (two frames).
     void PressKey(platform::Key key);
     void RunFrames(int count) { engine->RunFrames(count); }

@@ -134,6 +134,7 @@ TEST_F(ShopTest, TheFrameAfterAPurchaseShowsPlayInsteadOfThePrice) {
     ASSERT_TRUE(gui.selectedItemPriceText->Enabled());
     EXPECT_EQ(gui.selectedItemPriceText->GetText(), "10");
 
+    WaitUntilSettled("UnlockButton");
     ASSERT_TRUE(ScenarioRunner::ClickObjectNamed("UnlockButton"));
     RunFrames(2);  // press, then release: the click and this frame's screen step
 

@@ -19,7 +19,7 @@ namespace platform {
 namespace {
 
 /// What is done to the button (or around it) before the pointer goes down.
-enum class Arrangement { None, NotPressable, Disabled, Inactive, CoveredByPanel, LabelOnTop };
+enum class Arrangement { None, NotPressable, CanvasForbids, Disabled, Inactive, CoveredByPanel, LabelOnTop };
 
 struct PointerCase {
     const char* name;
@@ -56,6 +56,7 @@ protected:
         switch (arrangement) {
             case Arrangement::None: break;
             case Arrangement::NotPressable: button->SetPressable(false); break;
+            case Arrangement::CanvasForbids: button->SetCanvasAllows(false); break;
             case Arrangement::Disabled: button->SetEnabled(false); break;
             case Arrangement::Inactive: buttonObject->SetActive(false); break;
             case Arrangement::CoveredByPanel: {
@@ -105,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PointerCase{"press_inside_release_outside", Arrangement::None, {kInside, kOutside}, 0},
                       PointerCase{"leave_and_come_back_before_release", Arrangement::None, {kInside, kOutside, kInside}, 1},
                       PointerCase{"not_pressable", Arrangement::NotPressable, {kInside, kInside}, 0},
+                      PointerCase{"screen_forbids", Arrangement::CanvasForbids, {kInside, kInside}, 0},
                       PointerCase{"disabled", Arrangement::Disabled, {kInside, kInside}, 0},
                       PointerCase{"inactive", Arrangement::Inactive, {kInside, kInside}, 0},
                       PointerCase{"under_a_panel_drawn_later", Arrangement::CoveredByPanel, {kInside, kInside}, 0},
