@@ -22,6 +22,8 @@ struct GameOptions {
     std::optional<std::string> script;
     std::optional<std::string> dumpState;
     bool firstRun = false;  ///< headless: show the first-run tutorial as a window run does
+    /// Who serves ads: "house", "test" or "off"; by default "test" headless, "house" in a window.
+    std::optional<std::string> ads;
 };
 
 /// What a headless run did, printed at its end.

@@ -34,6 +34,10 @@ public:
 
 private:
     void Run(const ScenarioCommand& command);
+    /// The "video" command: ends the rewarded video showing now with that outcome.
+    static void EndVideo(const std::string& outcome);
+    /// The "adfill" command: the test provider's fill.
+    static void SetAdFill(bool fill);
 
     ScenarioScript script_;
     Actions actions_;

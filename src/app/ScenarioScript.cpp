@@ -80,6 +80,14 @@ std::optional<ScenarioScript> ScenarioScript::Parse(const std::string& text, std
         } else if (verb == "powerup") {
             command.kind = Kind::Powerup;
             if (!(in >> command.argument)) return fail("expected a power-up kind after 'powerup'");
+        } else if (verb == "video" || verb == "adfill") {
+            const bool video = verb == "video";
+            command.kind = video ? Kind::Video : Kind::AdFill;
+            in >> command.argument;
+            const std::string& a = command.argument;
+            if (video ? !(a == "finish" || a == "skip" || a == "fail") : !(a == "on" || a == "off")) {
+                return fail(video ? "expected 'video finish|skip|fail'" : "expected 'adfill on|off'");
+            }
         } else {
             return fail("unknown command '" + verb + "'");
         }

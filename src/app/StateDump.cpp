@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "app/AdsDump.h"
 #include "app/PowerupDump.h"
 #include "app/ShopDump.h"
 #include "game/balls/Ball.h"
@@ -243,6 +244,7 @@ json StateDump::Capture() {
                           {"deathsTimer", statistics.deathsTimer}};
     dump["sounds"] = SoundsAsJson();
     dump["shop"] = ShopDump();
+    dump["ads"] = AdsDump();
     dump.update(PowerupDump::Capture());
     dump["log"] = LogAsJson();
     return dump;

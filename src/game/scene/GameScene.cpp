@@ -23,6 +23,7 @@
 #include "game/scene/GameLayers.h"
 #include "game/scene/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
+#include "game/services/AdsSetup.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsLayers.h"
@@ -257,6 +258,7 @@ void GameScene::Build(Scene& scene) {
     BuildReturnZone(scene);
     PowerupScene::Build(scene);
     BuildScreens(scene, ScreenArt::Shared());
+    AdsSetup::Build(scene);
 }
 
 }  // namespace vellix
