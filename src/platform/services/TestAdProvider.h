@@ -13,7 +13,7 @@ class TestAdProvider : public AdProvider {
 public:
     std::string Name() const override { return "test"; }
     AdAnswer Answer(AdFormat format) override;
-    double LoadSeconds(AdFormat format) const override { return loadSeconds_.load(); }
+    double LoadSeconds(AdFormat /*format*/) const override { return loadSeconds_.load(); }
     double VideoSeconds() const override { return videoSeconds_.load(); }
     bool ShowFails() const override { return showFails_.load(); }
 
