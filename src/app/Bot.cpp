@@ -7,6 +7,9 @@
 #include "game/balls/BallsManager.h"
 #include "game/gameflow/VellixGameManager.h"
 #include "game/screens/GUIManager.h"
+#include "game/screens/MainMenuGUI.h"
+#include "game/screens/OneMoreChanceGUI.h"
+#include "game/screens/GameOverGUI.h"
 #include "game/screens/PauseGUI.h"
 #include "game/screens/TutorialGUI.h"
 #include "app/ScenarioRunner.h"
@@ -14,6 +17,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/RigidBody2D.h"
+#include "platform/services/AdLayer.h"
 
 namespace vellix {
 
@@ -85,8 +89,64 @@ bool Bot::DismissCoveringScreen(platform::Engine& engine) {
     return true;
 }
 
+namespace {
+/// Seconds the bot looks at the game-over screen before it plays again (a headless run without
+/// --seconds has ended by then, with the first run's score).
+constexpr double kSecondsBeforePlayingAgain = 4.0;
+
+bool Shown(const platform::Behaviour* screen) { return screen && screen->Owner().ActiveInHierarchy(); }
+}  // namespace
+
+void Bot::ClickNow(platform::Engine& engine, const char* button) {
+    if (engine.FrameCount() < nextBreakClickFrame_) return;
+    // As a player would, wait until the button has popped in and takes presses.
+    const platform::SceneObject* target = ScenarioRunner::FindClickable(button);
+    if (!target || !ScenarioRunner::Settled(*target)) return;
+    ScenarioRunner::ClickObjectNamed(button);
+    nextBreakClickFrame_ = engine.FrameCount() + 30;
+}
+
+void Bot::ReleasePointer() {
+    const float pressY = static_cast<float>(platform::Screen::Height()) * 0.1f;
+    if (holding_) Input::QueuePointerUp({anchorPointerX_, pressY});
+    holding_ = false;
+    target_.reset();
+}
+
+bool Bot::GetThroughBreak(platform::Engine& engine) {
+    const platform::AdLayer* ads = platform::AdLayer::Current();
+    const auto showing = ads ? ads->ShowingNow() : std::nullopt;
+    if (showing && showing->format == platform::AdFormat::Interstitial) {
+        if (showing->closeIn <= 0.0) ClickNow(engine, "CloseAdButton");
+        return true;
+    }
+    if (showing) return true;  // a video: watched to its end
+    const GUIManager* screens = GUIManager::instance.Get();
+    const VellixGameManager* manager = VellixGameManager::instance.Get();
+    if (!screens || !manager) return false;
+    if (Shown(screens->oneMoreChanceGUI.Get())) {
+        ClickNow(engine, "OneMoreChanceButton");
+        return true;
+    }
+    if (manager->gameState == VellixGameManager::GameState::gameover && Shown(screens->gameOverGUI.Get())) {
+        if (!gameOverSeenAt_) gameOverSeenAt_ = engine.UnscaledTime();
+        if (engine.UnscaledTime() - *gameOverSeenAt_ >= kSecondsBeforePlayingAgain) ClickNow(engine, "PlayButton");
+        return true;
+    }
+    gameOverSeenAt_.reset();
+    if (manager->gameState == VellixGameManager::GameState::menu && Shown(screens->mainMenuGUI.Get())) {
+        ClickNow(engine, "PlayButton");
+        return true;
+    }
+    return false;
+}
+
 void Bot::BeginFrame(platform::Engine& engine) {
     if (DismissCoveringScreen(engine)) return;
+    if (GetThroughBreak(engine)) {
+        ReleasePointer();
+        return;
+    }
     VellixGameManager* manager = VellixGameManager::instance.Get();
     platform::SceneObject* bar = engine.ActiveScene().Find("Bar");
     const bool playing = manager && manager->gameState == VellixGameManager::GameState::game && bar;

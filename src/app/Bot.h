@@ -48,6 +48,14 @@ private:
     std::optional<float> ChooseTarget() const;
     /// Closes the tutorial or pause screen when one covers the run; true while one does.
     bool DismissCoveringScreen(platform::Engine& engine);
+    /// Gets through what comes between runs as a player would: closes an interstitial once its
+    /// countdown allows, watches a video to its end, takes the second chance, and a while after a
+    /// game over plays again from the game-over screen and the menu. True while one of them holds
+    /// the screen.
+    bool GetThroughBreak(platform::Engine& engine);
+    /// Clicks the button of that name, at most every half second (each click needs time to land).
+    void ClickNow(platform::Engine& engine, const char* button);
+    void ReleasePointer();
 
     Settings settings_;
     bool holding_ = false;
@@ -55,6 +63,9 @@ private:
     float anchorBarX_ = 0.0f;
     std::optional<float> target_;
     std::uint64_t nextDismissFrame_ = 0;
+    std::uint64_t nextBreakClickFrame_ = 0;
+    /// Unscaled time at which the game-over screen was first seen up, uncovered.
+    std::optional<double> gameOverSeenAt_;
 };
 
 }  // namespace vellix

@@ -116,6 +116,9 @@ void AddOptions(CLI::App& app, GameOptions& options) {
     app.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame to this file")->check(Check(CheckWritableFile));
     app.add_flag("--json", options.json, "Print the headless summary as one JSON object");
     app.add_option("--script", options.script, "Play a scenario script (see the README)")->check(Check(CheckScript));
+    app.add_option("--ads", options.ads, "Ads: house (the game's own promotions), test (scriptable) or off; "
+                                         "headless default test, window default house")
+        ->check(CLI::IsMember({"house", "test", "off"}));
     app.add_option("--dump-state", options.dumpState, "Write a JSON state dump to this file at the end")
         ->check(Check(CheckWritableFile));
 }

@@ -23,9 +23,11 @@
 #include "game/art/WindowIcon.h"
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/TutorialGUI.h"
+#include "game/services/AdNetworks.h"
 #include "game/powerups/PowerupStatistics.h"
 #include "game/stats/RunStatistics.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
@@ -33,10 +35,12 @@
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/SqlitePrefsStore.h"
-#include "platform/core/DeviceClock.h"
-#include "platform/services/ScoreTable.h"
 #include "platform/render/SpriteFactory.h"
+#include "platform/services/AdLayer.h"
+#include "platform/services/HouseAdProvider.h"
+#include "platform/services/ScoreTable.h"
 #include "platform/services/SettingsFile.h"
+#include "platform/services/TestAdProvider.h"
 
 namespace vellix {
 
@@ -99,8 +103,22 @@ std::optional<ScenarioScript> LoadScript(const std::optional<std::string>& path)
 
 /// The game scene with its physics and audio, and in front of the input the scenario runner
 /// and the bot when asked for; `runner` is told where the runner went.
+/// The ad layer of a run: the provider chosen (none with "off"), its pacing of the close button
+/// from the settings file; headless runs wait for its worker so that they play the same every time.
+std::unique_ptr<platform::AdLayer> MakeAdLayer(const std::string& choice, bool headless) {
+    if (choice == "off") return nullptr;
+    const platform::SettingsFile& settings = platform::SettingsFile::Shared();
+    platform::AdLayer::Settings layer;
+    layer.closeButtonSeconds = settings.Number("ads.closeButtonSeconds", 5.0, 0.0, 60.0);
+    layer.waitForWorker = headless;
+    std::unique_ptr<platform::AdProvider> provider;
+    if (choice == "house") provider = std::make_unique<platform::HouseAdProvider>(settings.Number("ads.videoSeconds", 10.0, 1.0, 120.0));
+    else provider = std::make_unique<platform::TestAdProvider>();
+    return std::make_unique<platform::AdLayer>(std::move(provider), layer);
+}
+
 EngineSetup GameSetup(const std::optional<ScenarioScript>& script, bool bot, platform::AudioOutput audio,
-                      ScenarioRunner** runner) {
+                      ScenarioRunner** runner, std::string ads, bool headless) {
     EngineSetup setup;
     setup.buildScene = &GameScene::Build;
     setup.prepareArt = [] {
@@ -115,9 +133,10 @@ EngineSetup GameSetup(const std::optional<ScenarioScript>& script, bool bot, pla
         }
         if (bot) engine.AddModule(std::make_unique<Bot>());
     };
-    setup.addSimulation = [audio](platform::Engine& engine) {
+    setup.addSimulation = [audio, ads, headless](platform::Engine& engine) {
         engine.AddModule(std::make_unique<platform::PhysicsModule>());
         engine.AddModule(std::make_unique<platform::AudioModule>(audio));
+        if (auto layer = MakeAdLayer(ads, headless)) engine.AddModule(std::move(layer));
     };
     return setup;
 }
@@ -203,7 +222,9 @@ RunSummary GameApp::RunHeadless() {
     const std::optional<ScenarioScript> script = LoadScript(options_.script);
     GameOverWatch* watch = nullptr;
     ScenarioRunner* runner = nullptr;
-    EngineSetup setup = GameSetup(script, options_.bot, platform::AudioOutput::Silent, &runner);
+    AdNetworks::ResetProcessCounters();
+    EngineSetup setup =
+        GameSetup(script, options_.bot, platform::AudioOutput::Silent, &runner, options_.ads.value_or("test"), true);
     setup.addOverlays = [&watch](platform::Engine& engine) { watch = engine.AddModule(std::make_unique<GameOverWatch>()); };
 
     HeadlessDriver driver(HeadlessDriver::Settings{540, 960, options_.screenshot.has_value()});
@@ -258,7 +279,8 @@ int GameApp::RunWindowed() {
     }
     const std::optional<ScenarioScript> script = LoadScript(options_.script);
     ScenarioRunner* runner = nullptr;
-    const EngineSetup setup = GameSetup(script, options_.bot, platform::AudioOutput::Automatic, &runner);
+    const EngineSetup setup = GameSetup(script, options_.bot, platform::AudioOutput::Automatic, &runner,
+                                        options_.ads.value_or("house"), false);
     driver.Start(setup);
     if (options_.start) StartRunFromMenu();
     driver.Run(options_.seconds.value_or(0.0));

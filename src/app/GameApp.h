@@ -23,6 +23,8 @@ struct GameOptions {
     std::optional<std::string> dumpState;
     bool firstRun = false;  ///< headless: show the first-run tutorial as a window run does
     std::optional<std::int64_t> clock;  ///< the wall clock's start, Unix seconds (runs on with game time)
+    /// Who serves ads: "house", "test" or "off"; by default "test" headless, "house" in a window.
+    std::optional<std::string> ads;
 };
 
 /// What a headless run did, printed at its end.

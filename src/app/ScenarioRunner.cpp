@@ -9,8 +9,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/AdLayer.h"
 #include "platform/services/OverlayLayer.h"
 #include "platform/ui/Button.h"
+#include "platform/services/TestAdProvider.h"
 #include "platform/ui/RectTransform.h"
 
 namespace vellix {
@@ -98,6 +100,20 @@ bool ScenarioRunner::ClickObjectNamed(const std::string& name) {
     return true;
 }
 
+void ScenarioRunner::EndVideo(const std::string& outcome) {
+    using platform::AdOutcome;
+    platform::AdLayer* layer = platform::AdLayer::Current();
+    const AdOutcome ending = outcome == "finish" ? AdOutcome::Finished : outcome == "skip" ? AdOutcome::Skipped : AdOutcome::Failed;
+    if (!layer || !layer->EndVideo(ending)) platform::Log::Warning("Scenario: no rewarded video is showing");
+}
+
+void ScenarioRunner::SetAdFill(bool fill) {
+    platform::AdLayer* layer = platform::AdLayer::Current();
+    auto* test = layer ? dynamic_cast<platform::TestAdProvider*>(&layer->Provider()) : nullptr;
+    if (test) test->SetFill(fill);
+    else platform::Log::Warning("Scenario: 'adfill' needs the test ad provider (--ads test)");
+}
+
 void ScenarioRunner::Run(const ScenarioCommand& command, double now) {
     using Kind = ScenarioCommand::Kind;
     switch (command.kind) {
@@ -129,6 +145,8 @@ void ScenarioRunner::Run(const ScenarioCommand& command, double now) {
             if (actions_.powerup) actions_.powerup(command.argument);
             break;
         case Kind::Clock: platform::DeviceClock::Advance(command.seconds); break;
+        case Kind::Video: EndVideo(command.argument); break;
+        case Kind::AdFill: SetAdFill(command.argument == "on"); break;
     }
 }
 

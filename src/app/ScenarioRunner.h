@@ -57,6 +57,10 @@ private:
     void RequestClick(const std::string& name, double now);
     /// Clicks the waiting button once it has settled or its time is up; true while it still waits.
     bool KeepWaiting(double now);
+    /// The "video" command: ends the rewarded video showing now with that outcome.
+    static void EndVideo(const std::string& outcome);
+    /// The "adfill" command: the test provider's fill.
+    static void SetAdFill(bool fill);
 
     ScenarioScript script_;
     Actions actions_;

@@ -94,6 +94,14 @@ std::optional<ScenarioScript> ScenarioScript::Parse(const std::string& text, std
             std::string amount;
             in >> amount;
             if (!ReadClockStep(amount, command.seconds)) return fail("expected 'clock +<whole seconds>'");
+        } else if (verb == "video" || verb == "adfill") {
+            const bool video = verb == "video";
+            command.kind = video ? Kind::Video : Kind::AdFill;
+            in >> command.argument;
+            const std::string& a = command.argument;
+            if (video ? !(a == "finish" || a == "skip" || a == "fail") : !(a == "on" || a == "off")) {
+                return fail(video ? "expected 'video finish|skip|fail'" : "expected 'adfill on|off'");
+            }
         } else {
             return fail("unknown command '" + verb + "'");
         }

@@ -12,12 +12,13 @@ namespace vellix {
 
 /// One timed command of a scenario script.
 struct ScenarioCommand {
-    enum class Kind { Press, Move, Release, Tap, KeyDown, KeyUp, KeyPress, Click, StartGame, Dump, Powerup, Clock };
+    enum class Kind { Press, Move, Release, Tap, KeyDown, KeyUp, KeyPress, Click, StartGame, Dump, Powerup, Clock, Video, AdFill };
     double at = 0.0;              ///< seconds since the run began (unscaled, so pauses do not stall scripts)
     Kind kind = Kind::Tap;
     platform::Vec2 pixels;        ///< screen pixels, origin bottom-left (pointer commands)
     platform::Key key = platform::Key::Count;
-    std::string argument;         ///< object name (Click), file (Dump) or power-up kind (Powerup)
+    std::string argument;         ///< object name (Click), file (Dump), power-up kind (Powerup),
+                                  ///< finish|skip|fail (Video) or on|off (AdFill)
     std::int64_t seconds = 0;     ///< how far the wall clock moves (Clock)
     int line = 0;
 };
@@ -33,6 +34,8 @@ struct ScenarioCommand {
 ///   at <seconds> dump <file.json>    writes the state dump
 ///   at <seconds> powerup <KIND>      places that power-up kind (MoreBalls, pwr_MoreBalls, ...) through the spawner
 ///   at <seconds> clock +<SECONDS>    moves the game's wall clock forward by whole seconds
+///   at <seconds> video finish|skip|fail   ends the rewarded video showing now with that outcome
+///   at <seconds> adfill on|off       whether the scriptable ad provider fills loads
 class ScenarioScript {
 public:
     /// Parses script text; on a bad line returns nothing and sets error to "line N: why".

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "app/AdsDump.h"
 #include "app/ElementsDump.h"
 #include "app/PowerupDump.h"
 #include "app/ShopDump.h"
@@ -245,6 +246,7 @@ json StateDump::Capture() {
                           {"deathsTimer", statistics.deathsTimer}};
     dump["sounds"] = SoundsAsJson();
     dump["shop"] = ShopDump();
+    dump["ads"] = AdsDump();
     dump.update(PowerupDump::Capture());
     dump.update(SocialDump::Capture());
     dump.update(ElementsDump::Capture());

@@ -172,8 +172,19 @@ TEST_F(ScenarioRun, DrawingEveryFrameLeavesTheRunUnchanged) {
     EXPECT_TRUE(fs::exists(folder_ / "drawn.png"));
     EXPECT_GT(undrawnSummary["barHits"].get<int>(), 0);
     EXPECT_EQ(drawnSummary, undrawnSummary);
+    // The log holds every line since the process started: the second run adds its own lines to
+    // those of the first, and they must be the same lines.
+    json undrawn = undrawnDump, drawn = drawnDump;
+    const json undrawnLog = undrawn["log"], drawnLog = drawn["log"];
+    undrawn.erase("log");
+    drawn.erase("log");
+    ASSERT_GE(drawnLog.size(), undrawnLog.size());
+    const std::size_t added = drawnLog.size() - undrawnLog.size();
+    ASSERT_LE(added, undrawnLog.size());
+    EXPECT_EQ(json(std::vector<json>(drawnLog.end() - static_cast<std::ptrdiff_t>(added), drawnLog.end())),
+              json(std::vector<json>(undrawnLog.end() - static_cast<std::ptrdiff_t>(added), undrawnLog.end())));
     // The differences alone, as a JSON patch: a whole dump is too long to read.
-    EXPECT_EQ(json::diff(undrawnDump, drawnDump), json::array());
+    EXPECT_EQ(json::diff(undrawn, drawn), json::array());
 }
 
 /// The entry of the ball with that id in a dump's ball list, or null.
@@ -244,7 +255,7 @@ TEST_F(ScenarioRun, DumpsShowTheBallsTheQueueTheBarTheSoundsAndEveryLabel) {
     const json over = Dump("over.json");
     ASSERT_EQ(over["gameState"], "gameover");
     const std::pair<const char*, const char*> overTexts[] = {
-        {"GameOverGUI/PlayButton/Label", "PLAY"},        {"GameOverGUI/GetCoinButton/Label", "FREE"},
+        {"GameOverGUI/PlayButton/Label", "PLAY"},        {"GameOverGUI/GetCoinButton/Label", "+75\u201399"},
         {"GameOverGUI/BallShopButton/Label", "SKINS"},   {"GameOverGUI/LeaderboardButton/Label", "RANKS"},
         {"GameOverGUI/ShareButton/Label", "SHARE"},
     };

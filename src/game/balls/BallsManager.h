@@ -87,8 +87,10 @@ public:
     /// Balls that have died in this scene, read-only (state dumps and statistics).
     int DeadBallCount() const { return deadBalls; }
 
-private:
+    /// Spawns a batch like the one at the start of a run (the second chance brings a fresh one).
     void SpawnStartingBatch();
+
+private:
     void RefreshBallSprite();
     void ShowSkinOnEveryBall();
     /// The sprite last handed to every ball.

@@ -1,12 +1,15 @@
 #include "game/gameflow/VellixGameManager.h"
 
+#include "game/balls/BallsManager.h"
 #include "game/gameflow/GameEventsCollection.h"
 #include "game/gameflow/ScoreHandler.h"
 #include "game/feedback/SoundsManager.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/InGameGUI.h"
+#include "game/screens/OneMoreChanceGUI.h"
 #include "game/services/AdNetworks.h"
 #include "game/services/Leaderboard.h"
+#include "game/services/RewardedVideoAds.h"
 #include "platform/engine/Engine.h"
 
 namespace vellix {
@@ -42,7 +45,37 @@ void VellixGameManager::ResetGame(bool resetScore, bool resetOneMoreChance) {
 void VellixGameManager::GameOver(float delay) {
     // The hub and the second-chance screen may both ask; only the first ends the run.
     if (gameState == GameState::gameover) return;
+    if (OfferSecondChance()) return;
+    ThawPlay();
     StartRoutine(GameOverRoutine(delay));
+}
+
+// --- Second chance ------------------------------------------------------------------------------
+
+bool VellixGameManager::OfferSecondChance() {
+    const RewardedVideoAds* videos = RewardedVideoAds::instance.Get();
+    GUIManager* gui = GUIManager::instance.Get();
+    if (gameState != GameState::game || oneMoreChanceUsed || !videos || !videos->IsVideoReady() || !gui ||
+        !gui->oneMoreChanceGUI) {
+        return false;
+    }
+    // Play stands still under the screen: nothing moves or dies while the player decides.
+    playFrozen_ = true;
+    platform::Time::SetTimeScale(0.0f);
+    gui->ShowOneMoreChanceGUI();
+    return true;
+}
+
+void VellixGameManager::ResumeAfterSecondChance() {
+    ThawPlay();
+    if (BallsManager* balls = BallsManager::instance.Get()) balls->SpawnStartingBatch();
+    if (GameEventsCollection* events = GameEventsCollection::instance.Get()) events->StartGame();
+}
+
+void VellixGameManager::ThawPlay() {
+    if (!playFrozen_) return;
+    playFrozen_ = false;
+    platform::Time::SetTimeScale(1.0f);
 }
 
 platform::StepRoutine VellixGameManager::GameOverRoutine(float delay) {

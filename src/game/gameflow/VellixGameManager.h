@@ -33,10 +33,23 @@ public:
     void StartGame();
     /// Clears the per-run values; nothing is written to the preference store.
     void ResetGame(bool resetScore, bool resetOneMoreChance);
-    /// Ends the run after delay seconds of scaled time; ignored once the state is gameover.
+    /// Ends the run after delay seconds of scaled time; ignored once the state is gameover. The
+    /// first time in a run, while a rewarded video is ready, the second chance is offered instead.
     void GameOver(float delay);
 
+    // --- Second chance ----------------------------------------------------------------------
+    /// Shows the second-chance screen over the frozen field when the run is on, the chance is
+    /// unused and a rewarded video is ready; true when it did.
+    bool OfferSecondChance();
+    /// The run goes on after the second chance: play unfreezes, a fresh batch of balls spawns
+    /// as at a run's start and automatic fire starts again; the score carries on.
+    void ResumeAfterSecondChance();
+
 private:
+    /// Gives the time scale back when the second chance froze play.
+    void ThawPlay();
+    bool playFrozen_ = false;
+
     /// Marks the run over at once, then after the wait plays the sound and swaps the screens.
     platform::StepRoutine GameOverRoutine(float delay);
 };

@@ -24,6 +24,7 @@
 #include "game/art/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/scene/SocialScene.h"
+#include "game/services/AdsSetup.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsLayers.h"
@@ -285,6 +286,7 @@ void GameScene::Build(Scene& scene) {
     PowerupScene::Build(scene);
     BuildScreens(scene, ScreenArt::Shared());
     SocialScene::Build(scene);
+    AdsSetup::Build(scene);
 }
 
 }  // namespace vellix

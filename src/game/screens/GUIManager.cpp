@@ -61,7 +61,9 @@ void GUIManager::OnFocusLost() {
 
 bool GUIManager::RunInProgress() const {
     const VellixGameManager* manager = VellixGameManager::instance.Get();
-    return manager && manager->gameState == VellixGameManager::GameState::game && ObjectShowing(inGameGUI.Get());
+    // The second chance's frozen field is no run to pause.
+    return manager && manager->gameState == VellixGameManager::GameState::game && ObjectShowing(inGameGUI.Get()) &&
+           !ObjectShowing(oneMoreChanceGUI.Get());
 }
 
 bool GUIManager::PauseShowing() const { return ObjectShowing(pauseGUI.Get()); }
@@ -74,6 +76,8 @@ void GUIManager::OnEscapePressed() {
         pauseGUI->OnCloseButtonClick();
     } else if (TutorialShowing()) {
         tutorialGUI->OnCloseButtonClick();
+    } else if (ObjectShowing(oneMoreChanceGUI.Get())) {
+        oneMoreChanceGUI->OnGameOverButtonClick();
     } else if (RunInProgress()) {
         inGameGUI->OnPauseButtonClick();
     }

@@ -69,8 +69,14 @@ void GameOverGUI::Deactivate() { Owner().SetActive(false); }
 void GameOverGUI::HandleShowResult(RewardedVideoOutcome outcome) {
     switch (outcome) {
         case RewardedVideoOutcome::finished: {
-            const int amount = RewardedVideoAds::instance->GetCoinsToRewardOnVideoWatched();
-            ScoreHandler::instance->increaseSpecialPoints(amount);
+            // The video may end after the scene that asked for it has gone: nothing to grant with.
+            RewardedVideoAds* videos = RewardedVideoAds::instance.Get();
+            ScoreHandler* scores = ScoreHandler::instance.Get();
+            if (!videos || !scores) {
+                platform::Log::Error("The ad's reward could not be granted: no video service or score");
+                break;
+            }
+            scores->increaseSpecialPoints(videos->GetCoinsToRewardOnVideoWatched());
             break;
         }
         case RewardedVideoOutcome::skipped: platform::Log::Info("The ad was skipped before reaching the end."); break;

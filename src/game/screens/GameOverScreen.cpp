@@ -28,7 +28,7 @@ void AddButtons(Scene& scene, const ScreenArt& art, SceneObject* frame, GameOver
     const Vec2 size{112.0f, 112.0f};
     constexpr float kRowY = -265.0f;
     gameOver->GetCoinButton = AddButton(scene, frame, "GetCoinButton", ButtonShape::Square, {-189.0f, kRowY}, size,
-                                        {kOrange, art.video, "FREE", kNavy, 22});
+                                        {kOrange, art.diamond, "+75\u201399", kNavy, 22});
     gameOver->GetCoinButton->AddClickHandler(Calls(gameOver, &GameOverGUI::OnGetCoinButtonClick));
     gameOver->GetCoinButton->AddClickHandler(Calls(gameOver, &GameOverGUI::StartCoinVideo));
     gameOver->coinText = gameOver->GetCoinButton->Owner().FindChild("Label")->GetComponent<platform::Text>();

@@ -1,7 +1,12 @@
 #include "game/screens/OneMoreChanceGUI.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "game/feedback/SoundsManager.h"
 #include "game/gameflow/VellixGameManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 
@@ -19,6 +24,15 @@ RewardedVideoAds::ResultCallback ResultFor(OneMoreChanceGUI& screen) {
 
 }  // namespace
 
+void OneMoreChanceGUI::OnEnable() { shownAt_ = platform::Time::UnscaledTime(); }
+
+void OneMoreChanceGUI::OnUpdate() {
+    // Unscaled: play is frozen while the offer stands.
+    const double left = declineAfterSeconds - (platform::Time::UnscaledTime() - shownAt_);
+    if (countdownText) countdownText->SetText(std::to_string(std::max(0, static_cast<int>(std::ceil(left)))));
+    if (left <= 0.0) OnGameOverButtonClick();
+}
+
 void OneMoreChanceGUI::Activate() { Owner().SetActive(true); }
 
 void OneMoreChanceGUI::Deactivate() { Owner().SetActive(false); }
@@ -26,7 +40,7 @@ void OneMoreChanceGUI::Deactivate() { Owner().SetActive(false); }
 void OneMoreChanceGUI::OnOneMoreChanceButtonClick() {
     // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2. Returns at once; with no video ready nothing ever calls back.
+    // 2. Returns at once; the outcome always comes back, failed when no video was ready.
     if (RewardedVideoAds* videos = RewardedVideoAds::instance.Get()) videos->ShowRewardedAd(ResultFor(*this));
     // 3.
     Deactivate();
@@ -48,6 +62,8 @@ void OneMoreChanceGUI::HandleShowResult(RewardedVideoOutcome /*outcome*/) {
     VellixGameManager& manager = *VellixGameManager::instance;
     manager.gameState = VellixGameManager::GameState::game;
     manager.oneMoreChanceUsed = true;
+    // Play picks up where it froze.
+    manager.ResumeAfterSecondChance();
 }
 
 }  // namespace vellix

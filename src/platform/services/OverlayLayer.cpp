@@ -40,10 +40,10 @@ OverlayLayer* OverlayLayer::Current() {
     return services ? &services->Overlays() : nullptr;
 }
 
-SceneObject* OverlayLayer::Open(const std::string& name, std::function<void()> onEscape) {
+SceneObject* OverlayLayer::Open(const std::string& name, std::function<void()> onEscape, bool modal) {
     SceneObject* root = contents_->CreateObject(name);
     root->AddComponent<Canvas>()->SetSortingOrder(nextOrder_++);
-    open_.push_back({root, std::move(onEscape)});
+    open_.push_back({root, std::move(onEscape), modal});
     return root;
 }
 
@@ -61,8 +61,14 @@ void OverlayLayer::TakeInput() {
     std::erase_if(open_, [](const Entry& entry) { return !entry.root || !entry.root->ActiveInHierarchy(); });
     if (open_.empty()) {
         pressed_ = nullptr;
+        capturing_ = false;
         return;
     }
+    if (!ShowingModal()) {
+        RoutePassivePointer();
+        return;
+    }
+    capturing_ = false;
     RoutePointer();
     RouteEscape();
     // Also when the click or the key closed the last overlay: they were meant for it.
@@ -78,6 +84,23 @@ void OverlayLayer::RoutePointer() {
     Button* button = pressed_.Get();
     pressed_ = nullptr;
     if (CanClick(button) && UiModule::TopmostAt(*contents_, Input::PointerPosition()).button == button) button->Click();
+}
+
+bool OverlayLayer::ShowingModal() const {
+    return std::any_of(open_.begin(), open_.end(), [](const Entry& entry) { return entry.modal; });
+}
+
+void OverlayLayer::RoutePassivePointer() {
+    if (Input::PointerPressed()) {
+        const UiModule::Hit hit = UiModule::TopmostAt(*contents_, Input::PointerPosition());
+        capturing_ = CanClick(hit.button);
+        pressed_ = capturing_ ? hit.button : nullptr;
+    }
+    if (!capturing_) return;
+    // The game must not see a drag that began on the banner, not even its release.
+    RoutePointer();
+    if (Input::PointerReleased() || !Input::PointerHeld()) capturing_ = false;
+    Input::Withhold();
 }
 
 void OverlayLayer::RouteEscape() {

@@ -40,12 +40,16 @@ public:
     Scene& Contents() { return *contents_; }
     /// Opens an overlay: a root object named name with a canvas (540x960 reference) drawn above
     /// every overlay opened before. onEscape, when given, runs when Escape is pressed while this
-    /// overlay is the topmost one.
-    SceneObject* Open(const std::string& name, std::function<void()> onEscape = {});
+    /// overlay is the topmost one. A modal overlay takes all input; one that is not (a banner)
+    /// takes only the presses that land on its buttons, from the press to the release, and
+    /// leaves the rest of the screen to the game.
+    SceneObject* Open(const std::string& name, std::function<void()> onEscape = {}, bool modal = true);
     /// Closes an overlay of this layer: hidden at once, destroyed at the end of the frame.
     void Close(SceneObject* root);
     /// True while some overlay is open.
     bool Showing() const { return !open_.empty(); }
+    /// True while some modal overlay is open (it takes all input).
+    bool ShowingModal() const;
     /// Number of open overlays.
     std::size_t OpenCount() const { return open_.size(); }
 
@@ -61,13 +65,17 @@ private:
     struct Entry {
         Ref<SceneObject> root;
         std::function<void()> onEscape;
+        bool modal = true;
     };
     void RoutePointer();
+    /// Only banners are open: a press on one of their buttons is theirs until released.
+    void RoutePassivePointer();
     void RouteEscape();
 
     std::unique_ptr<Scene> contents_;
     std::vector<Entry> open_;
     Ref<Button> pressed_;
+    bool capturing_ = false;  ///< a press that began on a banner's button is held
     int nextOrder_ = 0;
 };
 
