@@ -1,0 +1,25 @@
+#include "board/RedisPool.h"
+
+namespace board {
+
+RedisPool::RedisPool(std::string host, int port, std::chrono::milliseconds timeout)
+    : host_(std::move(host)), port_(port), timeout_(timeout) {}
+
+std::unique_ptr<RedisConnection> RedisPool::Borrow() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            auto connection = std::move(idle_.back());
+            idle_.pop_back();
+            return connection;
+        }
+    }
+    return std::make_unique<RedisConnection>(host_, port_, timeout_);
+}
+
+void RedisPool::GiveBack(std::unique_ptr<RedisConnection> connection) {
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(connection));
+}
+
+}  // namespace board
