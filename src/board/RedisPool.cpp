@@ -5,16 +5,25 @@ namespace board {
 RedisPool::RedisPool(std::string host, int port, std::chrono::milliseconds timeout)
     : host_(std::move(host)), port_(port), timeout_(timeout) {}
 
-std::unique_ptr<RedisConnection> RedisPool::Borrow() {
+std::unique_ptr<RedisConnection> RedisPool::Borrow(bool& reused) {
     {
         std::lock_guard lock(mutex_);
-        if (!idle_.empty()) {
+        reused = !idle_.empty();
+        if (reused) {
             auto connection = std::move(idle_.back());
             idle_.pop_back();
             return connection;
         }
     }
     return std::make_unique<RedisConnection>(host_, port_, timeout_);
+}
+
+void RedisPool::DropIdle() {
+    std::vector<std::unique_ptr<RedisConnection>> closing;
+    {
+        std::lock_guard lock(mutex_);
+        closing.swap(idle_);
+    }
 }
 
 void RedisPool::GiveBack(std::unique_ptr<RedisConnection> connection) {

@@ -19,17 +19,32 @@ public:
     RedisPool(std::string host, int port, std::chrono::milliseconds timeout);
 
     /// Runs work (which returns a value) on a connection of its own. When work throws, that
-    /// connection is closed rather than given back, since it may hold unread replies.
+    /// connection is closed rather than given back, since it may hold unread replies. When an
+    /// idle connection fails, Redis has most likely restarted: every idle one is closed and work
+    /// runs once more on a fresh connection. (Every write of the board is safe to repeat: the
+    /// submission script applies an id once.)
     template <typename Work>
     auto Run(Work&& work) {
-        std::unique_ptr<RedisConnection> connection = Borrow();
+        bool reused = false;
+        std::unique_ptr<RedisConnection> connection = Borrow(reused);
+        try {
+            auto result = work(*connection);
+            GiveBack(std::move(connection));
+            return result;
+        } catch (const RedisError&) {
+            if (!reused) throw;
+        }
+        DropIdle();
+        connection = Borrow(reused);
         auto result = work(*connection);
         GiveBack(std::move(connection));
         return result;
     }
 
 private:
-    std::unique_ptr<RedisConnection> Borrow();
+    /// An idle connection (reused set) or a new one.
+    std::unique_ptr<RedisConnection> Borrow(bool& reused);
+    void DropIdle();
     void GiveBack(std::unique_ptr<RedisConnection> connection);
 
     std::string host_;
