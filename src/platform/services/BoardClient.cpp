@@ -70,6 +70,8 @@ std::string BoardClient::BoardName(const std::string& name) {
     std::string made;
     for (char c : name) {
         if (made.size() == 24) break;
+        // A character outside ASCII becomes one '_', not one per byte.
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
         const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
                              c == '-' || c == '_' || c == '.';
         made.push_back(allowed ? c : '_');

@@ -75,7 +75,8 @@ public:
     /// Whether url is a board URL the client accepts: http or https, a host, an optional port,
     /// no path.
     static bool ValidUrl(const std::string& url);
-    /// name made acceptable to the board: other characters become '_', at most 24, never empty.
+    /// name made acceptable to the board: each other character (ASCII or not) becomes '_', at
+    /// most 24, trimmed, never empty.
     static std::string BoardName(const std::string& name);
 
     /// Queues a finished run's score (≥ 0) and its length in seconds for the board.
