@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -81,6 +83,13 @@ void BoardServer::Route() {
     http_->set_read_timeout(5, 0);
     http_->set_write_timeout(5, 0);
     http_->set_keep_alive_timeout(5);
+    // httplib listens with a backlog of 5, which drops connections under load; the socket is
+    // caught here and its backlog raised once bound (listen again on Linux only resizes it).
+    http_->set_socket_options([this](socket_t socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listeningSocket_ = socket;
+    });
     http_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         requestStart = Clock::now();
         const long long count = store_.CountRequest("a:" + ClientAddress(request), 60);
@@ -116,12 +125,16 @@ void BoardServer::Route() {
 }
 
 bool BoardServer::Bind() {
+    bool bound = false;
     if (config_.port == 0) {
         port_ = http_->bind_to_any_port(config_.listenAddress);
-        return port_ > 0;
+        bound = port_ > 0;
+    } else {
+        port_ = config_.port;
+        bound = http_->bind_to_port(config_.listenAddress, config_.port);
     }
-    port_ = config_.port;
-    return http_->bind_to_port(config_.listenAddress, config_.port);
+    if (bound && listeningSocket_ >= 0) ::listen(listeningSocket_, SOMAXCONN);
+    return bound;
 }
 
 void BoardServer::Serve() { http_->listen_after_bind(); }

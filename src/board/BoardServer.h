@@ -74,6 +74,7 @@ private:
     SubmissionRules rules_;
     std::unique_ptr<httplib::Server> http_;
     int port_ = 0;
+    int listeningSocket_ = -1;
     std::thread thread_;
 };
 
