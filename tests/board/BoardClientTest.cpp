@@ -1,4 +1,7 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -185,6 +188,31 @@ TEST_F(BoardClientFixture, NothingIsLostOrDoubledWhenTheServiceIsKilledMidway) {
     EXPECT_EQ(AcceptedAllTime(), runs);
     EXPECT_EQ(AcceptedThisSeason(), runs);
     EXPECT_EQ(store_->Top("classic", "all", 5).at(0).score, runs * 10);
+}
+
+TEST_F(BoardClientFixture, QuittingDoesNotWaitForABoardThatNeverAnswers) {
+    // A socket that takes connections into its backlog and never answers them.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port_));
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 16), 0);
+    BoardClientOptions options;
+    options.url = "http://127.0.0.1:" + std::to_string(port_);
+    options.dataDirectory = Data();
+    options.queue = &queue_;
+    options.timeout = std::chrono::seconds(60);
+    auto client = std::make_unique<BoardClient>(options);
+    client->Submit(10, 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the registration hangs now
+    const auto start = std::chrono::steady_clock::now();
+    client.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "quitting waited on the board";
+    ::close(silent);
+    // The score is still waiting for the next run.
+    EXPECT_EQ(platform::BoardOutbox(platform::BoardOutbox::InDirectory(Data())).Count(), 1u);
 }
 
 TEST(BoardClientUrl, TakesOnlyHttpAndHttpsBoards) {

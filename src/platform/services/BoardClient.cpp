@@ -56,6 +56,7 @@ BoardClient::~BoardClient() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        if (http_ != nullptr) http_->stop();
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
@@ -149,6 +150,7 @@ void BoardClient::Work() {
     auto retryDelay = options_.firstRetry;
     auto nextTry = Clock::now();
     std::unique_lock lock(mutex_);
+    http_ = &http;
     while (!stopping_) {
         const auto due = [&] { return outboxChanged_ && Clock::now() >= nextTry; };
         wake_.wait_until(lock, outboxChanged_ ? nextTry : Clock::now() + std::chrono::hours(1),
@@ -170,6 +172,7 @@ void BoardClient::Work() {
             retryDelay = std::min(retryDelay * 2, options_.longestRetry);
         }
     }
+    http_ = nullptr;
 }
 
 bool BoardClient::EnsurePlayer(httplib::Client& http) {

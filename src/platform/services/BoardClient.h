@@ -66,8 +66,8 @@ struct BoardClientOptions {
 class BoardClient {
 public:
     explicit BoardClient(BoardClientOptions options);
-    /// Stops the worker (a request under way finishes or times out first). Waiting scores stay
-    /// in the outbox for the next run.
+    /// Stops the worker, cutting short a request under way (so quitting never waits on a slow
+    /// board). Waiting scores stay in the outbox for the next run.
     ~BoardClient();
     BoardClient(const BoardClient&) = delete;
     BoardClient& operator=(const BoardClient&) = delete;
@@ -118,6 +118,7 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void(httplib::Client&)>> fetches_;
     bool stopping_ = false;
+    httplib::Client* http_ = nullptr;  // the worker's, while it runs; guarded by mutex_
     bool outboxChanged_ = true;
     std::thread worker_;
 };
