@@ -3,7 +3,6 @@
 #include "platform/services/BoardSignature.h"
 
 #include <ctime>
-#include <regex>
 
 namespace board {
 namespace {
@@ -27,6 +26,13 @@ local n = redis.call('INCR', KEYS[1])
 if n == 1 then redis.call('EXPIRE', KEYS[1], ARGV[1]) end
 return n
 )lua";
+
+// The bound "(value" of a range that leaves value itself out.
+std::string Above(long long value) {
+    std::string bound = "(";
+    bound += std::to_string(value);
+    return bound;
+}
 
 long long ToInteger(const RedisReply& reply) {
     if (reply.kind == RedisReply::Kind::Integer) return reply.integer;
@@ -52,8 +58,13 @@ std::string BoardStore::BoardKey(const std::string& board, const std::string& se
 }
 
 bool BoardStore::ValidSeason(const std::string& season) {
-    static const std::regex month("^[0-9]{4}-(0[1-9]|1[0-2])$");
-    return season == "all" || std::regex_match(season, month);
+    if (season == "all") return true;
+    if (season.size() != 7 || season[4] != '-') return false;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6}) {
+        if (season[i] < '0' || season[i] > '9') return false;
+    }
+    const int month = (season[5] - '0') * 10 + (season[6] - '0');
+    return month >= 1 && month <= 12;
 }
 
 std::string BoardStore::RegisterPlayer(const std::string& name) {
@@ -100,7 +111,7 @@ SubmitOutcome BoardStore::Submit(const std::string& board, const std::string& su
         const std::string scores = BoardKey(board, season) + ":scores";
         const RedisReply stored = redis.Command({"ZSCORE", scores, playerId});
         outcome.best = -ToInteger(stored);
-        outcome.rank = redis.Command({"ZCOUNT", scores, "-inf", "(" + std::to_string(-outcome.best)}).integer + 1;
+        outcome.rank = redis.Command({"ZCOUNT", scores, "-inf", Above(-outcome.best)}).integer + 1;
         return outcome;
     });
 }
@@ -151,7 +162,7 @@ std::vector<BoardEntry> BoardStore::Range(RedisConnection& redis, const std::str
     // Competition ranking: an entry ranks after everyone strictly better. Only the first entry
     // of the range needs Redis to count them; after it, equal scores share the rank.
     const long long firstRank =
-        redis.Command({"ZCOUNT", key + ":scores", "-inf", "(" + std::to_string(-entries.front().score)}).integer + 1;
+        redis.Command({"ZCOUNT", key + ":scores", "-inf", Above(-entries.front().score)}).integer + 1;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         entries[i].name = i < shown.items.size() ? shown.items[i].text : "";
         if (i == 0) {

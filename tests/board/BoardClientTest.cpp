@@ -224,6 +224,8 @@ TEST(BoardClientUrl, TakesOnlyHttpAndHttpsBoards) {
         {"http://127.0.0.1:8080", true},   {"https://board.example.org", true}, {"http://[::1]:8080/", true},
         {"ftp://board.example.org", false}, {"file:///etc/passwd", false},      {"http://board/x?y", false},
         {"https://", false},               {"http://a b", false},               {"", false},
+        {"http://host:0", false},          {"http://host:99999", false},        {"http://-host", false},
+        {"http://user@host", false},
     };
     for (const Case& test : cases) EXPECT_EQ(BoardClient::ValidUrl(test.url), test.valid) << test.url;
     EXPECT_EQ(BoardClient::BoardName("  Zoë <3  "), "Zo_ _3");

@@ -3,7 +3,6 @@
 #include <httplib.h>
 
 #include <ctime>
-#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -37,8 +36,25 @@ std::vector<BoardRow> RowsOf(const nlohmann::json& entries, const std::string& s
 }
 
 bool ValidBoard(const std::string& board) {
-    static const std::regex pattern("^[a-z0-9-]{1,32}$");
-    return std::regex_match(board, pattern);
+    if (board.empty() || board.size() > 32) return false;
+    for (char c : board) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    }
+    return true;
+}
+
+bool IsAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// A host name (letters, digits, '.', '-', starting and ending alphanumeric) or [IPv6].
+bool ValidHost(const std::string& host) {
+    if (host.size() >= 3 && host.front() == '[' && host.back() == ']') {
+        return host.find_first_not_of("0123456789abcdefABCDEF:", 1) == host.size() - 1;
+    }
+    if (host.empty() || !IsAlphanumeric(host.front()) || !IsAlphanumeric(host.back())) return false;
+    for (char c : host) {
+        if (!IsAlphanumeric(c) && c != '.' && c != '-') return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -63,8 +79,19 @@ BoardClient::~BoardClient() {
 }
 
 bool BoardClient::ValidUrl(const std::string& url) {
-    static const std::regex pattern(R"(^https?://([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\[[0-9A-Fa-f:]+\])(:[0-9]{1,5})?/?$)");
-    return url.size() <= 256 && std::regex_match(url, pattern);
+    if (url.size() > 256) return false;
+    std::string rest;
+    if (url.rfind("http://", 0) == 0) rest = url.substr(7);
+    else if (url.rfind("https://", 0) == 0) rest = url.substr(8);
+    else return false;
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
+    const std::size_t closing = rest.find(']');
+    const std::size_t colon = rest.find(':', closing == std::string::npos ? 0 : closing);
+    if (colon == std::string::npos) return ValidHost(rest);
+    const std::string port = rest.substr(colon + 1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+    const int number = std::stoi(port);
+    return number >= 1 && number <= 65535 && ValidHost(rest.substr(0, colon));
 }
 
 std::string BoardClient::BoardName(const std::string& name) {
