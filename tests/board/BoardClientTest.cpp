@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <fstream>
 #include <unistd.h>
 
 #include "board/BoardStore.h"
@@ -231,6 +233,34 @@ TEST(BoardClientUrl, TakesOnlyHttpAndHttpsBoards) {
     EXPECT_EQ(BoardClient::BoardName("  Zoë <3  "), "Zo_ _3");
     EXPECT_EQ(BoardClient::BoardName(""), "Player");
     EXPECT_EQ(BoardClient::BoardName(std::string(40, 'x')).size(), 24u);
+}
+
+}  // namespace
+}  // namespace board::testing
+
+namespace board::testing {
+namespace {
+
+TEST(BoardOutboxFile, ADamagedFileIsSetAsideAndScoresStillWait) {
+    platform::LogCapture log;
+    TemporaryDirectory directory;
+    const auto file = platform::BoardOutbox::InDirectory(directory.Path());
+    std::ofstream(file) << std::string(4096, 'x');  // not a database
+    platform::BoardOutbox outbox(file);
+    EXPECT_FALSE(outbox.InMemory());
+    EXPECT_TRUE(log.Contains("set aside"));
+    const std::string id = outbox.Add(120, 30);
+    EXPECT_EQ(outbox.Count(), 1u);
+    bool asideKept = false;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
+        asideKept = asideKept || entry.path().filename().string().find(".corrupt-") != std::string::npos;
+    }
+    EXPECT_TRUE(asideKept);
+    // What was added is there for the next run.
+    platform::BoardOutbox reopened(file);
+    ASSERT_TRUE(reopened.Oldest());
+    EXPECT_EQ(reopened.Oldest()->submission, id);
+    EXPECT_EQ(reopened.Oldest()->score, 120);
 }
 
 }  // namespace
