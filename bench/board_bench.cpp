@@ -175,7 +175,7 @@ void BM_RedisMemoryPer100kPlayers(benchmark::State& state) {
                     const std::string key = board::BoardStore::BoardKey("classic", s);
                     commands.push_back({"ZADD", key + ":scores", score, id});
                     commands.push_back({"HSET", key + ":names", id, name});
-                    commands.push_back({"SET", key + ":sub:" + BoardSignature::RandomHex(16), season, "EX", "7776000"});
+                    commands.push_back({"SET", key + ":sub:" + BoardSignature::RandomHex(16), season, "EX", "604800"});
                 }
             }
             redis.Pipeline(commands);

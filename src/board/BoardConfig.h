@@ -26,7 +26,7 @@ struct BoardLimits {
     int timestampWindowSeconds = 300;         ///< signed requests older or newer than this are refused
     int maxTop = 100;                         ///< largest n of a top list
     int maxAround = 10;                       ///< most neighbours on each side of a player
-    int submissionMemoryDays = 90;            ///< how long submission ids are kept for retries
+    int submissionMemoryDays = 7;             ///< how long submission ids are kept for retries
 };
 
 /// Everything the service is told at start: from a JSON file, then command-line flags.
