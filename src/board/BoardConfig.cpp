@@ -78,6 +78,7 @@ BoardConfig BoardConfig::FromFile(const std::string& path) {
         Read(root["redis"], "host", config.redisHost);
         Read(root["redis"], "port", config.redisPort);
         Read(root["redis"], "timeout_ms", config.redisTimeoutMs);
+        Read(root["redis"], "password", config.redisPassword);
     }
     Read(root, "threads", config.threads);
     Read(root, "master_key", config.masterKey);
@@ -119,6 +120,9 @@ std::optional<BoardConfig> BoardConfig::FromCommandLine(int argc, char** argv, i
         if (perAddress->count() > 0) config.limits.addressRequestsPerMinute = flags.limits.addressRequestsPerMinute;
         if (proxy->count() > 0) config.trustedProxy = flags.trustedProxy;
         CheckRanges(config);
+        if (const char* password = std::getenv("VELLIX_BOARD_REDIS_PASSWORD"); password != nullptr && *password != '\0') {
+            config.redisPassword = password;
+        }
         config.RequireMasterKey();
         return config;
     } catch (const CLI::ParseError& error) {

@@ -36,6 +36,9 @@ struct BoardConfig {
     std::string redisHost = "127.0.0.1";
     int redisPort = 6379;
     int redisTimeoutMs = 2000;
+    /// Redis's AUTH password when it asks for one; from the file's redis.password or
+    /// $VELLIX_BOARD_REDIS_PASSWORD.
+    std::string redisPassword;
     int threads = 16;
     /// Signs every player's token; from the file's "master_key" or $VELLIX_BOARD_MASTER_KEY.
     std::string masterKey;

@@ -67,7 +67,7 @@ nlohmann::json EntryJson(const BoardEntry& entry) {
 
 BoardServer::BoardServer(BoardConfig config)
     : config_(std::move(config)),
-      pool_(config_.redisHost, config_.redisPort, std::chrono::milliseconds(config_.redisTimeoutMs)),
+      pool_(config_.redisHost, config_.redisPort, std::chrono::milliseconds(config_.redisTimeoutMs), config_.redisPassword),
       store_(pool_, config_.limits.submissionMemoryDays),
       rules_(config_.limits),
       http_(std::make_unique<httplib::Server>()) {

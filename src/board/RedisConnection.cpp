@@ -33,7 +33,8 @@ RedisReply Copy(const redisReply* reply) {
 
 }  // namespace
 
-RedisConnection::RedisConnection(const std::string& host, int port, std::chrono::milliseconds timeout) {
+RedisConnection::RedisConnection(const std::string& host, int port, std::chrono::milliseconds timeout,
+                                 const std::string& password) {
     timeval limit{};
     limit.tv_sec = static_cast<long>(timeout.count() / 1000);
     limit.tv_usec = static_cast<long>((timeout.count() % 1000) * 1000);
@@ -46,6 +47,22 @@ RedisConnection::RedisConnection(const std::string& host, int port, std::chrono:
         throw RedisError("cannot connect to Redis at " + host + ":" + std::to_string(port) + ": " + why);
     }
     redisSetTimeout(context_, limit);
+    if (!password.empty()) {
+        RedisReply reply;
+        try {
+            Append({"AUTH", password});
+            reply = Read();
+        } catch (const RedisError&) {
+            redisFree(context_);  // the destructor does not run for a constructor that throws
+            context_ = nullptr;
+            throw;
+        }
+        if (reply.kind == RedisReply::Kind::Error) {
+            redisFree(context_);
+            context_ = nullptr;
+            throw RedisError("Redis at " + host + ":" + std::to_string(port) + " refused the password");
+        }
+    }
 }
 
 RedisConnection::~RedisConnection() {

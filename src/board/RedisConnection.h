@@ -30,8 +30,10 @@ struct RedisReply {
 /// request its own.
 class RedisConnection {
 public:
-    /// Connects to host:port; throws RedisError when it cannot.
-    RedisConnection(const std::string& host, int port, std::chrono::milliseconds timeout);
+    /// Connects to host:port (and sends AUTH when password is not empty); throws RedisError
+    /// when it cannot.
+    RedisConnection(const std::string& host, int port, std::chrono::milliseconds timeout,
+                    const std::string& password = "");
     ~RedisConnection();
     RedisConnection(const RedisConnection&) = delete;
     RedisConnection& operator=(const RedisConnection&) = delete;

@@ -2,8 +2,8 @@
 
 namespace board {
 
-RedisPool::RedisPool(std::string host, int port, std::chrono::milliseconds timeout)
-    : host_(std::move(host)), port_(port), timeout_(timeout) {}
+RedisPool::RedisPool(std::string host, int port, std::chrono::milliseconds timeout, std::string password)
+    : host_(std::move(host)), port_(port), timeout_(timeout), password_(std::move(password)) {}
 
 std::unique_ptr<RedisConnection> RedisPool::Borrow(bool& reused) {
     {
@@ -15,7 +15,7 @@ std::unique_ptr<RedisConnection> RedisPool::Borrow(bool& reused) {
             return connection;
         }
     }
-    return std::make_unique<RedisConnection>(host_, port_, timeout_);
+    return std::make_unique<RedisConnection>(host_, port_, timeout_, password_);
 }
 
 void RedisPool::DropIdle() {

@@ -15,8 +15,8 @@ namespace board {
 /// the next request opens a fresh one, so the service rides out a Redis restart.
 class RedisPool {
 public:
-    /// Connections to host:port, each with the given I/O timeout.
-    RedisPool(std::string host, int port, std::chrono::milliseconds timeout);
+    /// Connections to host:port, each with the given I/O timeout (and password, when not empty).
+    RedisPool(std::string host, int port, std::chrono::milliseconds timeout, std::string password = "");
 
     /// Runs work (which returns a value) on a connection of its own. When work throws, that
     /// connection is closed rather than given back, since it may hold unread replies. When an
@@ -50,6 +50,7 @@ private:
     std::string host_;
     int port_;
     std::chrono::milliseconds timeout_;
+    std::string password_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<RedisConnection>> idle_;
 };
