@@ -1,0 +1,150 @@
+#include "board/BoardConfig.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+namespace board {
+namespace {
+
+constexpr std::size_t MinimumMasterKeyLength = 32;
+
+template <typename T>
+void Read(const nlohmann::json& object, const char* key, T& target) {
+    if (!object.contains(key)) return;
+    try {
+        target = object.at(key).get<T>();
+    } catch (const nlohmann::json::exception&) {
+        throw ConfigError(std::string("config key \"") + key + "\" has the wrong type");
+    }
+}
+
+void ReadLimits(const nlohmann::json& object, BoardLimits& limits) {
+    Read(object, "max_body_bytes", limits.maxBodyBytes);
+    Read(object, "player_requests_per_minute", limits.playerRequestsPerMinute);
+    Read(object, "address_requests_per_minute", limits.addressRequestsPerMinute);
+    Read(object, "registrations_per_address_per_hour", limits.registrationsPerAddressPerHour);
+    Read(object, "points_per_second", limits.pointsPerSecond);
+    Read(object, "points_base", limits.pointsBase);
+    Read(object, "max_run_seconds", limits.maxRunSeconds);
+    Read(object, "timestamp_window_seconds", limits.timestampWindowSeconds);
+    Read(object, "max_top", limits.maxTop);
+    Read(object, "max_around", limits.maxAround);
+    Read(object, "submission_memory_days", limits.submissionMemoryDays);
+}
+
+void CheckRanges(const BoardConfig& config) {
+    const BoardLimits& l = config.limits;
+    auto require = [](bool ok, const char* what) {
+        if (!ok) throw ConfigError(std::string("config value out of range: ") + what);
+    };
+    require(config.port > 0 && config.port < 65536, "port");
+    require(config.redisPort > 0 && config.redisPort < 65536, "redis port");
+    require(config.threads >= 1 && config.threads <= 1024, "threads (1..1024)");
+    require(config.redisTimeoutMs >= 10, "redis timeout_ms (>= 10)");
+    require(!config.boards.empty(), "boards (at least one)");
+    require(l.maxBodyBytes >= 256 && l.maxBodyBytes <= 1 << 20, "max_body_bytes (256..1048576)");
+    require(l.playerRequestsPerMinute >= 1 && l.addressRequestsPerMinute >= 1, "requests per minute (>= 1)");
+    require(l.registrationsPerAddressPerHour >= 1, "registrations_per_address_per_hour (>= 1)");
+    require(l.pointsPerSecond >= 0 && l.pointsPerSecond <= 1'000'000 && l.pointsBase >= 0 && l.pointsBase <= 1'000'000'000,
+            "points_per_second / points_base");
+    require(l.maxRunSeconds > 0 && l.maxRunSeconds <= 7 * 86400, "max_run_seconds (0..604800]");
+    require(l.timestampWindowSeconds >= 10 && l.timestampWindowSeconds <= 3600, "timestamp_window_seconds (10..3600)");
+    require(l.maxTop >= 1 && l.maxTop <= 1000 && l.maxAround >= 0 && l.maxAround <= 100, "max_top / max_around");
+    require(l.submissionMemoryDays >= 1 && l.submissionMemoryDays <= 3650, "submission_memory_days (1..3650)");
+}
+
+}  // namespace
+
+BoardConfig BoardConfig::FromFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw ConfigError("cannot read config file " + path);
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& error) {
+        throw ConfigError("config file " + path + " is not valid JSON: " + error.what());
+    }
+    if (!root.is_object()) throw ConfigError("config file " + path + " must hold one JSON object");
+    BoardConfig config;
+    if (root.contains("listen")) {
+        Read(root["listen"], "address", config.listenAddress);
+        Read(root["listen"], "port", config.port);
+    }
+    if (root.contains("redis")) {
+        Read(root["redis"], "host", config.redisHost);
+        Read(root["redis"], "port", config.redisPort);
+        Read(root["redis"], "timeout_ms", config.redisTimeoutMs);
+        Read(root["redis"], "password", config.redisPassword);
+    }
+    Read(root, "threads", config.threads);
+    Read(root, "master_key", config.masterKey);
+    Read(root, "boards", config.boards);
+    Read(root, "trusted_proxy", config.trustedProxy);
+    if (root.contains("limits")) ReadLimits(root["limits"], config.limits);
+    CheckRanges(config);
+    return config;
+}
+
+std::optional<BoardConfig> BoardConfig::FromCommandLine(int argc, char** argv, int& exitCode) {
+    CLI::App app{"vellix-board: the online leaderboard service of Vellix, on Redis.\n"
+                 "The master key comes from the config file's \"master_key\" or $VELLIX_BOARD_MASTER_KEY."};
+    std::string configPath;
+    BoardConfig flags;
+    app.add_option("--config", configPath, "JSON config file, read before the flags")->check(CLI::ExistingFile);
+    auto* listen = app.add_option("--listen", flags.listenAddress, "address to listen on (default 127.0.0.1)");
+    auto* port = app.add_option("--port", flags.port, "port to listen on (default 8080)")->check(CLI::Range(1, 65535));
+    auto* redisHost = app.add_option("--redis-host", flags.redisHost, "Redis host (default 127.0.0.1)");
+    auto* redisPort = app.add_option("--redis-port", flags.redisPort, "Redis port (default 6379)")->check(CLI::Range(1, 65535));
+    auto* threads = app.add_option("--threads", flags.threads, "request threads (default 16)")->check(CLI::Range(1, 1024));
+    auto* body = app.add_option("--max-body", flags.limits.maxBodyBytes, "largest request body in bytes (default 4096)");
+    auto* perPlayer = app.add_option("--player-rate", flags.limits.playerRequestsPerMinute,
+                                     "signed requests per player per minute (default 30)");
+    auto* perAddress = app.add_option("--address-rate", flags.limits.addressRequestsPerMinute,
+                                      "requests per client address per minute (default 600)");
+    auto* proxy = app.add_option("--trusted-proxy", flags.trustedProxy,
+                                 "address of the reverse proxy whose X-Forwarded-For is believed");
+    try {
+        app.parse(argc, argv);
+        BoardConfig config = configPath.empty() ? BoardConfig{} : FromFile(configPath);
+        if (listen->count() > 0) config.listenAddress = flags.listenAddress;
+        if (port->count() > 0) config.port = flags.port;
+        if (redisHost->count() > 0) config.redisHost = flags.redisHost;
+        if (redisPort->count() > 0) config.redisPort = flags.redisPort;
+        if (threads->count() > 0) config.threads = flags.threads;
+        if (body->count() > 0) config.limits.maxBodyBytes = flags.limits.maxBodyBytes;
+        if (perPlayer->count() > 0) config.limits.playerRequestsPerMinute = flags.limits.playerRequestsPerMinute;
+        if (perAddress->count() > 0) config.limits.addressRequestsPerMinute = flags.limits.addressRequestsPerMinute;
+        if (proxy->count() > 0) config.trustedProxy = flags.trustedProxy;
+        CheckRanges(config);
+        if (const char* password = std::getenv("VELLIX_BOARD_REDIS_PASSWORD"); password != nullptr && *password != '\0') {
+            config.redisPassword = password;
+        }
+        config.RequireMasterKey();
+        return config;
+    } catch (const CLI::ParseError& error) {
+        exitCode = app.exit(error);
+    } catch (const ConfigError& error) {
+        std::cerr << "vellix-board: " << error.what() << "\n";
+        exitCode = 2;
+    }
+    return std::nullopt;
+}
+
+void BoardConfig::RequireMasterKey() {
+    if (const char* fromEnvironment = std::getenv("VELLIX_BOARD_MASTER_KEY"); fromEnvironment != nullptr && *fromEnvironment != '\0') {
+        masterKey = fromEnvironment;
+    }
+    if (masterKey.empty()) {
+        throw ConfigError("no master key: set \"master_key\" in the config file or $VELLIX_BOARD_MASTER_KEY "
+                          "(at least 32 characters, e.g. from `openssl rand -hex 32`); it signs every player's token");
+    }
+    if (masterKey.size() < MinimumMasterKeyLength) {
+        throw ConfigError("the master key is too short: give at least 32 characters (e.g. `openssl rand -hex 32`)");
+    }
+}
+
+}  // namespace board

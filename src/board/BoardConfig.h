@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace board {
+
+/// A setting that cannot be used; the service refuses to start and says which.
+class ConfigError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// What the service accepts and how often.
+struct BoardLimits {
+    std::size_t maxBodyBytes = 4096;          ///< larger request bodies get 413
+    int playerRequestsPerMinute = 30;         ///< signed requests of one player
+    int addressRequestsPerMinute = 600;       ///< any request from one client address
+    int registrationsPerAddressPerHour = 20;  ///< new players from one client address
+    long long pointsPerSecond = 100;          ///< a score may be at most this × run seconds ...
+    long long pointsBase = 1000;              ///< ... plus this
+    double maxRunSeconds = 86400;             ///< runs longer than a day are refused
+    int timestampWindowSeconds = 300;         ///< signed requests older or newer than this are refused
+    int maxTop = 100;                         ///< largest n of a top list
+    int maxAround = 10;                       ///< most neighbours on each side of a player
+    int submissionMemoryDays = 7;             ///< how long submission ids are kept for retries
+};
+
+/// Everything the service is told at start: from a JSON file, then command-line flags.
+struct BoardConfig {
+    std::string listenAddress = "127.0.0.1";
+    int port = 8080;
+    std::string redisHost = "127.0.0.1";
+    int redisPort = 6379;
+    int redisTimeoutMs = 2000;
+    /// Redis's AUTH password when it asks for one; from the file's redis.password or
+    /// $VELLIX_BOARD_REDIS_PASSWORD.
+    std::string redisPassword;
+    int threads = 16;
+    /// Signs every player's token; from the file's "master_key" or $VELLIX_BOARD_MASTER_KEY.
+    std::string masterKey;
+    /// The boards scores may be submitted to.
+    std::vector<std::string> boards = {"classic"};
+    /// The reverse proxy whose X-Forwarded-For is believed; empty trusts no header.
+    std::string trustedProxy;
+    BoardLimits limits;
+
+    /// Reads a JSON config file over the defaults; throws ConfigError naming the bad key.
+    static BoardConfig FromFile(const std::string& path);
+    /// Parses the command line (with --config read first). Returns the config, or nothing with
+    /// exitCode set when the program should stop (--help: 0, bad input: 2, message printed).
+    static std::optional<BoardConfig> FromCommandLine(int argc, char** argv, int& exitCode);
+    /// Takes the master key from the environment when set, then checks that one is present and
+    /// long enough; throws ConfigError saying how to give one.
+    void RequireMasterKey();
+};
+
+}  // namespace board

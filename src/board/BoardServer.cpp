@@ -1,0 +1,323 @@
+#include "board/BoardServer.h"
+
+#include <httplib.h>
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+#include "platform/services/BoardSignature.h"
+
+namespace board {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::BoardSignature;
+
+// When the request on this thread began; the logger reads it after the reply went out.
+thread_local Clock::time_point requestStart{};
+
+void Fail(httplib::Response& response, int status, const std::string& code, const std::string& message) {
+    response.status = status;
+    response.set_content(nlohmann::json{{"error", code}, {"message", message}}.dump(), "application/json");
+}
+
+void Reply(httplib::Response& response, int status, const nlohmann::json& body) {
+    response.status = status;
+    response.set_content(body.dump(), "application/json");
+}
+
+// Text from outside made safe for one log line.
+std::string Printable(const std::string& text, std::size_t limit) {
+    std::string safe;
+    for (char c : text.substr(0, limit)) safe.push_back(c >= 0x20 && c < 0x7f ? c : '?');
+    return safe;
+}
+
+std::string DefaultMessage(int status) {
+    switch (status) {
+    case 400: return "bad request";
+    case 404: return "no such resource";
+    case 405: return "method not allowed";
+    case 413: return "request body too large";
+    case 414: return "request line too long";
+    default: return "request failed";
+    }
+}
+
+// A query parameter as an integer within [minimum, maximum]; fallback when absent.
+std::optional<long long> IntegerParam(const httplib::Request& request, const char* name, long long fallback,
+                                      long long minimum, long long maximum) {
+    if (!request.has_param(name)) return fallback;
+    const std::string text = request.get_param_value(name);
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const long long value = std::stoll(text);
+    if (value < minimum || value > maximum) return std::nullopt;
+    return value;
+}
+
+nlohmann::json EntryJson(const BoardEntry& entry) {
+    return {{"rank", entry.rank}, {"player", entry.playerId}, {"name", entry.name}, {"score", entry.score}};
+}
+
+}  // namespace
+
+BoardServer::BoardServer(BoardConfig config)
+    : config_(std::move(config)),
+      pool_(config_.redisHost, config_.redisPort, std::chrono::milliseconds(config_.redisTimeoutMs), config_.redisPassword),
+      store_(pool_, config_.limits.submissionMemoryDays),
+      rules_(config_.limits),
+      http_(std::make_unique<httplib::Server>()) {
+    Route();
+}
+
+BoardServer::~BoardServer() { Stop(); }
+
+void BoardServer::Route() {
+    const int threads = config_.threads;
+    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    http_->set_payload_max_length(config_.limits.maxBodyBytes);
+    http_->set_read_timeout(5, 0);
+    http_->set_write_timeout(5, 0);
+    http_->set_keep_alive_timeout(5);
+    // httplib listens with a backlog of 5, which drops connections under load; the socket is
+    // caught here and its backlog raised once bound (listen again on Linux only resizes it).
+    http_->set_socket_options([this](socket_t socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listeningSocket_ = socket;
+    });
+    http_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        requestStart = Clock::now();
+        const long long count = store_.CountRequest("a:" + ClientAddress(request), 60);
+        if (count > config_.limits.addressRequestsPerMinute) {
+            response.set_header("Retry-After", "60");
+            Fail(response, 429, "rate_limited", "too many requests from this address; try again in a minute");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.body.empty()) Fail(response, response.status, "http_" + std::to_string(response.status), DefaultMessage(response.status));
+    });
+    http_->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const RedisError& error) {
+            std::fprintf(stderr, "vellix-board: storage failure: %s\n", error.what());
+            Fail(response, 503, "storage_unavailable", "the board's storage cannot be reached; try again later");
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "vellix-board: request failed: %s\n", error.what());
+            Fail(response, 500, "internal_error", "the request failed inside the service");
+        }
+    });
+    http_->set_logger([this](const httplib::Request& request, const httplib::Response& response) { LogRequest(request, response); });
+
+    http_->Post("/v1/players", [this](const auto& request, auto& response) { Register(request, response); });
+    http_->Post(R"(/v1/boards/([a-z0-9-]{1,32})/scores)", [this](const auto& request, auto& response) { SubmitScore(request, response); });
+    http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/top)", [this](const auto& request, auto& response) { ShowTop(request, response); });
+    http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/players/([0-9a-f]{32}))",
+               [this](const auto& request, auto& response) { ShowPlayer(request, response); });
+    http_->Get("/v1/health", [this](const auto& request, auto& response) { ShowHealth(request, response); });
+}
+
+bool BoardServer::Bind() {
+    bool bound = false;
+    if (config_.port == 0) {
+        port_ = http_->bind_to_any_port(config_.listenAddress);
+        bound = port_ > 0;
+    } else {
+        port_ = config_.port;
+        bound = http_->bind_to_port(config_.listenAddress, config_.port);
+    }
+    if (bound && listeningSocket_ >= 0) ::listen(listeningSocket_, SOMAXCONN);
+    return bound;
+}
+
+void BoardServer::Serve() { http_->listen_after_bind(); }
+
+bool BoardServer::Start() {
+    if (!Bind()) return false;
+    thread_ = std::thread([this] { Serve(); });
+    // Serving begins on the new thread; Stop before that would be lost.
+    for (int i = 0; i < 2000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return http_->is_running();
+}
+
+void BoardServer::Stop() {
+    http_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+void BoardServer::Register(const httplib::Request& request, httplib::Response& response) {
+    const long long count = store_.CountRequest("r:" + ClientAddress(request), 3600);
+    if (count > config_.limits.registrationsPerAddressPerHour) {
+        response.set_header("Retry-After", "3600");
+        return Fail(response, 429, "rate_limited", "too many new players from this address; try again later");
+    }
+    const auto body = nlohmann::json::parse(request.body, nullptr, false);
+    if (!body.is_object() || !body.contains("name") || !body["name"].is_string()) {
+        return Fail(response, 400, "bad_request", "expected {\"name\": text}");
+    }
+    const std::string name = body["name"].get<std::string>();
+    if (!SubmissionRules::ValidName(name)) {
+        return Fail(response, 422, "bad_name", "a name has 1 to 24 letters, digits, spaces, '-', '_' or '.'");
+    }
+    const std::string id = store_.RegisterPlayer(name);
+    Reply(response, 201, {{"id", id}, {"token", BoardSignature::PlayerToken(config_.masterKey, id)}});
+}
+
+std::string BoardServer::Authenticate(const httplib::Request& request, httplib::Response& response) {
+    const std::string id = request.get_header_value(BoardSignature::PlayerHeader);
+    const std::string timestampText = request.get_header_value(BoardSignature::TimestampHeader);
+    const std::string nonce = request.get_header_value(BoardSignature::NonceHeader);
+    const std::string signature = request.get_header_value(BoardSignature::SignatureHeader);
+    if (!SubmissionRules::ValidPlayerId(id) || !SubmissionRules::ValidClientId(nonce) || signature.empty() ||
+        timestampText.empty() || timestampText.size() > 12 || timestampText.find_first_not_of("0123456789") != std::string::npos) {
+        Fail(response, 401, "unauthenticated", "the request is not signed");
+        return {};
+    }
+    const long long timestamp = std::stoll(timestampText);
+    const long long now = static_cast<long long>(std::time(nullptr));
+    if (timestamp < now - config_.limits.timestampWindowSeconds || timestamp > now + config_.limits.timestampWindowSeconds) {
+        Fail(response, 401, "stale_timestamp", "the request's time is too far from the service's clock");
+        return {};
+    }
+    const std::string token = BoardSignature::PlayerToken(config_.masterKey, id);
+    const std::string expected =
+        BoardSignature::Sign(token, BoardSignature::SignedText(request.method, request.path, timestamp, nonce, request.body));
+    if (!BoardSignature::SameText(expected, signature)) {
+        Fail(response, 401, "bad_signature", "the request's signature does not match");
+        return {};
+    }
+    if (store_.CountRequest("p:" + id, 60) > config_.limits.playerRequestsPerMinute) {
+        response.set_header("Retry-After", "60");
+        Fail(response, 429, "rate_limited", "too many submissions from this player; try again in a minute");
+        return {};
+    }
+    // A nonce is remembered for twice the window, longer than any timestamp it could pass with.
+    if (!store_.TakeNonce(id, nonce, 2 * config_.limits.timestampWindowSeconds)) {
+        Fail(response, 409, "replayed", "this request was already received");
+        return {};
+    }
+    if (!store_.PlayerExists(id)) {
+        Fail(response, 403, "unknown_player", "this player is not registered");
+        return {};
+    }
+    return id;
+}
+
+void BoardServer::SubmitScore(const httplib::Request& request, httplib::Response& response) {
+    const std::string board = BoardOf(request, response);
+    if (board.empty()) return;
+    const std::string player = Authenticate(request, response);
+    if (player.empty()) return;
+    const auto body = nlohmann::json::parse(request.body, nullptr, false);
+    if (!body.is_object() || !body.contains("submission") || !body["submission"].is_string() ||
+        !body.contains("score") || !body["score"].is_number_integer() || !body.contains("seconds") ||
+        !body["seconds"].is_number() || !body.contains("name") || !body["name"].is_string()) {
+        return Fail(response, 400, "bad_request", "expected {\"submission\", \"score\", \"seconds\", \"name\"}");
+    }
+    const std::string submission = body["submission"].get<std::string>();
+    const std::string name = body["name"].get<std::string>();
+    const double seconds = body["seconds"].get<double>();
+    if (!SubmissionRules::ValidClientId(submission)) {
+        return Fail(response, 400, "bad_request", "a submission id has 16 to 64 letters, digits, '-' or '_'");
+    }
+    if (!SubmissionRules::ValidName(name)) {
+        return Fail(response, 422, "bad_name", "a name has 1 to 24 letters, digits, spaces, '-', '_' or '.'");
+    }
+    if (!rules_.PlausibleRun(seconds)) return Fail(response, 422, "implausible_run", "the run's length is not plausible");
+    const bool negative = body["score"].is_number_integer() && !body["score"].is_number_unsigned() && body["score"].get<long long>() < 0;
+    const bool huge = body["score"].is_number_unsigned() && body["score"].get<unsigned long long>() > 1'000'000'000'000ULL;
+    if (negative || huge || !rules_.PlausibleScore(body["score"].get<long long>(), seconds)) {
+        return Fail(response, 422, "implausible_score",
+                    "the score is not plausible for a run of this length (at most " +
+                        std::to_string(rules_.MaxScore(seconds)) + ")");
+    }
+    const SubmitOutcome outcome =
+        store_.Submit(board, submission, player, name, body["score"].get<long long>(), std::chrono::system_clock::now());
+    Reply(response, 200, {{"accepted", true}, {"duplicate", outcome.duplicate}, {"season", outcome.season},
+                          {"best", outcome.best}, {"rank", outcome.rank}});
+}
+
+void BoardServer::ShowTop(const httplib::Request& request, httplib::Response& response) {
+    const std::string board = BoardOf(request, response);
+    if (board.empty()) return;
+    const std::string season = SeasonOf(request, response);
+    if (season.empty()) return;
+    const auto n = IntegerParam(request, "n", 10, 1, config_.limits.maxTop);
+    if (!n) return Fail(response, 400, "bad_request", "n is a count from 1 to " + std::to_string(config_.limits.maxTop));
+    nlohmann::json entries = nlohmann::json::array();
+    for (const auto& entry : store_.Top(board, season, static_cast<int>(*n))) entries.push_back(EntryJson(entry));
+    Reply(response, 200, {{"board", board}, {"season", season}, {"entries", entries}});
+}
+
+void BoardServer::ShowPlayer(const httplib::Request& request, httplib::Response& response) {
+    const std::string board = BoardOf(request, response);
+    if (board.empty()) return;
+    const std::string season = SeasonOf(request, response);
+    if (season.empty()) return;
+    const auto around = IntegerParam(request, "around", 2, 0, config_.limits.maxAround);
+    if (!around) return Fail(response, 400, "bad_request", "around is a count from 0 to " + std::to_string(config_.limits.maxAround));
+    const auto standing = store_.StandingOf(board, season, request.matches[2], static_cast<int>(*around));
+    if (!standing) return Fail(response, 404, "not_ranked", "this player has no score on this board in this season");
+    nlohmann::json neighbours = nlohmann::json::array();
+    for (const auto& entry : standing->neighbours) neighbours.push_back(EntryJson(entry));
+    Reply(response, 200, {{"board", board}, {"season", season}, {"rank", standing->self.rank},
+                          {"score", standing->self.score}, {"name", standing->self.name}, {"neighbours", neighbours}});
+}
+
+void BoardServer::ShowHealth(const httplib::Request&, httplib::Response& response) {
+    const bool reachable = pool_.Run([](RedisConnection& redis) { return redis.Command({"PING"}).text == "PONG"; });
+    Reply(response, reachable ? 200 : 503, {{"ok", reachable}});
+}
+
+std::string BoardServer::BoardOf(const httplib::Request& request, httplib::Response& response) const {
+    const std::string board = request.matches[1];
+    for (const auto& known : config_.boards) {
+        if (known == board) return board;
+    }
+    Fail(response, 404, "unknown_board", "there is no board of that name");
+    return {};
+}
+
+std::string BoardServer::SeasonOf(const httplib::Request& request, httplib::Response& response) const {
+    if (!request.has_param("season")) return BoardStore::SeasonOf(std::chrono::system_clock::now());
+    const std::string season = request.get_param_value("season");
+    if (BoardStore::ValidSeason(season)) return season;
+    Fail(response, 400, "bad_season", "a season is a month as YYYY-MM, or all");
+    return {};
+}
+
+std::string BoardServer::ClientAddress(const httplib::Request& request) const {
+    if (config_.trustedProxy.empty() || request.remote_addr != config_.trustedProxy) return request.remote_addr;
+    const std::string forwarded = request.get_header_value("X-Forwarded-For");
+    // The proxy appends the address it saw, so only the last hop is its word; earlier ones are
+    // whatever the client sent.
+    const std::size_t comma = forwarded.find_last_of(',');
+    std::string hop = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
+    hop.erase(0, hop.find_first_not_of(' '));
+    hop.erase(hop.find_last_not_of(' ') + 1);
+    const bool looksLikeAddress = !hop.empty() && hop.size() <= 45 && hop.find_first_not_of("0123456789abcdefABCDEF:.") == std::string::npos;
+    return looksLikeAddress ? hop : request.remote_addr;
+}
+
+void BoardServer::LogRequest(const httplib::Request& request, const httplib::Response& response) const {
+    const double ms = requestStart == Clock::time_point{}
+                          ? 0.0
+                          : std::chrono::duration<double, std::milli>(Clock::now() - requestStart).count();
+    requestStart = {};
+    const std::string player = request.get_header_value(BoardSignature::PlayerHeader);
+    const std::string shownPlayer = SubmissionRules::ValidPlayerId(player) ? player : "-";
+    static std::mutex logMutex;
+    std::lock_guard lock(logMutex);
+    std::fprintf(stderr, "%s %s %d %.1fms addr=%s player=%s\n", Printable(request.method, 10).c_str(),
+                 Printable(request.path, 200).c_str(), response.status, ms, Printable(ClientAddress(request), 45).c_str(),
+                 shownPlayer.c_str());
+}
+
+}  // namespace board

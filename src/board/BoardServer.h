@@ -1,0 +1,81 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "board/BoardConfig.h"
+#include "board/BoardStore.h"
+#include "board/RedisPool.h"
+#include "board/SubmissionRules.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace board {
+
+/// The board's HTTP service:
+///   POST /v1/players                     {"name"} → 201 {"id", "token"}
+///   POST /v1/boards/<board>/scores       signed {"submission", "score", "seconds", "name"}
+///   GET  /v1/boards/<board>/top?n=&season=
+///   GET  /v1/boards/<board>/players/<id>?around=&season=
+///   GET  /v1/health
+/// Errors are {"error": code, "message": text} with the HTTP status. One log line per request
+/// on standard error: method, path, status, milliseconds, client address, player id (never a
+/// token or signature).
+class BoardServer {
+public:
+    explicit BoardServer(BoardConfig config);
+    ~BoardServer();
+    BoardServer(const BoardServer&) = delete;
+    BoardServer& operator=(const BoardServer&) = delete;
+
+    /// Binds the listen address and port (port 0 picks a free one); false when it cannot.
+    bool Bind();
+    /// The port bound.
+    int Port() const { return port_; }
+    /// Serves until Stop; call after Bind.
+    void Serve();
+    /// Binds and serves on a thread of its own (for tests); false when binding failed.
+    bool Start();
+    /// Stops serving and joins the thread Start made. Safe from any thread and more than once.
+    void Stop();
+
+    BoardStore& Store() { return store_; }
+
+private:
+    void Route();
+    void Register(const httplib::Request& request, httplib::Response& response);
+    void SubmitScore(const httplib::Request& request, httplib::Response& response);
+    void ShowTop(const httplib::Request& request, httplib::Response& response);
+    void ShowPlayer(const httplib::Request& request, httplib::Response& response);
+    void ShowHealth(const httplib::Request& request, httplib::Response& response);
+    /// Checks the signature, timestamp, nonce and player of a signed request; the player id, or
+    /// empty with the error response written.
+    std::string Authenticate(const httplib::Request& request, httplib::Response& response);
+    /// The board named in the path, or empty with a 404 written.
+    std::string BoardOf(const httplib::Request& request, httplib::Response& response) const;
+    /// The season asked for (current month by default), or empty with a 400 written.
+    std::string SeasonOf(const httplib::Request& request, httplib::Response& response) const;
+    /// The client's address: the peer, or the last X-Forwarded-For hop when the peer is the
+    /// trusted proxy.
+    std::string ClientAddress(const httplib::Request& request) const;
+    void LogRequest(const httplib::Request& request, const httplib::Response& response) const;
+
+    BoardConfig config_;
+    RedisPool pool_;
+    BoardStore store_;
+    SubmissionRules rules_;
+    std::unique_ptr<httplib::Server> http_;
+    int port_ = 0;
+    int listeningSocket_ = -1;
+    std::thread thread_;
+};
+
+}  // namespace board

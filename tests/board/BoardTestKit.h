@@ -1,0 +1,150 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "board/BoardServer.h"
+#include "board/RedisProcess.h"
+#include "platform/services/BoardSignature.h"
+
+namespace board::testing {
+
+inline const std::string MasterKey = "test-master-key-0123456789abcdef0123456789";
+
+/// A fresh directory under the system's temporary one, removed with the object.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("vellix-board-test-" + platform::BoardSignature::RandomHex(6));
+        std::filesystem::create_directories(path_);
+    }
+    ~TemporaryDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// Waits up to limit for condition, checking every 10 ms.
+inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+/// A config for a service on a free port beside the test's Redis.
+inline BoardConfig ConfigFor(int redisPort) {
+    BoardConfig config;
+    config.port = 0;
+    config.redisPort = redisPort;
+    config.masterKey = MasterKey;
+    config.threads = 4;
+    return config;
+}
+
+/// A registered player as a client holds it.
+struct Player {
+    std::string id;
+    std::string token;
+};
+
+/// A signed submission request, built by hand so tests can spoil any part of it.
+struct SignedRequest {
+    std::string path;
+    std::string body;
+    httplib::Headers headers;
+};
+
+inline SignedRequest SignedText(const Player& player, const std::string& board, const std::string& body,
+                                long long timestamp = static_cast<long long>(std::time(nullptr)),
+                                const std::string& token = "") {
+    SignedRequest request;
+    request.path = "/v1/boards/" + board + "/scores";
+    request.body = body;
+    const std::string nonce = platform::BoardSignature::RandomHex(16);
+    const std::string key = token.empty() ? player.token : token;
+    request.headers = {
+        {platform::BoardSignature::PlayerHeader, player.id},
+        {platform::BoardSignature::TimestampHeader, std::to_string(timestamp)},
+        {platform::BoardSignature::NonceHeader, nonce},
+        {platform::BoardSignature::SignatureHeader,
+         platform::BoardSignature::Sign(key, platform::BoardSignature::SignedText("POST", request.path, timestamp, nonce, request.body))}};
+    return request;
+}
+
+inline SignedRequest Signed(const Player& player, const std::string& board, const nlohmann::json& body,
+                            long long timestamp = static_cast<long long>(std::time(nullptr)),
+                            const std::string& token = "") {
+    return SignedText(player, board, body.dump(), timestamp, token);
+}
+
+inline nlohmann::json Score(long long score, double seconds, const std::string& name = "Ann",
+                            const std::string& submission = platform::BoardSignature::RandomHex(16)) {
+    return {{"submission", submission}, {"score", score}, {"seconds", seconds}, {"name", name}};
+}
+
+/// Redis and a board service on loopback for one test.
+class BoardFixture : public ::testing::Test {
+protected:
+    void SetUp() override { StartAll(ConfigFor(0)); }
+
+    /// Starts Redis, then a service with config (its Redis port filled in).
+    void StartAll(BoardConfig config) {
+        std::string why;
+        redis_ = std::make_unique<RedisProcess>(directory_.Path() / "redis");
+        ASSERT_TRUE(redis_->Start(why)) << why;
+        config.redisPort = redis_->Port();
+        server_ = std::make_unique<BoardServer>(config);
+        ASSERT_TRUE(server_->Start()) << "the board service cannot listen";
+        http_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
+    }
+
+    Player Register(const std::string& name) {
+        const auto result = http_->Post("/v1/players", nlohmann::json{{"name", name}}.dump(), "application/json");
+        EXPECT_TRUE(result && result->status == 201);
+        if (!result || result->status != 201) return {};
+        const auto body = nlohmann::json::parse(result->body);
+        return {body["id"], body["token"]};
+    }
+
+    /// Sends a signed request; the status and the JSON body.
+    std::pair<int, nlohmann::json> Send(const SignedRequest& request) {
+        const auto result = http_->Post(request.path.c_str(), request.headers, request.body, "application/json");
+        if (!result) return {0, {}};
+        return {result->status, nlohmann::json::parse(result->body, nullptr, false)};
+    }
+
+    std::pair<int, nlohmann::json> Get(const std::string& path) {
+        const auto result = http_->Get(path.c_str());
+        if (!result) return {0, {}};
+        return {result->status, nlohmann::json::parse(result->body, nullptr, false)};
+    }
+
+    std::pair<int, nlohmann::json> Submit(const Player& player, long long score, double seconds = 600,
+                                          const std::string& name = "Ann") {
+        return Send(Signed(player, "classic", Score(score, seconds, name)));
+    }
+
+    TemporaryDirectory directory_;
+    std::unique_ptr<RedisProcess> redis_;
+    std::unique_ptr<BoardServer> server_;
+    std::unique_ptr<httplib::Client> http_;
+};
+
+}  // namespace board::testing
