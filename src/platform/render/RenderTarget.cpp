@@ -39,6 +39,13 @@ std::unique_ptr<RenderTarget> RenderTarget::CreateOffscreen(int width, int heigh
     return target;
 }
 
+SDL_Surface* RenderTarget::Surface() const {
+    if (surface_) return surface_;
+    // The framebuffer is made again after a resize; SDL's software renderer draws into whichever
+    // is current, and so does the rasterizer.
+    return window_ ? SDL_GetWindowSurface(window_) : nullptr;
+}
+
 void RenderTarget::OutputSize(int& width, int& height) const {
     width = 0;
     height = 0;

@@ -5,6 +5,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Window;
 
 namespace platform {
 
@@ -31,8 +32,13 @@ public:
 
     /// The SDL renderer frames are drawn with.
     SDL_Renderer* Renderer() const { return renderer_; }
-    /// The pixels a software target draws into; null when they live in a window or on the GPU.
-    SDL_Surface* Surface() const { return surface_; }
+    /// The pixels a software target draws into (an offscreen surface, or the window's own
+    /// framebuffer when its renderer is SDL's software one); null when they live on the GPU.
+    SDL_Surface* Surface() const;
+    /// Draws frames straight into window's framebuffer, for a window whose renderer is SDL's
+    /// software renderer: the engine's own rasterizer and pre-scaled sprites then serve it, as
+    /// they serve offscreen targets, instead of SDL's generic scaling blits.
+    void DrawIntoWindowFramebuffer(SDL_Window* window) { window_ = window; }
     /// The renderer's output size in pixels (the drawable size of a high-DPI window).
     void OutputSize(int& width, int& height) const;
 
@@ -49,6 +55,7 @@ public:
 private:
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
+    SDL_Window* window_ = nullptr;
     PixelBox screen_;
 };
 

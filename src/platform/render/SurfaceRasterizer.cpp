@@ -63,7 +63,10 @@ void SurfaceRasterizer::Begin(SDL_Surface& surface, Vec2 offset, PixelBox clip) 
 }
 
 bool SurfaceRasterizer::CanDrawOn(const SDL_Surface& surface) {
-    return surface.format && surface.format->format == SDL_PIXELFORMAT_ARGB8888 && surface.pixels;
+    // A window's framebuffer is often RGB888: the same layout with its top byte unused.
+    const bool layout = surface.format && (surface.format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                                           surface.format->format == SDL_PIXELFORMAT_RGB888);
+    return layout && surface.pixels;
 }
 
 std::uint32_t* SurfaceRasterizer::Row(int y) const {

@@ -30,7 +30,7 @@ public:
     /// of thousands of trails allocates nothing.
     void Begin(SDL_Surface& surface, Vec2 offset, PixelBox clip);
 
-    /// True when the surface holds 32-bit ARGB pixels, the only kind this draws on.
+    /// True when the surface holds 32-bit ARGB (or XRGB) pixels, the only kinds this draws on.
     static bool CanDrawOn(const SDL_Surface& surface);
 
     /// Queues the triangle a, b, c. Pixels whose centres lie on an edge shared by two shapes are

@@ -124,6 +124,7 @@ bool WindowDriver::Open() {
     SDL_GetRendererInfo(renderer, &info);
     platform::Log::Info(std::string("Window renderer: ") + (info.name ? info.name : "?"));
     target_ = std::make_unique<platform::RenderTarget>(renderer, nullptr);
+    if (info.flags & SDL_RENDERER_SOFTWARE) target_->DrawIntoWindowFramebuffer(window_);
     X11Watch::Watch(window_);
     RefreshScreen();
     return true;

@@ -2,7 +2,11 @@
 
 #include <cstdlib>
 
+#include <SDL2/SDL.h>
+
 #include "platform/render/PixelPainter.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/SurfaceRasterizer.h"
 #include "platform/window/WindowDriver.h"
 
 namespace platform::testing {
@@ -46,6 +50,24 @@ TEST_F(WindowDriverTest, TheWindowGetsTheIconGivenBeforeOrAfterItOpens) {
         driver.SetIcon(Icon(32));
         EXPECT_TRUE(driver.IconShown());
     }
+}
+
+// With SDL's software renderer the engine draws straight into the window's framebuffer, so its
+// own rasterizer and pre-scaled sprites serve the window as they serve offscreen targets; the
+// framebuffer SDL makes again after a resize is the one drawn into.
+TEST_F(WindowDriverTest, ASoftwareWindowIsDrawnIntoItsOwnFramebuffer) {
+    WindowDriver driver;
+    if (!driver.Open()) GTEST_SKIP() << "no dummy video driver";
+    SDL_Surface* framebuffer = driver.Target()->Surface();
+    ASSERT_NE(framebuffer, nullptr);
+    EXPECT_TRUE(SurfaceRasterizer::CanDrawOn(*framebuffer));
+    SDL_Window* window = SDL_RenderGetWindow(driver.Target()->Renderer());
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 300, 400);
+    SDL_Surface* resized = driver.Target()->Surface();
+    ASSERT_NE(resized, nullptr);
+    EXPECT_EQ(resized, SDL_GetWindowSurface(window));
+    EXPECT_EQ(resized->w, 300);
 }
 
 }  // namespace
