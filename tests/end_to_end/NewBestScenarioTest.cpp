@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "end_to_end/PrivateFolderTest.h"
 #include "platform/prefs/Prefs.h"
 
 namespace vellix {
@@ -17,18 +18,8 @@ using nlohmann::json;
 
 /// Unattended runs of one seed into one data folder: the first sets the best score, the second
 /// only equals it.
-class NewBestScenarioTest : public ::testing::Test {
+class NewBestScenarioTest : public testing::PrivateFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vellix-newbest-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        platform::Prefs::Use(nullptr);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
     /// An unattended run to its game-over screen; returns its state dump.
     json RunToGameOver(const std::string& dumpName) {
         GameOptions options;
@@ -42,7 +33,6 @@ protected:
         std::ifstream file(folder_ / dumpName);
         return file ? json::parse(file) : json();
     }
-    fs::path folder_;
 };
 
 TEST_F(NewBestScenarioTest, OnlyARunThatBeatsTheBestShowsTheBadgeAndPlaysTheFanfare) {

@@ -9,6 +9,7 @@
 
 #include "app/GameApp.h"
 #include "app/ScenarioScript.h"
+#include "end_to_end/PrivateFolderTest.h"
 #include "platform/prefs/Prefs.h"
 
 namespace vellix {
@@ -18,18 +19,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 /// A headless run on a private data folder with a script that places a power-up and dumps.
-class PowerupScenario : public ::testing::Test {
+class PowerupScenario : public testing::PrivateFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vellix-powerup-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        platform::Prefs::Use(nullptr);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
     json PlayAndDump(const std::string& script, double seconds) {
         std::ofstream(folder_ / "script.txt") << script;
         GameOptions options;
@@ -44,7 +35,6 @@ protected:
         EXPECT_TRUE(file);
         return file ? json::parse(file) : json();
     }
-    fs::path folder_;
 };
 
 TEST_F(PowerupScenario, ThePowerupCommandPlacesThatKindWithItsTimerThroughTheSpawner) {

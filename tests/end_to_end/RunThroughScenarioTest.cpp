@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "end_to_end/PrivateFolderTest.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/MemoryPrefsStore.h"
@@ -24,19 +25,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 /// A private data folder and script for one headless run, removed afterwards.
-class ScenarioRun : public ::testing::Test {
+class ScenarioRun : public testing::PrivateFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vellix-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        platform::Prefs::Use(nullptr);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
     /// Runs the game headless with this script for seconds of game time; returns the summary.
     RunSummary Play(const std::string& script, double seconds) {
         const fs::path scriptFile = folder_ / "script.txt";
@@ -65,7 +55,6 @@ protected:
 
     std::string At(const std::string& name) const { return (folder_ / name).string(); }
 
-    fs::path folder_;
 };
 
 TEST_F(ScenarioRun, AnUnattendedRunEndsInGameOverWithItsCountersStored) {
@@ -316,7 +305,9 @@ TEST_P(RefusedWriteAtStart, IsLoggedAndTheRunGoesOn) {
     EXPECT_EQ(summary.highScore, 4200);
     EXPECT_TRUE(log.Contains("Could not store preference value"));
     EXPECT_EQ(Dump("end.json")["gameState"], "menu");
-    if (std::string(GetParam().name) == "ScenarioStart") EXPECT_TRUE(fs::exists(folder_ / "early.json"));
+    if (std::string(GetParam().name) == "ScenarioStart") {
+        EXPECT_TRUE(fs::exists(folder_ / "early.json"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

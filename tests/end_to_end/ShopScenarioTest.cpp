@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "end_to_end/PrivateFolderTest.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/SqlitePrefsStore.h"
@@ -20,19 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class ShopScenario : public ::testing::Test {
+class ShopScenario : public testing::PrivateFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vellix-shop-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        platform::Prefs::Use(nullptr);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
     fs::path StoreFile() const { return platform::DataDirectory::PrefsFile(folder_ / "data"); }
 
     /// One launch of the game, headless, playing the script for seconds of game time.
@@ -58,7 +48,6 @@ protected:
 
     std::string At(const char* name) const { return (folder_ / name).string(); }
 
-    fs::path folder_;
 };
 
 TEST_F(ShopScenario, ASkinBoughtWithEarnedDiamondsIsWornInTheRunAndAfterARestart) {

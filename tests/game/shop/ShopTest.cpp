@@ -84,7 +84,9 @@ TEST_F(ShopTest, TheCatalogueHasADozenSkinsAtRisingPricesTheFirstOwned) {
         const ShopItem& item = *Shop().shopItems[i];
         EXPECT_EQ(item.Owner().Name(), catalogue[i].name) << "strip order is the catalogue's";
         EXPECT_EQ(item.unlocked, i == 0);
-        if (i > 0) EXPECT_GT(catalogue[i].price, catalogue[i - 1].price);
+        if (i > 0) {
+            EXPECT_GT(catalogue[i].price, catalogue[i - 1].price);
+        }
         // The skin in use is found by name among all objects: no other object may share it.
         EXPECT_EQ(engine->ActiveScene().Find(catalogue[i].name), &item.Owner());
         if (i > 0) {
