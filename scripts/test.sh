@@ -4,7 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLIX_SANITIZE=ON -DVELLIX_BUILD_BENCH=OFF
+# -O1 with line tables only: the sanitizers' reports keep their file and line, and the build
+# takes about a third less time than -O2 with full debug information.
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
+  -DVELLIX_SANITIZE=ON -DVELLIX_BUILD_BENCH=OFF
 cmake --build build/test -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -125,7 +125,9 @@ protected:
 TEST_F(SocialScenario, ThreeRunsOnTheBoardThenAShare) {
     for (int run = 0; run < 3; ++run) {
         PlayOneRun();
-        if (run < 2) ASSERT_TRUE(ClickWhenShown("PlayButton"));  // the game-over screen's: a fresh field
+        if (run < 2) {
+            ASSERT_TRUE(ClickWhenShown("PlayButton"));  // the game-over screen's: a fresh field
+        }
     }
     ASSERT_TRUE(ClickWhenShown("LeaderboardButton"));
     const nlohmann::json board = SocialDump::Capture()["leaderboard"];

@@ -214,7 +214,9 @@ TEST_F(DecorativeAnimationsTest, EmptyListsAndZeroDurationsNeitherStallNorProduc
         EXPECT_EQ(behaviour->RunningRoutineCount() == 0, row.routineEnds);
         if (const auto* image = behaviour->Owner().GetComponent<platform::Image>()) {
             EXPECT_TRUE(Finite(image->Color()));
-            if (row.timeScale > 0.0f && !row.routineEnds) EXPECT_EQ(image->Color(), red);
+            if (row.timeScale > 0.0f && !row.routineEnds) {
+                EXPECT_EQ(image->Color(), red);
+            }
         }
         platform::Time::SetTimeScale(1.0f);
         behaviour->Owner().SetActive(false);

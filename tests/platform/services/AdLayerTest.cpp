@@ -128,7 +128,9 @@ TEST_F(AdLayerTest, AVideoFinishesOnlyWhenItRunsToItsEnd) {
         ASSERT_TRUE(layer->ShowRewardedVideo([&](AdOutcome outcome) { outcomes.push_back(outcome); }));
         RunSeconds(0.5);
         EXPECT_TRUE(outcomes.empty());
-        if (c.skip) EXPECT_TRUE(layer->EndVideo(AdOutcome::Skipped));
+        if (c.skip) {
+            EXPECT_TRUE(layer->EndVideo(AdOutcome::Skipped));
+        }
         RunSeconds(0.6);
         Settle();
         EXPECT_EQ(outcomes, std::vector<AdOutcome>{c.expected});
