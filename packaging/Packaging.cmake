@@ -47,6 +47,12 @@ endforeach()
 add_custom_target(vellix_desktop_data ALL DEPENDS ${icon_files} ${compressed_files})
 
 install(TARGETS vellix RUNTIME DESTINATION ${VELLIX_INSTALL_GAMESDIR} COMPONENT game)
+# A stripped install (the package's) also drops the compiler's notes, as Debian's dh_strip does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VELLIX_INSTALL_GAMESDIR}/vellix\")
+  endif()" COMPONENT game)
 install(FILES ${VELLIX_PACKAGING_DIR}/vellix.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 install(DIRECTORY ${icon_root}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor COMPONENT game)
