@@ -129,6 +129,7 @@ void ScenarioRunner::Run(const ScenarioCommand& command, double now) {
             if (actions_.powerup) actions_.powerup(command.argument);
             break;
         case Kind::Clock: platform::DeviceClock::Advance(command.seconds); break;
+        case Kind::Type: Input::QueueText(command.argument); break;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/ElementsDump.h"
 #include "app/PowerupDump.h"
 #include "app/ShopDump.h"
+#include "app/SettingsDump.h"
 #include "app/SocialDump.h"
 #include "game/balls/Ball.h"
 #include "game/balls/BallProperty.h"
@@ -248,6 +249,7 @@ json StateDump::Capture() {
     dump.update(PowerupDump::Capture());
     dump.update(SocialDump::Capture());
     dump.update(ElementsDump::Capture());
+    dump.update(SettingsDump::Capture());
     dump["log"] = LogAsJson();
     return dump;
 }
