@@ -73,6 +73,15 @@ platform::Image32 LevelMarkArt::Draw(int level, int side) {
     PixelPainter painter(side, side);
     // The backing: dark enough under white strokes on the lightest skin and colour.
     painter.Fill(PixelPainter::Circle(centre, s * 0.39f), Rgba::FromHex(0x0d1230).WithAlpha(0.88f));
+    if (Shown(level) == 10) {
+        // Two digits do not fit at ball size: ten is the Roman X, as bold as the digits.
+        const float arm = s * 0.15f;
+        painter.Fill(PixelPainter::Segment({centre.x - arm, centre.y - arm}, {centre.x + arm, centre.y + arm}, s * 0.1f),
+                     Rgba::White());
+        painter.Fill(PixelPainter::Segment({centre.x - arm, centre.y + arm}, {centre.x + arm, centre.y - arm}, s * 0.1f),
+                     Rgba::White());
+        return painter.Take();
+    }
     const float stroke = s * (digits.size() > 1 ? 0.08f : 0.1f);
     const Vec2 half{s * (digits.size() > 1 ? 0.065f : 0.1f), s * 0.19f};
     const float advance = half.x * 2.0f + stroke * 1.5f;
