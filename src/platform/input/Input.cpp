@@ -6,11 +6,11 @@ Input::State Input::state_;
 std::deque<Input::Event> Input::queue_;
 bool Input::multiTouch_ = false;
 
-void Input::QueuePointerDown(Vec2 pixels) { queue_.push_back({Event::Kind::PointerDown, pixels}); }
-void Input::QueuePointerMove(Vec2 pixels) { queue_.push_back({Event::Kind::PointerMove, pixels}); }
-void Input::QueuePointerUp(Vec2 pixels) { queue_.push_back({Event::Kind::PointerUp, pixels}); }
-void Input::QueueKeyDown(Key key) { queue_.push_back({Event::Kind::KeyDown, {}, key}); }
-void Input::QueueKeyUp(Key key) { queue_.push_back({Event::Kind::KeyUp, {}, key}); }
+void Input::QueuePointerDown(Vec2 pixels) { queue_.push_back({Event::Kind::PointerDown, pixels, Key::Count, {}}); }
+void Input::QueuePointerMove(Vec2 pixels) { queue_.push_back({Event::Kind::PointerMove, pixels, Key::Count, {}}); }
+void Input::QueuePointerUp(Vec2 pixels) { queue_.push_back({Event::Kind::PointerUp, pixels, Key::Count, {}}); }
+void Input::QueueKeyDown(Key key) { queue_.push_back({Event::Kind::KeyDown, {}, key, {}}); }
+void Input::QueueKeyUp(Key key) { queue_.push_back({Event::Kind::KeyUp, {}, key, {}}); }
 void Input::QueueText(std::string utf8) { queue_.push_back({Event::Kind::Text, {}, Key::Count, std::move(utf8)}); }
 
 void Input::BeginFrame() {

@@ -127,6 +127,8 @@ protected:
         });
         Frame();
     }
+    // The scene goes after this fixture's members: the field must not commit into them then.
+    ~TextFieldTest() override { field->SetCommitHandler(nullptr); }
     void Type(const std::string& text) {
         Input::QueueText(text);
         Frame();
