@@ -147,6 +147,7 @@ void ScenarioRunner::Run(const ScenarioCommand& command, double now) {
         case Kind::Clock: platform::DeviceClock::Advance(command.seconds); break;
         case Kind::Video: EndVideo(command.argument); break;
         case Kind::AdFill: SetAdFill(command.argument == "on"); break;
+        case Kind::Type: Input::QueueText(command.argument); break;
     }
 }
 

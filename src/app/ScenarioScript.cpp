@@ -34,7 +34,7 @@ platform::Key ScenarioScript::KeyFromName(const std::string& name) {
     static const std::pair<const char*, Key> names[] = {
         {"S", Key::S},         {"A", Key::A},     {"Q", Key::Q},         {"Space", Key::Space},
         {"Escape", Key::Escape}, {"F11", Key::F11}, {"Enter", Key::Enter}, {"Alt", Key::Alt},
-        {"Left", Key::Left},   {"Right", Key::Right}, {"Up", Key::Up},   {"Down", Key::Down},
+        {"Left", Key::Left},   {"Right", Key::Right}, {"Up", Key::Up},   {"Down", Key::Down}, {"Backspace", Key::Backspace},
     };
     for (const auto& [text, key] : names) {
         if (name == text) return key;
@@ -102,6 +102,12 @@ std::optional<ScenarioScript> ScenarioScript::Parse(const std::string& text, std
             if (video ? !(a == "finish" || a == "skip" || a == "fail") : !(a == "on" || a == "off")) {
                 return fail(video ? "expected 'video finish|skip|fail'" : "expected 'adfill on|off'");
             }
+        } else if (verb == "type") {
+            // The rest of the line, after one space, is the text typed.
+            command.kind = Kind::Type;
+            std::getline(in, command.argument);
+            if (!command.argument.empty() && command.argument.front() == ' ') command.argument.erase(0, 1);
+            if (command.argument.empty()) return fail("expected a text after 'type'");
         } else {
             return fail("unknown command '" + verb + "'");
         }

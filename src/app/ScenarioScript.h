@@ -12,13 +12,13 @@ namespace vellix {
 
 /// One timed command of a scenario script.
 struct ScenarioCommand {
-    enum class Kind { Press, Move, Release, Tap, KeyDown, KeyUp, KeyPress, Click, StartGame, Dump, Powerup, Clock, Video, AdFill };
+    enum class Kind { Press, Move, Release, Tap, KeyDown, KeyUp, KeyPress, Click, StartGame, Dump, Powerup, Clock, Video, AdFill, Type };
     double at = 0.0;              ///< seconds since the run began (unscaled, so pauses do not stall scripts)
     Kind kind = Kind::Tap;
     platform::Vec2 pixels;        ///< screen pixels, origin bottom-left (pointer commands)
     platform::Key key = platform::Key::Count;
     std::string argument;         ///< object name (Click), file (Dump), power-up kind (Powerup),
-                                  ///< finish|skip|fail (Video) or on|off (AdFill)
+                                  ///< finish|skip|fail (Video), on|off (AdFill) or text (Type)
     std::int64_t seconds = 0;     ///< how far the wall clock moves (Clock)
     int line = 0;
 };
@@ -28,7 +28,8 @@ struct ScenarioCommand {
 ///   at <seconds> move <x> <y>        pointer moves
 ///   at <seconds> release <x> <y>     pointer up
 ///   at <seconds> tap <x> <y>         press, and release in the next frame
-///   at <seconds> key down|up|press <S|A|Q|Space|Escape|F11|Enter|Alt>
+///   at <seconds> key down|up|press <S|A|Q|Space|Escape|F11|Enter|Alt|Left|Right|Up|Down|Backspace>
+///   at <seconds> type <text>         types the rest of the line (UTF-8) on the keyboard
 ///   at <seconds> click <ObjectName>  press and release at the centre of the active button of that name
 ///   at <seconds> start               VellixGameManager.StartGame()
 ///   at <seconds> dump <file.json>    writes the state dump

@@ -8,6 +8,7 @@
 #include "app/ElementsDump.h"
 #include "app/PowerupDump.h"
 #include "app/ShopDump.h"
+#include "app/SettingsDump.h"
 #include "app/SocialDump.h"
 #include "game/balls/Ball.h"
 #include "game/balls/BallProperty.h"
@@ -250,6 +251,7 @@ json StateDump::Capture() {
     dump.update(PowerupDump::Capture());
     dump.update(SocialDump::Capture());
     dump.update(ElementsDump::Capture());
+    dump.update(SettingsDump::Capture());
     dump["log"] = LogAsJson();
     return dump;
 }

@@ -84,3 +84,21 @@ TEST(ScenarioClockTest, ReadsWholeSecondsAfterAPlus) {
 
 }  // namespace
 }  // namespace vellix
+
+namespace vellix {
+namespace {
+
+// "type TEXT" types the rest of the line, spaces and all; an empty text is a bad line.
+TEST(ScenarioTypeTest, TypesTheRestOfTheLine) {
+    std::string error;
+    const auto script = ScenarioScript::Parse("at 1 type Ada L\xc3\xb6ve\nat 2 key press Backspace", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->Commands()[0].kind, ScenarioCommand::Kind::Type);
+    EXPECT_EQ(script->Commands()[0].argument, "Ada L\xc3\xb6ve");
+    EXPECT_EQ(script->Commands()[1].key, platform::Key::Backspace);
+    EXPECT_FALSE(ScenarioScript::Parse("at 1 type", error));
+    EXPECT_EQ(error, "line 1: expected a text after 'type'");
+}
+
+}  // namespace
+}  // namespace vellix

@@ -1,6 +1,7 @@
 #include "game/balls/Ball.h"
 
 #include "game/balls/BallColors.h"
+#include "game/balls/BallLevelMark.h"
 #include "game/balls/BallParticle.h"
 #include "game/balls/BallProperty.h"
 #include "game/balls/BallSelfReloader.h"
@@ -87,6 +88,7 @@ void Ball::SetLevel(int lvl) {
     level = lvl;
     BallColors* colors = BallColors::instance.Get();
     if (spriteRenderer && colors) spriteRenderer->SetColor(colors->getColorFromLevel(lvl));
+    BallLevelMark::Show(*this);
 }
 
 void Ball::IncreaseLevel() { SetLevel(platform::WrappingAdd(level, 1)); }

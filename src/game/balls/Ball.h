@@ -53,6 +53,8 @@ public:
     bool doubleSize = false;
     /// Draws the ball on "BallGraphics".
     platform::Ref<platform::SpriteRenderer> spriteRenderer;
+    /// The level mark on a child of "BallGraphics"; null until marks are first shown on this ball.
+    platform::Ref<platform::SpriteRenderer> markRenderer;
     /// The trail behaviour on the trail clone.
     platform::Ref<BallParticle> particle;
 
@@ -75,7 +77,7 @@ public:
     /// Dead; never cleared.
     bool isDead = false;
 
-    /// Sets the level and recolours the sprite by the colour table.
+    /// Sets the level, recolours the sprite by the colour table and updates the level mark.
     void SetLevel(int lvl);
     /// One level up; there is no highest level.
     void IncreaseLevel();

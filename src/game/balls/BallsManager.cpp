@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/balls/Ball.h"
+#include "game/balls/BallLevelMark.h"
 #include "game/balls/BallProperty.h"
 #include "game/balls/DeadBallPile.h"
 #include "game/gameflow/GameEventsCollection.h"
@@ -59,6 +60,8 @@ void BallsManager::ShowSkinOnEveryBall() {
     for (BallProperty* property : OwnerScene().FindAll<BallProperty>()) {
         platform::SpriteRenderer* renderer = property->ball ? property->ball->spriteRenderer.Get() : nullptr;
         if (renderer && renderer->GetSprite() != currentBallSprite) renderer->SetSprite(currentBallSprite);
+        // The mark follows the new skin's size.
+        if (property->ball) BallLevelMark::Show(*property->ball);
     }
 }
 

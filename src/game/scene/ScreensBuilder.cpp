@@ -1,6 +1,7 @@
 #include "game/scene/ScreensBuilder.h"
 
 #include "game/feedback/SoundSetup.h"
+#include "game/services/GameSettings.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/GameOverGUI.h"
 #include "game/screens/GameOverScreen.h"
@@ -13,6 +14,7 @@
 #include "game/screens/OneMoreChanceScreen.h"
 #include "game/screens/PauseGUI.h"
 #include "game/screens/PauseScreen.h"
+#include "game/screens/SettingsScreen.h"
 #include "game/screens/ShopScreen.h"
 #include "game/screens/TutorialGUI.h"
 #include "game/screens/TutorialScreen.h"
@@ -36,6 +38,7 @@ using ScreenBuilder = void (*)(Scene&, const ScreenArt&, BuiltScreens&);
 /// Every screen, topmost first: where two open screens share a button name (the pause over the
 /// tutorial), finding the button by name finds the one on top.
 constexpr ScreenBuilder kScreens[] = {
+    &SettingsScreen::Build,
     &PauseScreen::Build,
     &TutorialScreen::Build,
     &OneMoreChanceScreen::Build,
@@ -66,6 +69,7 @@ BuiltScreens BuildScreens(Scene& scene, const ScreenArt& art) {
     built.router = BuildRouter(scene, built);
     SetShopAvailable(built, false);
     BuildShopScreen(scene, art, built);
+    GameSettings::ApplyAll();
     return built;
 }
 

@@ -1,11 +1,13 @@
 #include "game/screens/GUIManager.h"
 
+#include "game/feedback/SoundsManager.h"
 #include "game/gameflow/VellixGameManager.h"
 #include "game/screens/GameOverGUI.h"
 #include "game/screens/InGameGUI.h"
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/OneMoreChanceGUI.h"
 #include "game/screens/PauseGUI.h"
+#include "game/screens/SettingsGUI.h"
 #include "game/screens/TutorialGUI.h"
 #include "game/shop/ShopHandler.h"
 #include "platform/input/Input.h"
@@ -54,6 +56,11 @@ void GUIManager::ShowMainMenuGUI() {
     mainMenuGUI->Owner().SetActive(true);
 }
 
+void GUIManager::ShowSettingsGUI() {
+    if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayMenuButtonSound();
+    if (SettingsGUI* settings = SettingsGUI::instance.Get()) settings->Open();
+}
+
 void GUIManager::OnFocusLost() {
     // Without a click nobody is there to hear one: the screen opens silently.
     if (RunInProgress() && !PauseShowing() && !TutorialShowing()) ShowPauseGUI();
@@ -70,9 +77,13 @@ bool GUIManager::PauseShowing() const { return ObjectShowing(pauseGUI.Get()); }
 
 bool GUIManager::TutorialShowing() const { return ObjectShowing(tutorialGUI.Get()); }
 
+bool GUIManager::SettingsShowing() const { return ObjectShowing(SettingsGUI::instance.Get()); }
+
 void GUIManager::OnEscapePressed() {
     // The key stands for the button the player would press on the screen on top.
-    if (PauseShowing()) {
+    if (SettingsShowing()) {
+        SettingsGUI::instance->OnCloseButtonClick();
+    } else if (PauseShowing()) {
         pauseGUI->OnCloseButtonClick();
     } else if (TutorialShowing()) {
         tutorialGUI->OnCloseButtonClick();

@@ -34,7 +34,7 @@ public:
     platform::Ref<InGameGUI> inGameGUI;
 
     void OnCreate() override;
-    /// The window lost focus: OnFocusLost. Escape: the pause screen closes, else the tutorial
+    /// The window lost focus: OnFocusLost. Escape: the settings panel closes, else the pause screen closes, else the tutorial
     /// closes, else a run in progress pauses.
     void OnUpdate() override;
 
@@ -52,6 +52,8 @@ public:
     void ShowShopGUI();
     /// Back to the menu state and screen (the shop's back and play buttons).
     void ShowMainMenuGUI();
+    /// Opens the settings panel over the menu or the pause screen, which stays as it is beneath.
+    void ShowSettingsGUI();
 
     /// The window lost focus: a run in progress pauses, as a player who looked away expects.
     /// Called in the first frame after the window driver reported the loss; nothing happens
@@ -63,6 +65,7 @@ private:
     bool RunInProgress() const;
     bool PauseShowing() const;
     bool TutorialShowing() const;
+    bool SettingsShowing() const;
     void OnEscapePressed();
 };
 

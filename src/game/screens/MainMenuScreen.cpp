@@ -7,6 +7,7 @@
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/MenuDecorations.h"
+#include "game/screens/SettingsScreen.h"
 #include "game/screens/UiKit.h"
 #include "game/screens/effects/ScreenMotion.h"
 #include "game/services/FBLikeToUnlock.h"
@@ -70,6 +71,7 @@ void MainMenuScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& bui
     AddText(scene, screen.frame, "Hint", "Drag the bar to keep the balls in play", {20, kMutedInk},
             {0.0f, -430.0f}, {500.0f, 30.0f});
     AddLikeButton(scene, screen.frame);
+    SettingsScreen::AddOpenButton(scene, screen.frame, {-200.0f, 410.0f}, 90.0f);
     motion::AnimateScreen(screen.root);
     // Quick enough that the play button has settled within half a second of the menu showing.
     motion::PopInChildren(screen.frame, {.stagger = 0.02f, .velocity = 8.0f});

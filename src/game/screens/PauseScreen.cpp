@@ -3,6 +3,7 @@
 #include "game/art/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/screens/PauseGUI.h"
+#include "game/screens/SettingsScreen.h"
 #include "game/screens/UiKit.h"
 #include "game/screens/effects/ScreenMotion.h"
 #include "platform/scene/SceneObject.h"
@@ -32,6 +33,7 @@ void PauseScreen::Build(platform::Scene& scene, const ScreenArt& art, BuiltScree
     pause->soundEnabledImage = art.soundOnButton;
     pause->soundDisabledImage = art.soundOffButton;
     AddCaption(scene, screen.frame, "SOUND", {135.0f, -80.0f});
+    SettingsScreen::AddOpenButton(scene, screen.frame, {160.0f, -140.0f}, 64.0f);
     AddText(scene, screen.frame, "Hint", "Esc to resume", {20, kMutedInk}, {0.0f, -140.0f}, {400.0f, 30.0f});
     // Shown over a frozen game: its animations run on unscaled time.
     motion::AnimateScreen(screen.root, true);

@@ -15,15 +15,6 @@ bool IsWebUrl(const std::string& url) { return platform::UrlOpener::IsWebUrl(url
 /// A template is a web address with at most one place for the text.
 bool IsShareTemplate(const std::string& text) { return text.empty() || IsWebUrl(text); }
 
-/// A name shown on one row: printable, no control characters, not too long.
-bool IsPlayerName(const std::string& name) {
-    if (name.empty() || name.size() > 32) return false;
-    for (const unsigned char c : name) {
-        if (c < 0x20 || c == 0x7f) return false;
-    }
-    return true;
-}
-
 bool IsMessage(const std::string& text) { return !text.empty() && text.size() <= 500; }
 
 }  // namespace
@@ -61,6 +52,15 @@ std::string SocialSettings::LikePageUrl() {
 
 std::string SocialSettings::PlayerName() {
     return SettingsFile::Shared().Text("player.name", platform::UserProfile::LoginName(), &IsPlayerName);
+}
+
+bool SocialSettings::IsPlayerName(const std::string& name) {
+    // A name shown on one row: printable, no control characters, not too long.
+    if (name.empty() || name.size() > 32) return false;
+    for (const unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f) return false;
+    }
+    return true;
 }
 
 }  // namespace vellix

@@ -28,6 +28,8 @@ public:
     static std::string LikePageUrl();
     /// `player.name`: the name the leaderboard shows (1 to 32 characters; the login name).
     static std::string PlayerName();
+    /// Whether a name can be shown on a leaderboard row: 1 to 32 bytes, no control characters.
+    static bool IsPlayerName(const std::string& name);
 };
 
 }  // namespace vellix

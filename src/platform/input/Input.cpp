@@ -6,11 +6,12 @@ Input::State Input::state_;
 std::deque<Input::Event> Input::queue_;
 bool Input::multiTouch_ = false;
 
-void Input::QueuePointerDown(Vec2 pixels) { queue_.push_back({Event::Kind::PointerDown, pixels}); }
-void Input::QueuePointerMove(Vec2 pixels) { queue_.push_back({Event::Kind::PointerMove, pixels}); }
-void Input::QueuePointerUp(Vec2 pixels) { queue_.push_back({Event::Kind::PointerUp, pixels}); }
-void Input::QueueKeyDown(Key key) { queue_.push_back({Event::Kind::KeyDown, {}, key}); }
-void Input::QueueKeyUp(Key key) { queue_.push_back({Event::Kind::KeyUp, {}, key}); }
+void Input::QueuePointerDown(Vec2 pixels) { queue_.push_back({Event::Kind::PointerDown, pixels, Key::Count, {}}); }
+void Input::QueuePointerMove(Vec2 pixels) { queue_.push_back({Event::Kind::PointerMove, pixels, Key::Count, {}}); }
+void Input::QueuePointerUp(Vec2 pixels) { queue_.push_back({Event::Kind::PointerUp, pixels, Key::Count, {}}); }
+void Input::QueueKeyDown(Key key) { queue_.push_back({Event::Kind::KeyDown, {}, key, {}}); }
+void Input::QueueKeyUp(Key key) { queue_.push_back({Event::Kind::KeyUp, {}, key, {}}); }
+void Input::QueueText(std::string utf8) { queue_.push_back({Event::Kind::Text, {}, Key::Count, std::move(utf8)}); }
 
 void Input::BeginFrame() {
     withheld_ = false;
@@ -18,6 +19,7 @@ void Input::BeginFrame() {
     state_.pointerReleased = false;
     state_.keyPressed.fill(false);
     state_.keyReleased.fill(false);
+    state_.typedText.clear();
     bool pointerChanged = false;
     std::array<bool, static_cast<std::size_t>(Key::Count)> keyChanged{};
     while (!queue_.empty()) {
@@ -52,6 +54,9 @@ void Input::BeginFrame() {
                 state_.keyHeld[key] = down;
                 break;
             }
+            case Event::Kind::Text:
+                state_.typedText += event.text;
+                break;
         }
         queue_.pop_front();
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "platform/core/Vec2.h"
 // The screen's size in pixels comes with the input that is measured in it.
@@ -11,7 +12,7 @@
 namespace platform {
 
 /// The keys the game and the drivers read.
-enum class Key : std::uint8_t { S, A, Q, Space, Escape, F11, Enter, Alt, Left, Right, Up, Down, Count };
+enum class Key : std::uint8_t { S, A, Q, Space, Escape, F11, Enter, Alt, Left, Right, Up, Down, Backspace, Count };
 
 /// Pointer and keyboard state of the frame. The pointer is the primary mouse button or the first
 /// touch; positions are in screen pixels with the origin at the bottom-left corner.
@@ -38,6 +39,9 @@ public:
     /// The key went up in this frame.
     static bool KeyReleased(Key key) { return !withheld_ && state_.keyReleased[Index(key)]; }
 
+    /// The text typed in this frame (UTF-8, as the keyboard layout gives it); empty when none.
+    static const std::string& TypedText() { return withheld_ ? kNoText : state_.typedText; }
+
     /// Takes the rest of this frame's pointer and keys for whoever read them first (the service
     /// overlays at frame step 1): until the next frame's step 1 everyone else reads nothing
     /// pressed, held or released. What was latched is kept for the next frame's transitions.
@@ -55,6 +59,8 @@ public:
     static void QueuePointerUp(Vec2 pixels);
     static void QueueKeyDown(Key key);
     static void QueueKeyUp(Key key);
+    /// Text typed on the keyboard (UTF-8); texts queued for one frame are joined.
+    static void QueueText(std::string utf8);
 
     /// Frame step 1: clears the per-frame flags and applies queued events.
     static void BeginFrame();
@@ -63,9 +69,10 @@ public:
 
 private:
     struct Event {
-        enum class Kind : std::uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp } kind;
+        enum class Kind : std::uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text } kind;
         Vec2 position;
         Key key = Key::Count;
+        std::string text;
     };
     struct State {
         bool pointerPressed = false;
@@ -75,6 +82,7 @@ private:
         std::array<bool, static_cast<std::size_t>(Key::Count)> keyPressed{};
         std::array<bool, static_cast<std::size_t>(Key::Count)> keyHeld{};
         std::array<bool, static_cast<std::size_t>(Key::Count)> keyReleased{};
+        std::string typedText;
     };
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
 
@@ -82,6 +90,7 @@ private:
     static std::deque<Event> queue_;
     static bool multiTouch_;
     static inline bool withheld_ = false;
+    static inline const std::string kNoText;
 };
 
 }  // namespace platform

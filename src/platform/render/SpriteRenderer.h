@@ -29,6 +29,9 @@ public:
     int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
     /// Mirrors the picture.
+    /// Drawn unrotated whatever its object's rotation: a label on something that spins.
+    bool Upright() const { return upright_; }
+    void SetUpright(bool upright) { upright_ = upright; }
     bool FlipX() const { return flipX_; }
     void SetFlipX(bool flip) { flipX_ = flip; }
 
@@ -44,6 +47,7 @@ private:
     Rgba color_ = Rgba::White();
     int sortingOrder_ = 0;
     bool flipX_ = false;
+    bool upright_ = false;
 };
 
 }  // namespace platform

@@ -65,7 +65,7 @@ void WorldPainter::DrawSprite(const SpriteRenderer& renderer) {
     const Sprite& sprite = *renderer.GetSprite();
     const SceneObject& object = renderer.Owner();
     const Vec3 scale = object.WorldScale();
-    const float degrees = object.Rotation();
+    const float degrees = renderer.Upright() ? 0.0f : object.Rotation();
     const Vec2 size = sprite.WorldSize();
     const Vec2 pivot = sprite.Pivot();
     // The pivot sits at the object's position; the rectangle's centre is offset from it.

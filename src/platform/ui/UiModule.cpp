@@ -5,7 +5,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiFrame.h"
 #include "platform/ui/UiTraversal.h"
 
 namespace platform {
@@ -27,6 +29,17 @@ bool Contains(const UiTraversal::Element& element, Vec2 canvasPoint) {
 }
 
 bool CanClick(const Button* button) { return button && button->Pressable() && button->IsActiveAndEnabled(); }
+
+/// A slider under a held press follows the pointer's x across its own rectangle.
+void DragSlider(const Button& button, Vec2 screenPixels) {
+    auto* slider = button.Owner().GetComponent<Slider>();
+    if (!slider || !slider->Enabled()) return;
+    const UiFrame frame = UiFrame::Of(button.Owner());
+    UiAffine inverse;
+    if (!frame.toCanvas.Inverse(inverse) || frame.rect.width <= 0.0f) return;
+    const Vec2 local = inverse.Apply(screenPixels / UiFrame::ScaleAbove(button.Owner()));
+    slider->DragTo((local.x - frame.rect.x) / frame.rect.width);
+}
 
 }  // namespace
 
@@ -73,6 +86,9 @@ void UiModule::Simulate(Engine&, float) {
             hit.button->pressed_ = true;
             pressLandedOnButton_ = true;
         }
+    }
+    if (Button* held = pressed_.Get(); held && (Input::PointerHeld() || Input::PointerReleased())) {
+        DragSlider(*held, Input::PointerPosition());
     }
     if (Input::PointerReleased()) Release();
 }

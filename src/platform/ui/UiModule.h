@@ -15,7 +15,8 @@ class SceneObject;
 /// the topmost element under the pointer in draw order — a Button's rectangle, or an Image (or a
 /// Text) that is a raycast target — and the press goes to the Button on that element or its
 /// nearest ancestor. UI takes the pointer before the world: world code asks PointerOverUi() to
-/// ignore presses that UI took; the raw Input state stays as it was.
+/// ignore presses that UI took; the raw Input state stays as it was. A press held on a button that
+/// carries a Slider drags the slider's value to the pointer, every frame up to the release.
 ///
 /// Routing runs at frame step 3 (Simulate), after input has been latched at step 1 whatever the
 /// module order, and before behaviours' per-frame calls, so click handlers run before OnUpdate.

@@ -45,6 +45,7 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
         case SDLK_RIGHT: return Key::Right;
         case SDLK_UP: return Key::Up;
         case SDLK_DOWN: return Key::Down;
+        case SDLK_BACKSPACE: return Key::Backspace;
         default: return std::nullopt;
     }
 }
@@ -230,6 +231,7 @@ void WindowDriver::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT: HandleWindowEvent(event); break;
         case SDL_KEYDOWN: HandleKey(event, true); break;
         case SDL_KEYUP: HandleKey(event, false); break;
+        case SDL_TEXTINPUT: platform::Input::QueueText(event.text.text); break;
         case SDL_MOUSEMOTION: {
             const Point at = ToScreen(event.motion.x, event.motion.y);
             platform::Input::QueuePointerMove({at.x, at.y});

@@ -1,0 +1,110 @@
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/GameFixture.h"
+#include "game/art/LevelMarkArt.h"
+#include "game/balls/Ball.h"
+#include "game/balls/BallLevelMark.h"
+#include "game/balls/BallsManager.h"
+#include "game/scene/FieldLayout.h"
+#include "game/shop/SkinCatalogue.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/SceneObject.h"
+
+namespace vellix::testing {
+namespace {
+
+class BallLevelMarkTest : public GameFixture {
+protected:
+    void SetUp() override {
+        BuildScene();
+        StopStartingBatch();
+    }
+    void TearDown() override { BallLevelMark::SetShown(false); }
+
+    /// The ball's mark when it shows one, else null.
+    static const platform::SpriteRenderer* ShownMark(const Ball& ball) {
+        const platform::SpriteRenderer* mark = ball.markRenderer.Get();
+        return mark && mark->Owner().ActiveInHierarchy() ? mark : nullptr;
+    }
+};
+
+TEST_F(BallLevelMarkTest, EveryLevelOfTheColourTableHasItsOwnMarkOnEverySkin) {
+    ASSERT_EQ(LevelMarkArt::Count(), static_cast<int>(FieldLayout::kLevelColours.size()));
+    BallLevelMark::SetShown(true);
+    std::set<const platform::Sprite*> marks;
+    for (const SkinOffer& offer : SkinCatalogue()) {
+        BallsManager::instance->currentBallSprite = SkinSprite(offer.design);
+        for (int level = 1; level <= LevelMarkArt::Count(); ++level) {
+            const auto ball = AddBall({0.0f, 0.0f}, level);
+            const platform::SpriteRenderer* mark = ShownMark(*ball);
+            ASSERT_NE(mark, nullptr) << offer.name << " level " << level;
+            EXPECT_EQ(mark->GetSprite(), LevelMarkArt::Sprite(level));
+            EXPECT_TRUE(mark->Upright());
+            EXPECT_GT(mark->SortingOrder(), ball->spriteRenderer->SortingOrder());
+            // As wide as the skin's picture, whatever its size.
+            const float markWidth = mark->GetSprite()->WorldSize().x * mark->Owner().WorldScale().x;
+            const float ballWidth = ball->spriteRenderer->GetSprite()->WorldSize().x * ball->graphicTransform->WorldScale().x;
+            EXPECT_NEAR(markWidth, ballWidth, ballWidth * 1e-3f) << offer.name;
+            marks.insert(mark->GetSprite().get());
+        }
+    }
+    EXPECT_EQ(static_cast<int>(marks.size()), LevelMarkArt::Count());
+}
+
+TEST_F(BallLevelMarkTest, MarksFollowLevelChangesAndTheSettingAndStayOffByDefault) {
+    const auto ball = AddBall({0.0f, 0.0f}, 1);
+    EXPECT_EQ(ball->markRenderer.Get(), nullptr) << "off by default: no mark is even made";
+
+    BallLevelMark::SetShown(true);
+    ASSERT_NE(ShownMark(*ball), nullptr) << "turning marks on reaches the balls already there";
+    ball->IncreaseLevel();
+    EXPECT_EQ(ShownMark(*ball)->GetSprite(), LevelMarkArt::Sprite(2));
+    // Beyond the table a ball keeps the last colour, and so the last mark.
+    ball->SetLevel(LevelMarkArt::Count() + 5);
+    EXPECT_EQ(ShownMark(*ball)->GetSprite(), LevelMarkArt::Sprite(LevelMarkArt::Count()));
+
+    BallLevelMark::SetShown(false);
+    EXPECT_EQ(ShownMark(*ball), nullptr);
+    ball->SetLevel(3);
+    EXPECT_EQ(ShownMark(*ball), nullptr);
+}
+
+TEST_F(BallLevelMarkTest, ANewSkinResizesTheMarks) {
+    BallLevelMark::SetShown(true);
+    const auto ball = AddBall({0.0f, 0.0f}, 4);
+    BallsManager::instance->currentBallSprite = SkinSprite(BallSkin::Star);
+    RunFrames(1);
+    ASSERT_EQ(ball->spriteRenderer->GetSprite(), SkinSprite(BallSkin::Star));
+    const platform::SpriteRenderer* mark = ShownMark(*ball);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_NEAR(mark->GetSprite()->WorldSize().x * mark->Owner().LocalScale().x,
+                SkinSprite(BallSkin::Star)->WorldSize().x, 1e-4f);
+}
+
+TEST(LevelMarkArt, NumeralsAreWhiteOnTheirOwnDarkBackingSoEverySkinShowsThemAlike) {
+    constexpr int kSide = 64;
+    std::set<std::vector<std::uint32_t>> drawings;
+    for (int level = 1; level <= LevelMarkArt::Count(); ++level) {
+        const platform::Image32 image = LevelMarkArt::Draw(level, kSide);
+        drawings.insert(image.pixels);
+        int white = 0;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const std::uint32_t pixel = image.pixels[static_cast<std::size_t>(y * kSide + x)];
+                const float dx = static_cast<float>(x) + 0.5f - kSide * 0.5f;
+                const float dy = static_cast<float>(y) + 0.5f - kSide * 0.5f;
+                // Nothing of the mark lies outside its backing disc, where the skin shows.
+                if (dx * dx + dy * dy > (kSide * 0.4f) * (kSide * 0.4f)) EXPECT_EQ(pixel >> 24, 0u) << x << "," << y;
+                if ((pixel & 0xffffff) > 0xe0e0e0 && (pixel >> 24) == 0xff) ++white;
+            }
+        }
+        EXPECT_GT(white, kSide * kSide / 40) << "level " << level << " has a visible numeral";
+    }
+    EXPECT_EQ(static_cast<int>(drawings.size()), LevelMarkArt::Count()) << "every level looks different";
+}
+
+}  // namespace
+}  // namespace vellix::testing
