@@ -6,6 +6,7 @@
 
 #include "app/AdsDump.h"
 #include "app/ElementsDump.h"
+#include "app/OnlineBoardDump.h"
 #include "app/PowerupDump.h"
 #include "app/ShopDump.h"
 #include "app/SocialDump.h"
@@ -249,6 +250,7 @@ json StateDump::Capture() {
     dump["ads"] = AdsDump();
     dump.update(PowerupDump::Capture());
     dump.update(SocialDump::Capture());
+    dump.update(OnlineBoardDump::Capture());
     dump.update(ElementsDump::Capture());
     dump["log"] = LogAsJson();
     return dump;

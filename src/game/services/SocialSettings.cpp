@@ -1,5 +1,6 @@
 #include "game/services/SocialSettings.h"
 
+#include "platform/services/BoardClient.h"
 #include "platform/services/SettingsFile.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/services/UserProfile.h"
@@ -23,6 +24,8 @@ bool IsPlayerName(const std::string& name) {
     }
     return true;
 }
+
+bool IsBoardUrl(const std::string& url) { return url.empty() || platform::BoardClient::ValidUrl(url); }
 
 bool IsMessage(const std::string& text) { return !text.empty() && text.size() <= 500; }
 
@@ -62,5 +65,7 @@ std::string SocialSettings::LikePageUrl() {
 std::string SocialSettings::PlayerName() {
     return SettingsFile::Shared().Text("player.name", platform::UserProfile::LoginName(), &IsPlayerName);
 }
+
+std::string SocialSettings::BoardUrl() { return SettingsFile::Shared().Text("leaderboard.boardUrl", "", &IsBoardUrl); }
 
 }  // namespace vellix

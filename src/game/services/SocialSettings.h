@@ -28,6 +28,9 @@ public:
     static std::string LikePageUrl();
     /// `player.name`: the name the leaderboard shows (1 to 32 characters; the login name).
     static std::string PlayerName();
+    /// `leaderboard.boardUrl`: the online board, http(s)://host[:port]; empty (the default) for
+    /// the local board only.
+    static std::string BoardUrl();
 };
 
 }  // namespace vellix
