@@ -24,6 +24,7 @@
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/TutorialGUI.h"
 #include "game/services/AdNetworks.h"
+#include "game/services/OnlineBoard.h"
 #include "game/powerups/PowerupStatistics.h"
 #include "game/stats/RunStatistics.h"
 #include "platform/audio/AudioModule.h"
@@ -181,6 +182,7 @@ void GameApp::OpenPreferences() const {
     platform::SettingsFile::Use(platform::SettingsFile::Load(platform::SettingsFile::InDirectory(directory)));
     platform::ScoreTable::Use(platform::ScoreTable::Open(platform::ScoreTable::InDirectory(directory)));
     platform::DataDirectory::Use(directory);
+    OnlineBoard::Start(directory);
     StartClock();
 }
 
@@ -195,9 +197,16 @@ void GameApp::StartClock() const {
 int GameApp::Run() {
     OpenPreferences();
     if (options_.seed) platform::Random::Shared().Seed(*options_.seed);
-    if (!options_.headless) return RunWindowed();
-    PrintSummary(RunHeadless());
-    return ExitCode();
+    int code = 0;
+    if (options_.headless) {
+        PrintSummary(RunHeadless());
+        code = ExitCode();
+    } else {
+        code = RunWindowed();
+    }
+    // Waiting scores stay in the outbox for the next start.
+    OnlineBoard::Stop();
+    return code;
 }
 
 int GameApp::ExitCode() const {

@@ -6,6 +6,7 @@
 
 #include "app/AdsDump.h"
 #include "app/ElementsDump.h"
+#include "app/OnlineBoardDump.h"
 #include "app/PowerupDump.h"
 #include "app/ShopDump.h"
 #include "app/SettingsDump.h"
@@ -250,6 +251,7 @@ json StateDump::Capture() {
     dump["ads"] = AdsDump();
     dump.update(PowerupDump::Capture());
     dump.update(SocialDump::Capture());
+    dump.update(OnlineBoardDump::Capture());
     dump.update(ElementsDump::Capture());
     dump.update(SettingsDump::Capture());
     dump["log"] = LogAsJson();

@@ -27,8 +27,10 @@ void VellixGameManager::StartGame() {
     if (GUIManager* gui = GUIManager::instance.Get()) gui->ShowInGameGUI();
     // 4. The banner of a run.
     if (AdNetworks* ads = AdNetworks::instance.Get()) ads->ShowBanner();
-    // 5. The run is on.
+    // 5. The run is on, and its length counts from here.
     gameState = GameState::game;
+    runStartedAt_ = platform::Time::ScaledTime();
+    runStarted_ = true;
     // 6. Automatic fire starts shooting the balls.
     if (GameEventsCollection* events = GameEventsCollection::instance.Get()) events->StartGame();
 }
@@ -48,6 +50,10 @@ void VellixGameManager::GameOver(float delay) {
     if (OfferSecondChance()) return;
     ThawPlay();
     StartRoutine(GameOverRoutine(delay));
+}
+
+double VellixGameManager::RunSeconds() const {
+    return runStarted_ ? platform::Time::ScaledTime() - runStartedAt_ : 0.0;
 }
 
 // --- Second chance ------------------------------------------------------------------------------

@@ -45,7 +45,14 @@ public:
     /// as at a run's start and automatic fire starts again; the score carries on.
     void ResumeAfterSecondChance();
 
+    /// Seconds of scaled game time since the current run started (0 before any run); time the
+    /// field stood frozen under the second-chance screen does not count.
+    double RunSeconds() const;
+
 private:
+    /// Scaled time at the start of the current run, seconds.
+    double runStartedAt_ = 0.0;
+    bool runStarted_ = false;
     /// Gives the time scale back when the second chance froze play.
     void ThawPlay();
     bool playFrozen_ = false;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "game/feedback/SoundsManager.h"
+#include "game/services/OnlineBoard.h"
 #include "platform/scene/SceneObject.h"
 
 namespace vellix {
@@ -13,7 +14,57 @@ void LeaderboardGUI::Open(const std::vector<platform::ScoreRow>& scores, std::op
         Fill(rows[i], static_cast<int>(i) + 1, score, score && highlightId && score->id == *highlightId);
     }
     if (platform::Text* empty = emptyText.Get()) empty->Owner().SetActive(scores.empty());
+    FetchOnline();
     Owner().SetActive(true);
+}
+
+void LeaderboardGUI::FetchOnline() {
+    platform::SceneObject* root = online.root.Get();
+    if (root) root->SetActive(OnlineBoard::Configured());
+    if (!OnlineBoard::Configured()) return;
+    for (Row& row : online.rows) {
+        if (platform::SceneObject* line = row.root.Get()) line->SetActive(false);
+    }
+    if (platform::Text* text = online.rank.Get()) text->SetText("");
+    SetStatus(kLoadingText);
+    // The screen may be gone (a scene reload) by the time an answer comes.
+    platform::Ref<LeaderboardGUI> self = this;
+    OnlineBoard::FetchTop([self](const platform::BoardTop& top) {
+        if (LeaderboardGUI* screen = self.Get()) screen->ShowTop(top);
+    });
+    OnlineBoard::FetchRank([self](const platform::BoardRank& rank) {
+        if (LeaderboardGUI* screen = self.Get()) screen->ShowRank(rank);
+    });
+}
+
+void LeaderboardGUI::ShowTop(const platform::BoardTop& top) {
+    for (std::size_t i = 0; i < online.rows.size(); ++i) {
+        Row& row = online.rows[i];
+        const platform::BoardRow* line = i < top.rows.size() ? &top.rows[i] : nullptr;
+        if (platform::SceneObject* root = row.root.Get()) root->SetActive(line != nullptr);
+        if (!line) continue;
+        if (platform::Text* text = row.rank.Get()) text->SetText(std::to_string(line->rank));
+        if (platform::Text* text = row.name.Get()) text->SetText(line->name);
+        if (platform::Text* text = row.score.Get()) text->SetText(std::to_string(line->score));
+        if (platform::Image* image = row.highlight.Get()) image->Owner().SetActive(line->self);
+    }
+    if (!top.reached) SetStatus(kUnreachableText);
+    else SetStatus(top.rows.empty() ? kNoOnlineScoresText : "");
+}
+
+void LeaderboardGUI::ShowRank(const platform::BoardRank& rank) {
+    platform::Text* text = online.rank.Get();
+    if (!text) return;
+    if (!rank.reached) text->SetText("");
+    else if (!rank.ranked) text->SetText("You are not on the online board this season yet");
+    else text->SetText("Your online rank: " + std::to_string(rank.rank) + "  (" + std::to_string(rank.score) + ")");
+}
+
+void LeaderboardGUI::SetStatus(const std::string& text) {
+    platform::Text* status = online.status.Get();
+    if (!status) return;
+    status->SetText(text);
+    status->Owner().SetActive(!text.empty());
 }
 
 void LeaderboardGUI::Fill(Row& row, int rank, const platform::ScoreRow* score, bool highlighted) {

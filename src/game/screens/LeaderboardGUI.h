@@ -7,14 +7,17 @@
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
+#include "platform/services/BoardClient.h"
 #include "platform/services/ScoreTable.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace vellix {
 
-/// The local leaderboard screen, opened over the game-over screen: the best ten scores, each row
-/// with its rank, date, the player's name and the score, the run just finished highlighted. Its
+/// The leaderboard screen, opened over the game-over screen: the best ten local scores, each row
+/// with its rank, date, the player's name and the score, the run just finished highlighted; below
+/// them, when an online board is configured, the season's global top ten and the player's rank,
+/// fetched each time the screen opens (or a plain message when the board cannot be reached). Its
 /// close button hides it again.
 class LeaderboardGUI : public platform::Behaviour {
 public:
@@ -35,6 +38,21 @@ public:
     /// Shown when there is no score yet.
     platform::Ref<platform::Text> emptyText;
 
+    /// The online part; its root is hidden when no online board is configured.
+    struct Online {
+        platform::Ref<platform::SceneObject> root;
+        std::vector<Row> rows;  ///< no date label
+        platform::Ref<platform::Text> rank;
+        platform::Ref<platform::Text> status;
+    };
+    Online online;
+
+    /// The status line while the answer is awaited, when the board cannot be reached, and when
+    /// its season has no score yet.
+    static constexpr const char* kLoadingText = "Reaching the online board...";
+    static constexpr const char* kUnreachableText = "Online board unreachable";
+    static constexpr const char* kNoOnlineScoresText = "No online scores this season yet";
+
     void OnCreate() override { instance = this; }
 
     /// Fills the rows from scores (best first) and shows the screen; the row whose id is
@@ -42,12 +60,19 @@ public:
     void Open(const std::vector<platform::ScoreRow>& scores, std::optional<std::int64_t> highlightId);
     /// Hides the screen.
     void OnCloseButtonClick();
+    /// Shows the global top list (or the unreachable message) in the online part.
+    void ShowTop(const platform::BoardTop& top);
+    /// Shows the player's rank line.
+    void ShowRank(const platform::BoardRank& rank);
 
     /// The date of a score as the rows show it: the local calendar day, "2026-01-31".
     static std::string DateText(std::int64_t unixTime);
 
 private:
     void Fill(Row& row, int rank, const platform::ScoreRow* score, bool highlighted);
+    /// Hides the online part without a board, else shows it waiting and asks the board.
+    void FetchOnline();
+    void SetStatus(const std::string& text);
 };
 
 }  // namespace vellix

@@ -1,5 +1,6 @@
 #include "game/screens/LeaderboardScreen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/art/ScreenArt.h"
@@ -7,6 +8,7 @@
 #include "game/screens/LeaderboardGUI.h"
 #include "game/screens/UiKit.h"
 #include "game/services/Leaderboard.h"
+#include "game/services/OnlineBoard.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -22,42 +24,99 @@ namespace {
 
 // Above the game-over screen it opens from, below the pause and tutorial.
 constexpr int kOrderLeaderboard = 35;
-constexpr float kRowHeight = 52.0f;
-constexpr float kFirstRowY = 215.0f;
 constexpr float kRowWidth = 460.0f;
 
-LeaderboardGUI::Row AddRow(Scene& scene, SceneObject* frame, int index) {
-    const float y = kFirstRowY - kRowHeight * static_cast<float>(index);
-    SceneObject* root = AddElement(scene, frame, "Row" + std::to_string(index + 1), {0.0f, y}, {kRowWidth, kRowHeight});
+/// Where the screen's parts go: roomy for the local board alone, packed when the online board
+/// shares the card.
+struct Layout {
+    float cardY, cardHeight;
+    float titleY;
+    int titleSize;
+    float firstRowY, rowHeight;
+    float textScale;
+    float emptyY;
+    float closeY, closeSide;
+};
+
+constexpr Layout kLocalOnly{20.0f, 690.0f, 305.0f, 50, 215.0f, 52.0f, 1.0f, 60.0f, -380.0f, 110.0f};
+constexpr Layout kWithOnline{42.0f, 795.0f, 405.0f, 36, 365.0f, 31.0f, 0.75f, 230.0f, -415.0f, 90.0f};
+// The online part, below the local rows (packed layout only).
+constexpr float kOnlineTitleY = 40.0f;
+constexpr float kOnlineFirstRowY = 2.0f;
+constexpr float kOnlineStatusY = -130.0f;
+constexpr float kOnlineRankY = -318.0f;
+
+int Scaled(int fontSize, const Layout& layout) { return static_cast<int>(static_cast<float>(fontSize) * layout.textScale + 0.5f); }
+
+/// A row's root (hidden until filled) at height y with its highlight; the caller adds the labels.
+LeaderboardGUI::Row AddRowBase(Scene& scene, SceneObject* parent, const std::string& name, float y, float height) {
+    SceneObject* root = AddElement(scene, parent, name, {0.0f, y}, {kRowWidth, height});
     LeaderboardGUI::Row row;
     row.root = root;
-    row.highlight = AddImage(scene, root, "Highlight", CardFace({kRowWidth, kRowHeight - 6.0f}), kYellow.WithAlpha(0.28f),
-                             {0.0f, 0.0f}, {kRowWidth, kRowHeight - 6.0f});
+    row.highlight = AddImage(scene, root, "Highlight", CardFace({kRowWidth, height - 6.0f}), kYellow.WithAlpha(0.28f),
+                             {0.0f, 0.0f}, {kRowWidth, height - 6.0f});
     row.highlight->SetPreserveAspect(false);
     row.highlight->Owner().SetActive(false);
-    row.rank = AddText(scene, root, "Rank", "", {26, kYellow, true, TextAlignment::Left}, {-200.0f, 0.0f}, {50.0f, 40.0f});
-    row.date = AddText(scene, root, "Date", "", {20, kMutedInk, false, TextAlignment::Left}, {-120.0f, 0.0f}, {120.0f, 40.0f});
-    row.name = AddText(scene, root, "Name", "", {24, kInk, false, TextAlignment::Left}, {40.0f, 0.0f}, {180.0f, 40.0f});
-    row.score = AddText(scene, root, "Score", "", {26, kInk, true, TextAlignment::Right}, {180.0f, 0.0f}, {100.0f, 40.0f});
     root->SetActive(false);
     return row;
+}
+
+LeaderboardGUI::Row AddRow(Scene& scene, SceneObject* frame, int index, const Layout& layout) {
+    const float y = layout.firstRowY - layout.rowHeight * static_cast<float>(index);
+    LeaderboardGUI::Row row = AddRowBase(scene, frame, "Row" + std::to_string(index + 1), y, layout.rowHeight);
+    SceneObject* root = row.root.Get();
+    const float h = std::min(40.0f, layout.rowHeight);
+    row.rank = AddText(scene, root, "Rank", "", {Scaled(26, layout), kYellow, true, TextAlignment::Left}, {-200.0f, 0.0f}, {50.0f, h});
+    row.date = AddText(scene, root, "Date", "", {Scaled(20, layout), kMutedInk, false, TextAlignment::Left}, {-120.0f, 0.0f}, {120.0f, h});
+    row.name = AddText(scene, root, "Name", "", {Scaled(24, layout), kInk, false, TextAlignment::Left}, {40.0f, 0.0f}, {180.0f, h});
+    row.score = AddText(scene, root, "Score", "", {Scaled(26, layout), kInk, true, TextAlignment::Right}, {180.0f, 0.0f}, {100.0f, h});
+    return row;
+}
+
+LeaderboardGUI::Row AddOnlineRow(Scene& scene, SceneObject* parent, int index, const Layout& layout) {
+    const float y = kOnlineFirstRowY - layout.rowHeight * static_cast<float>(index);
+    LeaderboardGUI::Row row = AddRowBase(scene, parent, "OnlineRow" + std::to_string(index + 1), y, layout.rowHeight);
+    SceneObject* root = row.root.Get();
+    const float h = std::min(40.0f, layout.rowHeight);
+    row.rank = AddText(scene, root, "Rank", "", {Scaled(26, layout), kYellow, true, TextAlignment::Left}, {-200.0f, 0.0f}, {50.0f, h});
+    row.name = AddText(scene, root, "Name", "", {Scaled(24, layout), kInk, false, TextAlignment::Left}, {-20.0f, 0.0f}, {300.0f, h});
+    row.score = AddText(scene, root, "Score", "", {Scaled(26, layout), kInk, true, TextAlignment::Right}, {180.0f, 0.0f}, {100.0f, h});
+    return row;
+}
+
+/// The online part under the local rows: its title, ten rows, the status and the rank lines.
+void AddOnlinePart(Scene& scene, SceneObject* frame, LeaderboardGUI& board, const Layout& layout) {
+    SceneObject* root = AddElement(scene, frame, "Online", {0.0f, 0.0f}, {kRowWidth, 2.0f * -kOnlineRankY});
+    board.online.root = root;
+    AddText(scene, root, "OnlineTitleText", "ONLINE TOP TEN", {30, kYellow, true}, {0.0f, kOnlineTitleY}, {460.0f, 44.0f});
+    for (int i = 0; i < OnlineBoard::kTopCount; ++i) board.online.rows.push_back(AddOnlineRow(scene, root, i, layout));
+    board.online.status = AddText(scene, root, "OnlineStatusText", "", {24, kMutedInk}, {0.0f, kOnlineStatusY}, {440.0f, 40.0f});
+    board.online.rank = AddText(scene, root, "OnlineRankText", "", {20, kInk, true}, {0.0f, kOnlineRankY}, {460.0f, 32.0f});
+    root->SetActive(false);
 }
 
 }  // namespace
 
 void LeaderboardScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& /*built*/) {
+    // The online board is set up (or not) at start-up, before any scene is built.
+    const bool online = OnlineBoard::Configured();
+    const Layout& layout = online ? kWithOnline : kLocalOnly;
     const ScreenParts screen = AddScreen(scene, "LeaderboardGUI", kOrderLeaderboard, 0.85f);
-    auto* card = AddImage(scene, screen.frame, "Card", CardFace({500.0f, 690.0f}), kCard, {0.0f, 20.0f}, {500.0f, 690.0f});
+    auto* card = AddImage(scene, screen.frame, "Card", CardFace({500.0f, layout.cardHeight}), kCard, {0.0f, layout.cardY},
+                          {500.0f, layout.cardHeight});
     card->SetPreserveAspect(false);
-    AddText(scene, screen.frame, "Title", "BEST SCORES", {50, kYellow, true}, {0.0f, 305.0f}, {460.0f, 70.0f});
+    AddText(scene, screen.frame, "Title", "BEST SCORES", {layout.titleSize, kYellow, true}, {0.0f, layout.titleY},
+            {460.0f, static_cast<float>(layout.titleSize) + 20.0f});
     auto* board = screen.root->AddComponent<LeaderboardGUI>();
     // The screen starts hidden, so its behaviour is created only when first shown: the board
     // reaches it through this.
     LeaderboardGUI::instance = board;
-    for (int i = 0; i < Leaderboard::kShownScores; ++i) board->rows.push_back(AddRow(scene, screen.frame, i));
+    for (int i = 0; i < Leaderboard::kShownScores; ++i) board->rows.push_back(AddRow(scene, screen.frame, i, layout));
     board->emptyText = AddText(scene, screen.frame, "EmptyText", "No scores yet: finish a run!", {26, kMutedInk},
-                               {0.0f, 60.0f}, {440.0f, 40.0f});
-    AddButton(scene, screen.frame, "CloseLeaderboardButton", ButtonShape::Round, {0.0f, -380.0f}, {110.0f, 110.0f},
+                               {0.0f, layout.emptyY}, {440.0f, 40.0f});
+    if (online) AddOnlinePart(scene, screen.frame, *board, layout);
+    AddButton(scene, screen.frame, "CloseLeaderboardButton", ButtonShape::Round, {0.0f, layout.closeY},
+              {layout.closeSide, layout.closeSide},
               {kPink, art.close, ""})
         ->AddClickHandler(Calls(board, &LeaderboardGUI::OnCloseButtonClick));
 }

@@ -1,6 +1,8 @@
 #include "game/services/Leaderboard.h"
 
+#include "game/gameflow/VellixGameManager.h"
 #include "game/screens/LeaderboardGUI.h"
+#include "game/services/OnlineBoard.h"
 #include "game/services/SocialSettings.h"
 #include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
@@ -34,6 +36,18 @@ void Leaderboard::reportScore(std::int64_t score) {
     } catch (const std::exception& error) {
         lastStoredId_.reset();
         platform::Log::Info(std::string("Leaderboard report failed: ") + error.what());
+    }
+    ReportOnline(score);
+}
+
+void Leaderboard::ReportOnline(std::int64_t score) {
+    if (!OnlineBoard::Configured()) return;
+    const VellixGameManager* manager = VellixGameManager::instance.Get();
+    // The outbox keeps it on disk at once; its worker sends it (and retries) on its own time.
+    try {
+        OnlineBoard::Submit(score, manager ? manager->RunSeconds() : 0.0);
+    } catch (const std::exception& error) {
+        platform::Log::Info(std::string("Online board report failed: ") + error.what());
     }
 }
 

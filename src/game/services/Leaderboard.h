@@ -12,8 +12,8 @@
 namespace vellix {
 
 /// The leaderboard. On the desktop it is local: every finished run's score is stored with its
-/// date and the player's name (ScoreTable), and the leaderboard screen shows the best ten. An
-/// online board can come behind the same calls. Failures are logged and swallowed: the game-over
+/// date and the player's name (ScoreTable), and the leaderboard screen shows the best ten. When
+/// an online board is configured (OnlineBoard) each score also goes there. Failures are logged and swallowed: the game-over
 /// routine always goes on. One copy survives scene reloads.
 class Leaderboard : public platform::Behaviour {
 public:
@@ -31,7 +31,8 @@ public:
     void initialize();
     /// Signs the player in; the local board needs nothing and always succeeds.
     void signIn();
-    /// Stores the score of a finished run (a refusal is logged and ignored).
+    /// Stores the score of a finished run (a refusal is logged and ignored), and queues it for
+    /// the online board when one is configured, with the run's length.
     virtual void reportScore(std::int64_t score);
     /// Opens the leaderboard screen with the best scores, the run just reported highlighted.
     virtual void showLeaderboard();
@@ -46,6 +47,8 @@ public:
 
 private:
     void CountFinishedRun();
+    /// Hands the score to the online board's outbox, when a board is configured.
+    void ReportOnline(std::int64_t score);
 
     std::string leaderboardIdToUse;
     bool signedIn_ = false;

@@ -1,5 +1,6 @@
 #include "game/services/SocialSettings.h"
 
+#include "platform/services/BoardClient.h"
 #include "platform/services/SettingsFile.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/services/UserProfile.h"
@@ -14,6 +15,8 @@ bool IsWebUrl(const std::string& url) { return platform::UrlOpener::IsWebUrl(url
 
 /// A template is a web address with at most one place for the text.
 bool IsShareTemplate(const std::string& text) { return text.empty() || IsWebUrl(text); }
+
+bool IsBoardUrl(const std::string& url) { return url.empty() || platform::BoardClient::ValidUrl(url); }
 
 bool IsMessage(const std::string& text) { return !text.empty() && text.size() <= 500; }
 
@@ -62,5 +65,7 @@ bool SocialSettings::IsPlayerName(const std::string& name) {
     }
     return true;
 }
+
+std::string SocialSettings::BoardUrl() { return SettingsFile::Shared().Text("leaderboard.boardUrl", "", &IsBoardUrl); }
 
 }  // namespace vellix

@@ -30,6 +30,9 @@ public:
     static std::string PlayerName();
     /// Whether a name can be shown on a leaderboard row: 1 to 32 bytes, no control characters.
     static bool IsPlayerName(const std::string& name);
+    /// `leaderboard.boardUrl`: the online board, http(s)://host[:port]; empty (the default) for
+    /// the local board only.
+    static std::string BoardUrl();
 };
 
 }  // namespace vellix

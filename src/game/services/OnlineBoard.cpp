@@ -1,0 +1,86 @@
+#include "game/services/OnlineBoard.h"
+
+#include <utility>
+
+#include "game/services/SocialSettings.h"
+#include "platform/core/Log.h"
+
+namespace vellix {
+
+namespace {
+
+/// What the process keeps of the online board.
+struct Held {
+    std::unique_ptr<platform::BoardClient> client;
+    std::string playerName;  // the name the client was last given
+    std::optional<platform::BoardTop> lastTop;
+    std::optional<platform::BoardRank> lastRank;
+};
+
+Held& State() {
+    static Held held;
+    return held;
+}
+
+}  // namespace
+
+void OnlineBoard::Start(const std::filesystem::path& dataDirectory, platform::BoardClientOptions base) {
+    Stop();
+    const std::string url = SocialSettings::BoardUrl();
+    if (url.empty()) return;
+    Held& held = State();
+    base.url = url;
+    base.board = kBoardName;
+    base.dataDirectory = dataDirectory;
+    base.playerName = held.playerName = SocialSettings::PlayerName();
+    held.client = std::make_unique<platform::BoardClient>(std::move(base));
+    platform::Log::Info("Online board: " + url);
+}
+
+void OnlineBoard::Stop() {
+    Held& held = State();
+    held.client.reset();
+    held.lastTop.reset();
+    held.lastRank.reset();
+}
+
+platform::BoardClient* OnlineBoard::Client() { return State().client.get(); }
+
+void OnlineBoard::Submit(long long score, double runSeconds) {
+    platform::BoardClient* client = Client();
+    if (!client) return;
+    FollowPlayerName();
+    client->Submit(score, runSeconds);
+}
+
+void OnlineBoard::FetchTop(std::function<void(const platform::BoardTop&)> callback) {
+    platform::BoardClient* client = Client();
+    if (!client) return;
+    client->FetchTop(kTopCount, [callback = std::move(callback)](const platform::BoardTop& top) {
+        State().lastTop = top;
+        if (callback) callback(top);
+    });
+}
+
+void OnlineBoard::FetchRank(std::function<void(const platform::BoardRank&)> callback) {
+    platform::BoardClient* client = Client();
+    if (!client) return;
+    client->FetchRank([callback = std::move(callback)](const platform::BoardRank& rank) {
+        State().lastRank = rank;
+        if (callback) callback(rank);
+    });
+}
+
+const std::optional<platform::BoardTop>& OnlineBoard::LastTop() { return State().lastTop; }
+
+const std::optional<platform::BoardRank>& OnlineBoard::LastRank() { return State().lastRank; }
+
+void OnlineBoard::FollowPlayerName() {
+    Held& held = State();
+    const std::string name = SocialSettings::PlayerName();
+    if (name == held.playerName) return;
+    held.playerName = name;
+    held.client->SetPlayerName(name);
+}
+
+}  // namespace vellix

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/services/BoardClient.h"
+
+namespace vellix {
+
+/// The game's one client of the online board, for the whole process (scene reloads leave it
+/// alone). It exists only while the setting `leaderboard.boardUrl` names a valid http or https
+/// board; without one every call does nothing and the game keeps to its local board. The last
+/// answers are kept for the state dump. Frame thread only.
+class OnlineBoard {
+public:
+    /// The board the game's scores go to.
+    static constexpr const char* kBoardName = "classic";
+    /// Lines of the global top list the game asks for.
+    static constexpr int kTopCount = 10;
+
+    /// Builds the client from the settings, with its files in dataDirectory; base gives the
+    /// queue, timeouts and retry pacing (url, board, directory and name are filled in here).
+    /// An earlier client is stopped first. Logs why when a URL is set but refused.
+    static void Start(const std::filesystem::path& dataDirectory, platform::BoardClientOptions base = {});
+    /// Stops the client (its waiting scores stay in the outbox) and forgets the last answers.
+    static void Stop();
+    /// Whether a board is configured (a client exists).
+    static bool Configured() { return Client() != nullptr; }
+    /// The client, or null when no board is configured.
+    static platform::BoardClient* Client();
+
+    /// Queues a finished run's score and its length in seconds, under the current `player.name`.
+    static void Submit(long long score, double runSeconds);
+    /// Fetches the best kTopCount of this season; callback runs on the frame thread (never when no board is set).
+    static void FetchTop(std::function<void(const platform::BoardTop&)> callback);
+    /// Fetches this player's rank; callback runs on the frame thread (never when no board is set).
+    static void FetchRank(std::function<void(const platform::BoardRank&)> callback);
+
+    /// The last top ten fetched, when any answer came.
+    static const std::optional<platform::BoardTop>& LastTop();
+    /// The last rank fetched, when any answer came.
+    static const std::optional<platform::BoardRank>& LastRank();
+
+private:
+    /// Tells the client when `player.name` has changed since it was last given.
+    static void FollowPlayerName();
+};
+
+}  // namespace vellix

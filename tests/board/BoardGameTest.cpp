@@ -1,0 +1,197 @@
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/OnlineBoardDump.h"
+#include "app/ScenarioRunner.h"
+#include "board/BoardStore.h"
+#include "game/gameflow/ScoreHandler.h"
+#include "game/gameflow/VellixGameManager.h"
+#include "game/scene/GameScene.h"
+#include "game/screens/LeaderboardGUI.h"
+#include "game/services/OnlineBoard.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/core/DeviceClock.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/EngineSetup.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/prefs/DataDirectory.h"
+#include "platform/prefs/MemoryPrefsStore.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/services/ScoreTable.h"
+#include "platform/services/SettingsFile.h"
+#include "platform/ui/Text.h"
+#include "platform/window/HeadlessDriver.h"
+#include "tests/board/BoardTestKit.h"
+
+namespace board::testing {
+namespace {
+
+using vellix::OnlineBoard;
+using vellix::VellixGameManager;
+
+/// The whole game, headless, with its files in a temporary folder, reporting to the board at
+/// boardUrl (none when empty); a Redis for the board the test may start.
+class GameWithBoard : public ::testing::Test {
+protected:
+    void TearDown() override {
+        driver_.reset();
+        OnlineBoard::Stop();
+        platform::Input::Reset();
+        platform::Prefs::Use(nullptr);
+        platform::SettingsFile::Use(platform::SettingsFile(""));
+        platform::ScoreTable::Use(nullptr);
+        platform::DataDirectory::Use("");
+        platform::DeviceClock::ClearFixed();
+    }
+
+    void StartGame(const std::string& boardUrl) {
+        const auto folder = directory_.Path() / "game";
+        std::filesystem::create_directories(folder);
+        platform::Prefs::Use(std::make_unique<platform::MemoryPrefsStore>());
+        platform::Prefs::Store().SetInt("TUTORIALSHOWN", 1);
+        platform::SettingsFile::Use(platform::SettingsFile(folder / "settings.json"));
+        platform::SettingsFile::Shared().Set("player.name", "Tester");
+        if (!boardUrl.empty()) platform::SettingsFile::Shared().Set("leaderboard.boardUrl", boardUrl);
+        platform::ScoreTable::Use(platform::ScoreTable::Open(platform::ScoreTable::InDirectory(folder)));
+        platform::DataDirectory::Use(folder);
+        platform::Input::Reset();
+        platform::BoardClientOptions quick;
+        quick.firstRetry = std::chrono::milliseconds(50);
+        quick.longestRetry = std::chrono::milliseconds(200);
+        quick.timeout = std::chrono::milliseconds(1000);
+        OnlineBoard::Start(folder, quick);  // as the app does before the scene is built
+        driver_ = std::make_unique<platform::HeadlessDriver>(platform::HeadlessDriver::Settings{540, 960, false});
+        platform::EngineSetup setup;
+        setup.buildScene = &vellix::GameScene::Build;
+        setup.addSimulation = [](platform::Engine& engine) {
+            engine.AddModule(std::make_unique<platform::PhysicsModule>());
+            engine.AddModule(std::make_unique<platform::AudioModule>(platform::AudioOutput::Silent));
+        };
+        driver_->Start(setup);
+    }
+
+    /// Runs frames (and so drains the post queue) until condition holds, within seconds of wall time.
+    bool Framing(const std::function<bool()>& condition) {
+        return Eventually([&] {
+            driver_->RunFrames(1);
+            return condition();
+        });
+    }
+    bool ClickWhenShown(const std::string& name) {
+        const bool clicked = Framing([&] {
+            const platform::SceneObject* object = vellix::ScenarioRunner::FindClickable(name);
+            return object && vellix::ScenarioRunner::Settled(*object);
+        }) && vellix::ScenarioRunner::ClickObjectNamed(name);
+        driver_->RunFrames(2);
+        return clicked;
+    }
+
+    /// A run from the menu that lasts a few game seconds and ends with score.
+    void PlayRunScoring(long long score) {
+        ASSERT_TRUE(ClickWhenShown("PlayButton"));
+        driver_->RunFrames(180);
+        vellix::ScoreHandler::instance->score = static_cast<int>(score);
+        VellixGameManager::instance->GameOver(0.0f);
+        ASSERT_TRUE(ClickWhenShown("LeaderboardButton"));
+    }
+
+    static platform::SceneObject* Online() {
+        return platform::Engine::Current().ActiveScene().Find("LeaderboardGUI")->FindChild("Frame")->FindChild("Online");
+    }
+    static std::string TextOf(const std::string& path) {
+        platform::SceneObject* object = Online();
+        std::size_t start = 0;
+        while (object) {
+            const std::size_t slash = path.find('/', start);
+            object = object->FindChild(path.substr(start, slash - start));
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        const platform::Text* text = object ? object->GetComponent<platform::Text>() : nullptr;
+        return text && object->ActiveInHierarchy() ? text->GetText() : "";
+    }
+    static nlohmann::json Dump() { return vellix::OnlineBoardDump::Capture()["onlineBoard"]; }
+
+    TemporaryDirectory directory_;
+    std::unique_ptr<platform::HeadlessDriver> driver_;
+};
+
+// Game over with the board down: the score waits; once the board is up it arrives once, and the
+// leaderboard screen shows it in the global top list with the player's rank.
+TEST_F(GameWithBoard, AScoreMadeOfflineArrivesOnceAndShowsOnTheScreen) {
+    platform::LogCapture quiet;
+    std::string why;
+    RedisProcess redis(directory_.Path() / "redis");
+    ASSERT_TRUE(redis.Start(why)) << why;
+    RedisPool pool("127.0.0.1", redis.Port(), std::chrono::seconds(2));
+    BoardStore store(pool, 1);
+    BoardConfig config = ConfigFor(redis.Port());
+    config.port = RedisProcess::FreePort();
+    StartGame("http://127.0.0.1:" + std::to_string(config.port));
+
+    PlayRunScoring(321);
+    ASSERT_TRUE(Framing([] { return TextOf("OnlineStatusText") == vellix::LeaderboardGUI::kUnreachableText; }));
+    EXPECT_EQ(Dump()["pending"], 1);
+    EXPECT_EQ(Dump()["reachable"], false);
+    EXPECT_TRUE(Dump()["lastTop"].is_null());
+
+    BoardServer server(config);
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(Framing([] { return Dump()["pending"] == 0; }));
+    EXPECT_EQ(store.Accepted("classic", "all"), 1);
+
+    // Opening the screen again asks the board afresh.
+    ASSERT_TRUE(ClickWhenShown("CloseLeaderboardButton"));
+    ASSERT_TRUE(ClickWhenShown("LeaderboardButton"));
+    ASSERT_TRUE(Framing([] { return !TextOf("OnlineRankText").empty(); }));
+    ASSERT_TRUE(Framing([] { return TextOf("OnlineRow1/Score") == "321"; }));
+    EXPECT_EQ(TextOf("OnlineRow1/Name"), "Tester");
+    EXPECT_EQ(TextOf("OnlineRow1/Rank"), "1");
+    EXPECT_EQ(TextOf("OnlineRow2/Score"), "");
+    EXPECT_EQ(TextOf("OnlineStatusText"), "");
+    EXPECT_EQ(TextOf("OnlineRankText"), "Your online rank: 1  (321)");
+    const nlohmann::json dump = Dump();
+    EXPECT_EQ(dump["reachable"], true);
+    ASSERT_EQ(dump["lastTop"].size(), 1u);
+    EXPECT_EQ(dump["lastTop"][0]["self"], true);
+    EXPECT_EQ(dump["rank"]["rank"], 1);
+    EXPECT_EQ(store.Accepted("classic", "all"), 1);
+    // The client goes before the service, which would otherwise wait out its kept-alive connection.
+    OnlineBoard::Stop();
+}
+
+// A board that cannot be reached is said so plainly; the local board and the game go on, and
+// the score waits in the outbox.
+TEST_F(GameWithBoard, AnUnreachableBoardIsSaidPlainly) {
+    platform::LogCapture quiet;
+    StartGame("http://127.0.0.1:1");
+    PlayRunScoring(40);
+    ASSERT_TRUE(Framing([] { return TextOf("OnlineStatusText") == vellix::LeaderboardGUI::kUnreachableText; }));
+    EXPECT_EQ(TextOf("OnlineRow1/Score"), "");
+    EXPECT_EQ(TextOf("OnlineRankText"), "");
+    EXPECT_EQ(Dump()["configured"], true);
+    EXPECT_EQ(Dump()["pending"], 1);
+    EXPECT_EQ(platform::ScoreTable::Shared().Best(1).at(0).score, 40);
+}
+
+// Without a board URL (or with one that is not http or https) nothing online is built or shown.
+TEST_F(GameWithBoard, NoBoardUrlShowsNothingOnline) {
+    for (const std::string url : {"", "ftp://127.0.0.1:21", "http://127.0.0.1:80/path"}) {
+        SCOPED_TRACE(url);
+        platform::LogCapture quiet;
+        StartGame(url);
+        EXPECT_FALSE(OnlineBoard::Configured());
+        PlayRunScoring(40);
+        EXPECT_EQ(Online(), nullptr);
+        EXPECT_EQ(Dump()["configured"], false);
+        EXPECT_EQ(platform::ScoreTable::Shared().Best(1).at(0).score, 40);
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace board::testing
