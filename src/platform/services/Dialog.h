@@ -48,8 +48,8 @@ public:
     /// Called with the index (0-based, in spec order) of the button that closed the dialog.
     using ResultCallback = std::function<void(int buttonIndex)>;
 
-    /// Opens the dialog on layer; returns its root object, or null (logged) when the spec has no
-    /// button or more than three.
+    /// Opens the dialog on layer; returns its root object, or null (logged) when the description
+    /// has no button or more than three.
     static SceneObject* Show(OverlayLayer& layer, const DialogSpec& spec, ResultCallback onResult);
     /// What the dialogs open now say, in the order they were opened (for state dumps).
     static std::vector<DialogSpec> Showing();
