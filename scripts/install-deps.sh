@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the headless runs need,
-# only when some are missing. Safe to run again and again.
+# Installs the Debian packages the build, the tests and the headless runs need, plus any
+# packages named as arguments (the packaging tools, say), only when some are missing. Safe to run
+# again and again.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  "$@"
 )
 
 missing=()

@@ -8,24 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${VELLIX_PACKAGE_BUILD_DIR:-build/package}
 
-tools=(desktop-file-utils appstream lintian dpkg-dev)
-missing=()
-for package in "${tools[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-if [ ${#missing[@]} -ne 0 ]; then
-  echo "Installing missing packages: ${missing[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-./scripts/install-deps.sh
+# The build's packages and the packaging tools, each installed only when missing.
+./scripts/install-deps.sh desktop-file-utils appstream lintian dpkg-dev
 
 # Debian's own compiler and linker flags (fortified functions, full RELRO, bind-now).
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
