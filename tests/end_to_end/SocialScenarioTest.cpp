@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/EngineSetup.h"
-#include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
 #include "app/SocialDump.h"
 #include "game/gameflow/VellixGameManager.h"
@@ -16,10 +14,12 @@
 #include "game/screens/GameOverGUI.h"
 #include "game/services/NativeShare.h"
 #include "game/services/SharePanel.h"
+#include "game/services/SocialServicesReset.h"
 #include "platform/audio/AudioModule.h"
-#include "platform/core/Log.h"
 #include "platform/core/DeviceClock.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/EngineSetup.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/prefs/DataDirectory.h"
@@ -31,6 +31,7 @@
 #include "platform/services/ScoreTable.h"
 #include "platform/services/SettingsFile.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/window/HeadlessDriver.h"
 
 namespace vellix {
 namespace {
@@ -70,14 +71,7 @@ protected:
     void TearDown() override {
         SharePanel::Close();
         driver_.reset();
-        platform::Input::Reset();
-        platform::Prefs::Use(nullptr);
-        platform::SettingsFile::Use(platform::SettingsFile(""));
-        platform::ScoreTable::Use(nullptr);
-        platform::DataDirectory::Use("");
-        platform::DeviceClock::ClearFixed();
-        unsetenv("XDG_PICTURES_DIR");
-        NativeShare::Reset();
+        testing::ForgetSocialServices();
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }

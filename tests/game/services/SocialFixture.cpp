@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "platform/engine/EngineSetup.h"
 #include "app/ScenarioRunner.h"
 #include "app/SocialDump.h"
 #include "game/gameflow/VellixGameManager.h"
@@ -10,7 +9,9 @@
 #include "game/services/AdNetworks.h"
 #include "game/services/NativeShare.h"
 #include "game/services/SharePanel.h"
+#include "game/services/SocialServicesReset.h"
 #include "platform/core/DeviceClock.h"
+#include "platform/engine/EngineSetup.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/Prefs.h"
@@ -44,14 +45,7 @@ SocialFixture::SocialFixture() {
 SocialFixture::~SocialFixture() {
     SharePanel::Close();
     driver_.reset();
-    platform::Input::Reset();
-    platform::Prefs::Use(nullptr);
-    platform::SettingsFile::Use(platform::SettingsFile(""));
-    platform::ScoreTable::Use(nullptr);
-    platform::DataDirectory::Use("");
-    platform::DeviceClock::ClearFixed();
-    unsetenv("XDG_PICTURES_DIR");
-    NativeShare::Reset();
+    ForgetSocialServices();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
