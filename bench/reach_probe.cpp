@@ -7,10 +7,13 @@
 // the bar at full width (x -2.6 to 1.6) and the bar at the width it had when the ball fell (it
 // narrows as balls run out); and the balls whose last pass down the bar's face was outside the
 // reach of the bar then (a ball can also roll on the pile of dead balls, under the bar's face,
-// before it reaches the death zone). Also prints when each run ended.
+// before it reaches the death zone). Also prints when each run ended and how many balls took a
+// power-up, and plays the same seeds with nobody at the bar ("idle": the bar stays where it
+// starts), whose runs should end soon.
 //
 //   reach_probe [seconds=300] [firstSeed=1] [lastSeed=5]
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -26,6 +29,8 @@
 #include "game/scene/FieldLayout.h"
 #include "game/scene/GameScene.h"
 #include "game/screens/MainMenuGUI.h"
+#include "game/powerups/PowerupStatistics.h"
+#include "game/screens/TutorialGUI.h"
 #include "game/stats/RunStatistics.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Random.h"
@@ -53,6 +58,7 @@ struct ProbeResult {
     int timerDeaths = 0;
     std::optional<double> gameOverAt;
     int score = 0;
+    std::int64_t powerUpsTaken = 0;
 };
 
 /// Looks at the live balls at the end of every frame; a ball that was alive last frame and is now
@@ -124,18 +130,35 @@ private:
     std::map<const Ball*, std::pair<float, float>> crossings_;
 };
 
-ProbeResult Probe(std::uint64_t seed, double seconds, bool aim) {
+enum class Player { Bot, Ideal, Idle };
+
+const char* Name(Player player) {
+    switch (player) {
+        case Player::Bot: return "bot";
+        case Player::Ideal: return "ideal";
+        case Player::Idle: return "idle";
+    }
+    return "?";
+}
+
+ProbeResult Probe(std::uint64_t seed, double seconds, Player player) {
     platform::Prefs::Use(std::make_unique<platform::MemoryPrefsStore>());
     platform::Random::Shared().Seed(seed);
     vellix::RunStatistics::Reset();
+    vellix::PowerupStatistics::Reset();
+    // As a headless run starts: no first-run tutorial over the field (the bot would close it,
+    // nobody does in an idle run).
+    vellix::TutorialGUI::showOnFirstRun = false;
     ProbeResult result;
     platform::EngineSetup setup;
     setup.buildScene = &vellix::GameScene::Build;
-    setup.addInputSources = [aim](platform::Engine& engine) {
-        vellix::Bot::Settings settings;
-        settings.aimAtReturnZone = aim;
-        engine.AddModule(std::make_unique<vellix::Bot>(settings));
-    };
+    if (player != Player::Idle) {
+        setup.addInputSources = [player](platform::Engine& engine) {
+            vellix::Bot::Settings settings;
+            settings.aimAtReturnZone = player == Player::Bot;
+            engine.AddModule(std::make_unique<vellix::Bot>(settings));
+        };
+    }
     setup.addSimulation = [](platform::Engine& engine) {
         engine.AddModule(std::make_unique<platform::PhysicsModule>());
         engine.AddModule(std::make_unique<platform::AudioModule>(platform::AudioOutput::Silent));
@@ -146,6 +169,7 @@ ProbeResult Probe(std::uint64_t seed, double seconds, bool aim) {
     if (auto* menu = vellix::MainMenuGUI::instance.Get()) menu->OnPlayButtonClick();  // as the play button does
     while (driver.GetEngine().UnscaledTime() < seconds && !result.gameOverAt) driver.RunFrames(1);
     result.timerDeaths = static_cast<int>(vellix::RunStatistics::Current().deathsTimer);
+    for (const auto& [kind, counts] : vellix::PowerupStatistics::Current().ByKind()) result.powerUpsTaken += counts.taken;
     return result;
 }
 
@@ -155,13 +179,13 @@ int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 300.0;
     const int first = argc > 2 ? std::atoi(argv[2]) : 1;
     const int last = argc > 3 ? std::atoi(argv[3]) : 5;
-    std::printf("player  seed  falls  outside-full  outside-now (left)  crossed-outside  timer  gameOverAt\n");
-    for (const bool aim : {true, false}) {
+    std::printf("player  seed  falls  outside-full  outside-now (left)  crossed-outside  timer  powerups  gameOverAt\n");
+    for (const Player player : {Player::Bot, Player::Ideal, Player::Idle}) {
         for (int seed = first; seed <= last; ++seed) {
-            const ProbeResult r = Probe(static_cast<std::uint64_t>(seed), seconds, aim);
-            std::printf("%-7s %4d  %5d  %12d  %11d (%4d)  %15d  %5d  %s\n", aim ? "bot" : "ideal", seed, r.falls,
+            const ProbeResult r = Probe(static_cast<std::uint64_t>(seed), seconds, player);
+            std::printf("%-7s %4d  %5d  %12d  %11d (%4d)  %15d  %5d  %8lld  %s\n", Name(player), seed, r.falls,
                         r.outsideFullReach, r.outsideReachNow, r.outsideLeft, r.crossedOutside, r.timerDeaths,
-                        r.gameOverAt ? std::to_string(*r.gameOverAt).c_str() : "-");
+                        static_cast<long long>(r.powerUpsTaken), r.gameOverAt ? std::to_string(*r.gameOverAt).c_str() : "-");
             std::fflush(stdout);
         }
     }

@@ -13,9 +13,11 @@ class Powerup_TimerManager;
 
 /// Where power-ups go and what they are made of: the scene data of the power-up subsystem.
 struct PowerupScene {
-    /// The spawner's place: in the middle of the field, where balls falling from the launcher
-    /// cross balls thrown up from the bar, world units.
-    static constexpr platform::Vec2 kSpawnerPosition{0.45f, -0.7f};
+    /// The spawner's place, world units: in the middle of the field on the arc of balls thrown
+    /// from the bar to the return zone, and above most paths of balls falling from the launcher
+    /// (only its fastest, steepest shots pass here), so that power-ups reward throws: a run left
+    /// alone picks few of them up and does not go on for minutes on the extra balls.
+    static constexpr platform::Vec2 kSpawnerPosition{0.6f, 0.0f};
     /// Drawing order of a power-up's graphic: above the walls, under the balls that fly through.
     static constexpr int kGraphicOrder = -5;
     /// Drawing order of the floating hit messages: above the balls.
