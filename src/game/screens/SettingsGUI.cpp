@@ -22,6 +22,10 @@ void ShowPercent(const platform::Ref<platform::Text>& text, float share) {
 
 void SettingsGUI::OnUpdate() {
     if (volumesUnsaved_ && !platform::Input::PointerHeld()) SaveVolumes();
+    // F11 or Alt+Enter while the panel is open changes the setting under the toggle.
+    if (platform::Toggle* toggle = fullscreenToggle.Get(); toggle && toggle->IsOn() != GameSettings::Fullscreen()) {
+        toggle->SetOn(GameSettings::Fullscreen());
+    }
 }
 
 void SettingsGUI::Open() {

@@ -26,7 +26,7 @@ public:
     platform::Ref<platform::Toggle> levelMarksToggle;
     platform::Ref<platform::TextField> nameField;
 
-    /// Writes the volumes once a drag has ended.
+    /// Writes the volumes once a drag has ended; keeps the full-screen toggle on the setting.
     void OnUpdate() override;
 
     /// Shows the panel with the stored settings.

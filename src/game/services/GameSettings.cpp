@@ -76,7 +76,12 @@ void GameSettings::ApplyAll() {
     // Read at every build, so that a broken value is reported at the same point of every run;
     // applied once per process: F11 in one run is not undone by the reload that starts the next.
     const bool fullscreen = Fullscreen();
+    platform::Application::SetFullscreenListener(&GameSettings::OnWindowFullscreen);
     if (!windowRestored_) RestoreWindow(fullscreen);
+}
+
+void GameSettings::OnWindowFullscreen(bool fullscreen) {
+    if (fullscreen != Fullscreen()) Store("display.fullscreen", fullscreen);
 }
 
 void GameSettings::RestoreWindow(bool fullscreen) {

@@ -39,6 +39,9 @@ public:
     static void ApplyAll();
     /// Asks the window for full screen when fullscreen (the stored setting) is on.
     static void RestoreWindow(bool fullscreen);
+    /// The window entered or left full screen (F11, Alt+Enter, or the panel's toggle): the
+    /// setting follows it, so the next start opens the window as the player left it.
+    static void OnWindowFullscreen(bool fullscreen);
     /// The volumes, onto the music source and the effects' model source (the mute toggle still
     /// silences both through the master volume).
     static void ApplyVolumes();

@@ -1,5 +1,6 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -46,9 +47,23 @@ void TextField::OnUpdate() {
         SetFocused(false);
         return;
     }
-    if (Input::KeyPressed(Key::Backspace)) text_ = WithoutLastCharacter(text_);
+    if (BackspaceRepeats()) text_ = WithoutLastCharacter(text_);
     Type(Input::TypedText());
     ShowText();
+}
+
+bool TextField::BackspaceRepeats() {
+    if (Input::KeyPressed(Key::Backspace)) {
+        backspaceHeld_ = 0.0f;
+        return true;
+    }
+    if (!Input::KeyHeld(Key::Backspace)) return false;
+    // Unscaled: a field on the pause screen types at the same pace.
+    const float before = backspaceHeld_;
+    backspaceHeld_ += Time::UnscaledDeltaTime();
+    if (backspaceHeld_ < kRepeatDelay) return false;
+    const auto repeats = [](float held) { return held < kRepeatDelay ? -1 : static_cast<int>((held - kRepeatDelay) / kRepeatInterval); };
+    return repeats(backspaceHeld_) != repeats(before);
 }
 
 void TextField::OnDisable() { SetFocused(false); }

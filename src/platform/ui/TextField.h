@@ -15,7 +15,7 @@ class Button;
 /// A one-line text entry. Put it on an object with a Button: a press on it gives it the keyboard,
 /// a press anywhere else, Enter or Escape takes it away again. While it has the keyboard, typed
 /// text is appended (control characters dropped, at most MaxBytes bytes of UTF-8) and Backspace
-/// removes the last character. Losing the keyboard commits the text: the commit handler accepts
+/// removes the last character, and held down goes on removing them, as a desktop text box does. Losing the keyboard commits the text: the commit handler accepts
 /// it, or refuses it and the text goes back to the last accepted one.
 class TextField : public Behaviour {
 public:
@@ -43,7 +43,14 @@ public:
     /// text without its last UTF-8 character (a lone continuation byte counts as one).
     static std::string WithoutLastCharacter(const std::string& text);
 
+    /// Held Backspace repeats after this long, seconds.
+    static constexpr float kRepeatDelay = 0.5f;
+    /// Then removes a character this often, seconds.
+    static constexpr float kRepeatInterval = 1.0f / 25.0f;
+
 private:
+    /// True in the frames where Backspace removes a character: when pressed, then repeating.
+    bool BackspaceRepeats();
     void Type(const std::string& typed);
     void Commit();
     void ShowText();
@@ -51,6 +58,7 @@ private:
     std::string text_;
     std::string accepted_;
     bool focused_ = false;
+    float backspaceHeld_ = 0.0f;  ///< unscaled seconds since Backspace went down
     std::size_t maxBytes_ = 32;
     CommitHandler onCommit_;
 };

@@ -9,6 +9,12 @@ void Application::ReportFocus(bool focused) {
     else focusLost_ = true;
 }
 
+void Application::ReportFullscreen(bool fullscreen) {
+    if (fullscreen == fullscreen_) return;
+    fullscreen_ = fullscreen;
+    if (fullscreenListener_) fullscreenListener_(fullscreen);
+}
+
 int Application::TakeFullscreenRequest() {
     const int request = fullscreenRequest_;
     fullscreenRequest_ = -1;
@@ -26,6 +32,7 @@ void Application::Reset() {
     focusGained_ = false;
     fullscreen_ = false;
     fullscreenRequest_ = -1;
+    fullscreenListener_ = nullptr;
 }
 
 }  // namespace platform

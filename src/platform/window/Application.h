@@ -6,6 +6,10 @@ namespace platform {
 /// reports them. A headless run always has focus and is never full screen.
 class Application {
 public:
+    /// Told the new state each time the window enters or leaves full screen, whoever asked for
+    /// it (the player's F11 or Alt+Enter, or the game through RequestFullscreen).
+    using FullscreenListener = void (*)(bool fullscreen);
+
     /// True while the window has the keyboard focus.
     static bool HasFocus() { return focused_; }
     /// True during the first frame after the window lost the focus (a run pauses then).
@@ -16,17 +20,19 @@ public:
     static bool Fullscreen() { return fullscreen_; }
     /// Asks the window to enter or leave desktop full screen (no effect headless).
     static void RequestFullscreen(bool fullscreen) { fullscreenRequest_ = fullscreen ? 1 : 0; }
+    /// The one listener to full-screen changes (nullptr: none).
+    static void SetFullscreenListener(FullscreenListener listener) { fullscreenListener_ = listener; }
 
     // --- Driver side --------------------------------------------------------------------
     /// Reports a focus change; the next frame sees FocusLost() or FocusGained().
     static void ReportFocus(bool focused);
-    /// Reports whether the window now fills the desktop.
-    static void ReportFullscreen(bool fullscreen) { fullscreen_ = fullscreen; }
+    /// Reports whether the window now fills the desktop; a change reaches the listener.
+    static void ReportFullscreen(bool fullscreen);
     /// Takes a pending full-screen request: 1 on, 0 off, -1 none.
     static int TakeFullscreenRequest();
     /// Called after each frame: focus changes have been seen.
     static void FrameDone();
-    /// Back to the start-up state: focused, windowed, nothing pending.
+    /// Back to the start-up state: focused, windowed, nothing pending, no listener.
     static void Reset();
 
 private:
@@ -35,6 +41,7 @@ private:
     static inline bool focusGained_ = false;
     static inline bool fullscreen_ = false;
     static inline int fullscreenRequest_ = -1;
+    static inline FullscreenListener fullscreenListener_ = nullptr;
 };
 
 }  // namespace platform

@@ -147,6 +147,21 @@ TEST_F(SettingsPanelTest, ChangesApplyAtOnceAndAreRestoredAtTheNextStart) {
     EXPECT_EQ(panel.musicText->GetText(), "25%");
 }
 
+// F11 and Alt+Enter are the window's own keys: the window driver reports the change, and the
+// setting (and the open panel's toggle) follows, so the next start opens as the player left it.
+TEST_F(SettingsPanelTest, TheWindowsFullScreenKeysAreStoredAndShownOnThePanel) {
+    Load();
+    Click("SettingsButton");
+    for (const bool fullscreen : {true, false, true}) {
+        SCOPED_TRACE(fullscreen);
+        platform::Application::ReportFullscreen(fullscreen);
+        RunFrames(1);
+        EXPECT_EQ(SettingsFile::Load(File()).Values().at("display.fullscreen"), fullscreen);
+        EXPECT_EQ(SettingsGUI::instance->fullscreenToggle->IsOn(), fullscreen);
+    }
+    EXPECT_EQ(platform::Application::TakeFullscreenRequest(), -1) << "the report asks the window for nothing";
+}
+
 TEST_F(SettingsPanelTest, ANameTheLeaderboardCannotShowIsRefused) {
     SettingsFile::Shared().Set("player.name", "Grace");
     Load();

@@ -171,6 +171,26 @@ TEST_F(TextFieldTest, BackspaceAndTheLengthCapWorkInWholeCharacters) {
     EXPECT_EQ(TextField::WithoutLastCharacter(""), "");
 }
 
+TEST_F(TextFieldTest, HeldBackspaceRepeatsAfterADelay) {
+    Tap(kCentre);
+    Type("cdefgh");
+    // Frames until that many seconds after the key went down.
+    int frame = 0;
+    const auto runUntil = [&](float seconds) {
+        for (; frame < static_cast<int>(seconds / engine.FixedFrameStep()); ++frame) Frame();
+    };
+    Input::QueueKeyDown(Key::Backspace);
+    Frame();
+    EXPECT_EQ(field->GetText(), "abcdefg") << "one at the press";
+    runUntil(TextField::kRepeatDelay - 0.05f);
+    EXPECT_EQ(field->GetText(), "abcdefg") << "nothing more before the delay";
+    runUntil(TextField::kRepeatDelay + 2.5f * TextField::kRepeatInterval);
+    EXPECT_EQ(field->GetText(), "abcd") << "then one per interval";
+    Input::QueueKeyUp(Key::Backspace);
+    for (int more = 0; more < 60; ++more) Frame();
+    EXPECT_EQ(field->GetText(), "abcd") << "let go, it stops";
+}
+
 TEST_F(TextFieldTest, ARefusedTextGoesBackToTheLastAcceptedOne) {
     Tap(kCentre);
     Press(Key::Backspace);
