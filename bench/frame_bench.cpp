@@ -22,8 +22,9 @@
 // ratio over the frames whose step ran without continuous collision (calmFrames of them), where
 // the game's own time-of-impact savings do not count; the contacts (all and touching) of the
 // game's world and of the copy; slowFrames, frames over four times the median; bytesPerBall, the
-// heap growth per ball spawned beyond the starting batch, less Box2D's contacts (its bodies,
-// fixtures and broad-phase nodes count).
+// heap growth per ball spawned beyond the starting batch, less Box2D's contacts (the blocks of
+// the most contacts there were at once, which Box2D keeps; its bodies, fixtures and broad-phase
+// nodes count).
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -89,15 +90,19 @@ public:
         if (bot) vellix::VellixGameManager::instance->StartGame();
         const std::size_t heapBefore = HeapInUse();
         const int contactsBefore = World().GetContactCount();
+        int mostContacts = contactsBefore;
         // Space pressed once per extra batch of 50, each when the last batch is built (a batch
-        // takes about 1.5 s), so that new balls do not spawn inside each other.
+        // takes about 1.5 s), so that new balls do not spawn inside each other; then the
+        // overflow falls into the tray.
         for (int spawned = 50; spawned < balls; spawned += 50) {
             platform::Input::QueueKeyDown(platform::Key::Space);
             platform::Input::QueueKeyUp(platform::Key::Space);
-            driver_.RunSeconds(1.6);
+            mostContacts = std::max(mostContacts, RunFrames(1.6));
         }
-        driver_.RunSeconds(10.0);  // the overflow has fallen into the tray
-        const int contacts = World().GetContactCount() - contactsBefore;
+        mostContacts = std::max(mostContacts, RunFrames(10.0));
+        // Box2D keeps the blocks of ended contacts for the next ones and never hands them back,
+        // so its contacts hold the blocks of the most there ever were at once.
+        const int contacts = mostContacts - contactsBefore;
         const double heapGrowth = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
         extraBalls_ = std::max(0, (balls - 1) / 50 * 50);
         if (extraBalls_ > 0) bytesPerBall_ = (heapGrowth - contacts * ContactBytes()) / extraBalls_;
@@ -122,6 +127,15 @@ public:
     }
 
 private:
+    /// Runs that many seconds of frames; the most contacts the world had after one of them.
+    int RunFrames(double seconds) {
+        int most = 0;
+        for (double run = 0.0; run < seconds; run += kStep) {
+            driver_.RunFrames(1);
+            most = std::max(most, World().GetContactCount());
+        }
+        return most;
+    }
     static std::size_t HeapInUse() { return mallinfo2().uordblks; }
     /// What Box2D's block allocator hands out for one contact (its smallest block that fits).
     static double ContactBytes() {

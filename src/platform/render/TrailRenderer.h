@@ -1,6 +1,7 @@
 #pragma once
 
-#include <deque>
+#include <cstddef>
+#include <vector>
 
 #include "platform/core/Rgba.h"
 #include "platform/core/Vec2.h"
@@ -11,6 +12,10 @@ namespace platform {
 /// A fading ribbon behind a moving object: the points its object passed in the last Time()
 /// seconds, from StartWidth/StartColor at the head to EndWidth/EndColor at the tail. Colours may
 /// be changed every frame. Drawn with SDL_RenderGeometry.
+///
+/// The points are kept in a ring that is allocated with the first point and let go when the last
+/// one has faded: an object standing still adds none, so a still (or undrawn) trail holds no
+/// memory, which matters with thousands of balls at rest in a pile.
 class TrailRenderer : public Component {
 public:
     TrailRenderer() = default;
@@ -33,14 +38,16 @@ public:
     int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
     /// Forgets every point.
-    void Clear() { points_.clear(); }
+    void Clear();
 
     struct Point {
         Vec2 position;
         double time;
     };
-    /// Head first. Engine use.
-    const std::deque<Point>& Points() const { return points_; }
+    /// How many points the trail has.
+    std::size_t PointCount() const { return count_; }
+    /// The point `fromHead` places behind the head (0: the newest). Engine use.
+    const Point& PointAt(std::size_t fromHead) const { return ring_[(head_ + fromHead) % ring_.size()]; }
     /// Adds the object's position and drops old points; called by the renderer every frame.
     void Advance(double now);
 
@@ -56,7 +63,11 @@ private:
     Rgba endColor_ = Rgba::White().WithAlpha(0.0f);
     bool emitting_ = true;
     int sortingOrder_ = -1;
-    std::deque<Point> points_;
+    void PushHead(Point point);
+
+    std::vector<Point> ring_;  ///< empty until the first point
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
 };
 
 }  // namespace platform

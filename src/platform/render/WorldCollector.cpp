@@ -69,7 +69,7 @@ void WorldCollector::Visit(const SceneObject& object, double scaledTime, float s
             case RenderKind::Trail: {
                 auto* trail = static_cast<TrailRenderer*>(entry.component);
                 trail->Advance(scaledTime);
-                if (trail->Points().size() < 2) continue;
+                if (trail->PointCount() < 2) continue;
                 sortingOrder = trail->SortingOrder();
                 break;
             }

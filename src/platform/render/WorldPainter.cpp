@@ -90,18 +90,19 @@ void WorldPainter::DrawSprite(const SpriteRenderer& renderer) {
 void WorldPainter::DrawTrail(const TrailRenderer& trail) {
     // Points closer than a few pixels add rows to fill but no visible shape (the head moves a
     // few pixels a frame): they are skipped; the head and the tail end are always kept.
-    const auto& points = trail.Points();
-    const double now = points.front().time;
+    const std::size_t pointCount = trail.PointCount();
+    const double now = trail.PointAt(0).time;
     trailPoints_.clear();
     trailAges_.clear();
     const float lifetime = trail.Time() > 0.0f ? trail.Time() : 1.0f;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Vec2 screen = ToScreen(points[i].position);
-        const bool last = i + 1 == points.size();
+    for (std::size_t i = 0; i < pointCount; ++i) {
+        const TrailRenderer::Point& point = trail.PointAt(i);
+        const Vec2 screen = ToScreen(point.position);
+        const bool last = i + 1 == pointCount;
         if (!trailPoints_.empty() && !last && (screen - trailPoints_.back()).SquaredLength() < kTrailStepSquared) continue;
         if (!trailPoints_.empty() && last && (screen - trailPoints_.back()).SquaredLength() < 1e-6f) continue;
         trailPoints_.push_back(screen);
-        trailAges_.push_back(Clamp01(static_cast<float>(now - points[i].time) / lifetime));
+        trailAges_.push_back(Clamp01(static_cast<float>(now - point.time) / lifetime));
     }
     const std::size_t count = trailPoints_.size();
     if (count < 2) return;

@@ -32,7 +32,8 @@ public:
 private:
     static inline CloneContext* active_ = nullptr;
     CloneContext* previous_;
-    std::unordered_map<const Lifetime*, std::shared_ptr<Lifetime>> map_;
+    /// Original's lifetime block → the copy; only originals something referred to have one.
+    std::unordered_map<const Lifetime*, const Object*> map_;
     std::unordered_set<RefBase*> tracked_;
 };
 

@@ -97,7 +97,9 @@ TEST(LevelMarkArt, NumeralsAreWhiteOnTheirOwnDarkBackingSoEverySkinShowsThemAlik
                 const float dx = static_cast<float>(x) + 0.5f - kSide * 0.5f;
                 const float dy = static_cast<float>(y) + 0.5f - kSide * 0.5f;
                 // Nothing of the mark lies outside its backing disc, where the skin shows.
-                if (dx * dx + dy * dy > (kSide * 0.4f) * (kSide * 0.4f)) EXPECT_EQ(pixel >> 24, 0u) << x << "," << y;
+                if (dx * dx + dy * dy > (kSide * 0.4f) * (kSide * 0.4f)) {
+                    EXPECT_EQ(pixel >> 24, 0u) << x << "," << y;
+                }
                 if ((pixel & 0xffffff) > 0xe0e0e0 && (pixel >> 24) == 0xff) ++white;
             }
         }

@@ -84,7 +84,7 @@ TEST_F(WorldRenderTest, TrailFollowsItsObjectAndFadesAfterItsTime) {
 
     scene.GetEngine().SetTimeScale(0.0f);
     for (int i = 0; i < 60; ++i) scene.Frame();
-    EXPECT_GE(trail->Points().size(), 2u) << "a paused trail keeps its points";
+    EXPECT_GE(trail->PointCount(), 2u) << "a paused trail keeps its points";
     scene.GetEngine().SetTimeScale(1.0f);
     for (int i = 0; i < 40; ++i) scene.Frame();
     frame = scene.Frame();
