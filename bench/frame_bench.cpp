@@ -45,6 +45,7 @@
 #include "game/scene/GameScene.h"
 #include "game/screens/TutorialGUI.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
@@ -136,7 +137,13 @@ private:
         }
         return most;
     }
-    static std::size_t HeapInUse() { return mallinfo2().uordblks; }
+    /// The system heap in use, less the scene pool's free blocks (which the pool keeps, and the
+    /// next balls reuse).
+    static std::size_t HeapInUse() {
+        const platform::BlockPool& pool = platform::BlockPool::Objects();
+        const std::size_t poolChunks = pool.ChunkCount() * platform::BlockPool::kChunkBytes;
+        return mallinfo2().uordblks - poolChunks + pool.BytesInUse();
+    }
     /// What Box2D's block allocator hands out for one contact (its smallest block that fits).
     static double ContactBytes() {
         for (int block : {16, 32, 64, 96, 128, 160, 192, 224, 256, 320, 384, 448, 512, 640}) {

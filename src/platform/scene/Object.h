@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 
 namespace platform {
 
@@ -21,6 +23,14 @@ public:
     Object(const Object&);
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+
+    /// Objects, components and their lifetime blocks live in BlockPool::Objects(): a scene is
+    /// tens of thousands of them, made and freed in bulk. Sanitizer builds use the system
+    /// allocator instead, so that a use after free is still caught.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* block, std::size_t bytes) noexcept;
+    static void* operator new(std::size_t bytes, std::align_val_t alignment) { return ::operator new(bytes, alignment); }
+    static void operator delete(void* block, std::align_val_t alignment) noexcept { ::operator delete(block, alignment); }
 
     /// The lifetime block Refs share (made on the first call); null target once destroyed.
     const std::shared_ptr<Lifetime>& LifetimeBlock() const;
