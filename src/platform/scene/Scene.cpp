@@ -230,7 +230,8 @@ void Scene::NoteLeftSiblings(SceneObject& object) {
     SceneObject* parent = object.parent_;
     if (!parent) {
         rootsToCompact_ = true;
-    } else if (!parent->childrenToCompact_) {
+    } else if (!parent->childrenToCompact_ && !parent->destroyQueued_) {
+        // A parent on its way out (it destroys its children first) has no list left to mend.
         parent->childrenToCompact_ = true;
         parentsToCompact_.push_back(parent);
     }
@@ -250,6 +251,9 @@ void Scene::FinishRemovals() {
 
 void Scene::DestroyAllButSurvivors() {
     std::vector<SceneObject*> doomed;
+    doomed.reserve(roots_.size());
+    // Room for every object at once: no list regrows (and frees its old block) mid-way.
+    removed_.reserve(objects_.size());
     for (SceneObject* root : roots_) {
         if (!root->survivesReload_) doomed.push_back(root);
     }
