@@ -19,18 +19,17 @@ TrailRenderer::TrailRenderer(const TrailRenderer& other)
 
 void TrailRenderer::Advance(double now) {
     while (count_ > 0 && now - PointAt(count_ - 1).time > static_cast<double>(time_)) --count_;
-    if (count_ == 0 && !ring_.empty()) Clear();
+    if (count_ == 0 && !ring_.empty()) ring_ = {};
     if (!emitting_ || !OwnerPointer()) return;
     const Vec2 here = Owner().Position().XY();
-    if (count_ > 0) {
-        Point& newest = ring_[head_];
-        // Standing still: nothing new to draw, and the old points fade as they would.
-        if (newest.position == here) return;
-        // While the clock stands still (paused) the head follows the object instead of stacking points.
-        if (newest.time >= now) {
-            newest.position = here;
-            return;
-        }
+    // Standing still: nothing new to draw, and the old points fade as they would.
+    if (emitted_ && here == lastEmitted_) return;
+    emitted_ = true;
+    lastEmitted_ = here;
+    // While the clock stands still (paused) the head follows the object instead of stacking points.
+    if (count_ > 0 && ring_[head_].time >= now) {
+        ring_[head_].position = here;
+        return;
     }
     PushHead({here, now});
 }
@@ -39,6 +38,7 @@ void TrailRenderer::Clear() {
     ring_ = {};
     head_ = 0;
     count_ = 0;
+    emitted_ = false;
 }
 
 void TrailRenderer::PushHead(Point point) {

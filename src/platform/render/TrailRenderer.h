@@ -68,6 +68,8 @@ private:
     std::vector<Point> ring_;  ///< empty until the first point
     std::size_t head_ = 0;
     std::size_t count_ = 0;
+    bool emitted_ = false;  ///< lastEmitted_ holds where the object was at the newest point
+    Vec2 lastEmitted_;
 };
 
 }  // namespace platform

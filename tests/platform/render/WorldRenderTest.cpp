@@ -91,6 +91,30 @@ TEST_F(WorldRenderTest, TrailFollowsItsObjectAndFadesAfterItsTime) {
     EXPECT_TRUE(ColorNear(frame, 54 - 29, 96, kBackground));
 }
 
+// The points live in a ring that grows past its first size in order, newest first; an object
+// that stops adds no more points, so its trail fades out and ends empty.
+TEST_F(WorldRenderTest, TrailKeepsItsPointsInOrderAndAStillObjectsTrailEndsEmpty) {
+    SceneObject* mover = scene.GetScene().CreateObject("mover");
+    auto* trail = mover->AddComponent<TrailRenderer>();
+    trail->SetTime(0.2f);  // the first ring is made for this
+    for (int frame = 0; frame < 150; ++frame) {
+        if (frame == 5) trail->SetTime(2.0f);  // ten times the points: the ring grows
+        mover->SetPosition({0.01f * static_cast<float>(frame), 0, 0});
+        scene.Frame();
+    }
+    ASSERT_GE(trail->PointCount(), 119u);
+    EXPECT_FLOAT_EQ(trail->PointAt(0).position.x, 1.49f) << "the head is where the object is";
+    for (std::size_t i = 1; i < trail->PointCount(); ++i) {
+        ASSERT_LT(trail->PointAt(i).time, trail->PointAt(i - 1).time) << i;
+        ASSERT_LT(trail->PointAt(i).position.x, trail->PointAt(i - 1).position.x) << i;
+    }
+    for (int frame = 0; frame < 150; ++frame) scene.Frame();
+    EXPECT_EQ(trail->PointCount(), 0u) << "standing still for longer than its time";
+    mover->SetPosition({-1, 0, 0});
+    scene.Frame();
+    EXPECT_EQ(trail->PointCount(), 1u) << "moving again starts a new trail";
+}
+
 TEST_F(WorldRenderTest, ParticleBurstTakesTheColourSetAfterActivationAndRunsOnScaledTime) {
     ParticleSystem::Settings settings;
     settings.burstCount = 7;
