@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config python3
   libbox2d-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
-  libsqlite3-dev libssl-dev
+  libsqlite3-dev libssl-dev zlib1g-dev
   libcpp-httplib-dev libhiredis-dev redis-server
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -62,6 +62,10 @@ std::string CheckFolderName(const std::string& text) {
     return text.empty() ? "needs a folder name, not an empty one" : "";
 }
 
+std::string CheckFileName(const std::string& text) {
+    return text.empty() ? "needs a file name, not an empty one" : "";
+}
+
 std::string CheckScript(const std::string& path) {
     std::string error;
     if (ScenarioScript::Load(path, error)) return "";
@@ -121,6 +125,16 @@ void AddOptions(CLI::App& app, GameOptions& options) {
         ->check(CLI::IsMember({"house", "test", "off"}));
     app.add_option("--dump-state", options.dumpState, "Write a JSON state dump to this file at the end")
         ->check(Check(CheckWritableFile));
+    CLI::Option* replay =
+        app.add_option("--replay", options.replay,
+                       "Play a replay file: watch it in a window, or with --headless verify it (exit 0 verified, "
+                       "3 diverged, 2 damaged or foreign)")
+            ->check(Check(CheckFileName));
+    // A replay brings its own input, seed and settings.
+    for (const char* other : {"--bot", "--start", "--first-run", "--seconds", "--seed", "--script", "--ads",
+                              "--dump-state", "--screenshot", "--clock", "--data-dir"}) {
+        replay->excludes(app.get_option(other));
+    }
 }
 
 }  // namespace

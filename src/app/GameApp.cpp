@@ -8,6 +8,9 @@
 #include <sstream>
 
 #include "app/Bot.h"
+#include "app/ReplayPlayback.h"
+#include "app/RunActions.h"
+#include "app/RunRecording.h"
 #include "game/art/GameSprites.h"
 #include "platform/engine/EngineSetup.h"
 #include "app/FrameTimeHistogram.h"
@@ -60,28 +63,6 @@ constexpr int kWindowIconSide = 64;
 /// The player's data folder is "vellix" under the XDG data home, unless VELLIX_DATA_DIR names another.
 const platform::DataDirectory::Owner kDataOwner{"vellix", "VELLIX_DATA_DIR"};
 
-/// Starts a run the way the menu's play button does. Like the button's click, a failure (a
-/// refused preference write stops StartGame) is logged and the program goes on.
-void StartRunFromMenu() {
-    try {
-        if (MainMenuGUI* menu = MainMenuGUI::instance.Get(); menu && menu->Owner().ActiveInHierarchy()) {
-            menu->OnPlayButtonClick();
-        } else if (VellixGameManager* manager = VellixGameManager::instance.Get()) {
-            manager->StartGame();
-        }
-    } catch (const std::exception& error) {
-        platform::Log::Error(std::string("Starting a run failed: ") + error.what());
-    } catch (...) {
-        platform::Log::Error("Starting a run failed");
-    }
-}
-
-/// Places a power-up of that kind through the spawner (the scenario command "powerup").
-void PlacePowerup(const std::string& kind) {
-    if (PowerupSpawner* spawner = PowerupSpawner::instance.Get()) spawner->SpawnPowerupNamed(kind);
-    else platform::Log::Warning("Scenario: no power-up spawner in the scene");
-}
-
 /// Watches for the moment the state becomes gameover.
 class GameOverWatch : public platform::EngineModule {
 public:
@@ -119,17 +100,20 @@ std::unique_ptr<platform::AdLayer> MakeAdLayer(const std::string& choice, bool h
 }
 
 EngineSetup GameSetup(const std::optional<ScenarioScript>& script, bool bot, platform::AudioOutput audio,
-                      ScenarioRunner** runner, std::string ads, bool headless) {
+                      ScenarioRunner** runner, std::string ads, bool headless, RunRecording& recording) {
     EngineSetup setup;
-    setup.buildScene = &GameScene::Build;
+    setup.buildScene = [&recording](platform::Scene& scene) {
+        recording.SceneBuilding();
+        GameScene::Build(scene);
+    };
     setup.prepareArt = [] {
         GameSprites::GenerateAll();
         platform::SpriteFactory::SoftDot();
     };
     setup.addInputSources = [&script, bot, runner](platform::Engine& engine) {
         if (script) {
-            ScenarioRunner::Actions actions{&StartRunFromMenu, [](const std::string& file) { StateDump::WriteTo(file); },
-                                            &PlacePowerup};
+            ScenarioRunner::Actions actions{&RunActions::StartRunFromMenu, [](const std::string& file) { StateDump::WriteTo(file); },
+                                            &RunActions::PlacePowerup};
             *runner = engine.AddModule(std::make_unique<ScenarioRunner>(*script, actions));
         }
         if (bot) engine.AddModule(std::make_unique<Bot>());
@@ -175,7 +159,7 @@ GameApp::GameApp(GameOptions options) : options_(std::move(options)) {
     if (options_.bot) options_.start = true;
 }
 
-void GameApp::OpenPreferences() const {
+void GameApp::OpenPreferences() {
     const auto directory = platform::DataDirectory::Resolve(
         kDataOwner, options_.dataDirectory ? std::optional<std::filesystem::path>(*options_.dataDirectory) : std::nullopt);
     platform::Prefs::Use(platform::SqlitePrefsStore::Open(platform::DataDirectory::PrefsFile(directory)));
@@ -184,6 +168,12 @@ void GameApp::OpenPreferences() const {
     platform::DataDirectory::Use(directory);
     OnlineBoard::Start(directory);
     StartClock();
+    dataFolder_ = directory;
+}
+
+std::optional<std::filesystem::path> GameApp::ReplayFolder() const {
+    if (!dataFolder_) return std::nullopt;
+    return *dataFolder_ / "replays";
 }
 
 void GameApp::StartClock() const {
@@ -195,6 +185,8 @@ void GameApp::StartClock() const {
 }
 
 int GameApp::Run() {
+    // A replay plays on stores of its own: the data folder is not opened, so nothing in it changes.
+    if (options_.replay) return ReplayPlayback::RunFile(*options_.replay, options_.headless, options_.json);
     OpenPreferences();
     if (options_.seed) platform::Random::Shared().Seed(*options_.seed);
     int code = 0;
@@ -232,14 +224,18 @@ RunSummary GameApp::RunHeadless() {
     GameOverWatch* watch = nullptr;
     ScenarioRunner* runner = nullptr;
     AdNetworks::ResetProcessCounters();
-    EngineSetup setup =
-        GameSetup(script, options_.bot, platform::AudioOutput::Silent, &runner, options_.ads.value_or("test"), true);
-    setup.addOverlays = [&watch](platform::Engine& engine) { watch = engine.AddModule(std::make_unique<GameOverWatch>()); };
+    RunRecording recording(options_.seed, ReplayFolder());
+    EngineSetup setup = GameSetup(script, options_.bot, platform::AudioOutput::Silent, &runner,
+                                  options_.ads.value_or("test"), true, recording);
+    setup.addOverlays = [&watch, &recording](platform::Engine& engine) {
+        watch = engine.AddModule(std::make_unique<GameOverWatch>());
+        recording.AddTo(engine);
+    };
 
     HeadlessDriver driver(HeadlessDriver::Settings{540, 960, options_.screenshot.has_value()});
     driver.Start(setup);
     platform::Engine& engine = driver.GetEngine();
-    if (options_.start) StartRunFromMenu();
+    if (options_.start) RunActions::StartRunFromMenu();
 
     const double seconds = options_.seconds.value_or(kDefaultHeadlessSeconds);
     FrameTimeHistogram frameMs;
@@ -254,6 +250,8 @@ RunSummary GameApp::RunHeadless() {
         }
     }
 
+    recording.Stop();
+    lastReplay_ = recording.Last();
     if (options_.screenshot && !driver.SaveScreenshot(*options_.screenshot)) outputFailed_ = true;
     if (options_.dumpState && !StateDump::WriteTo(*options_.dumpState)) outputFailed_ = true;
 
@@ -288,11 +286,15 @@ int GameApp::RunWindowed() {
     }
     const std::optional<ScenarioScript> script = LoadScript(options_.script);
     ScenarioRunner* runner = nullptr;
-    const EngineSetup setup = GameSetup(script, options_.bot, platform::AudioOutput::Automatic, &runner,
-                                        options_.ads.value_or("house"), false);
+    RunRecording recording(options_.seed, ReplayFolder());
+    EngineSetup setup = GameSetup(script, options_.bot, platform::AudioOutput::Automatic, &runner,
+                                  options_.ads.value_or("house"), false, recording);
+    setup.addOverlays = [&recording](platform::Engine& engine) { recording.AddTo(engine); };
     driver.Start(setup);
-    if (options_.start) StartRunFromMenu();
+    if (options_.start) RunActions::StartRunFromMenu();
     driver.Run(options_.seconds.value_or(0.0));
+    recording.Stop();
+    lastReplay_ = recording.Last();
     if (options_.dumpState && !StateDump::WriteTo(*options_.dumpState)) outputFailed_ = true;
     return ExitCode();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/replay/Replay.h"
 
 namespace vellix {
 
@@ -25,6 +28,8 @@ struct GameOptions {
     std::optional<std::int64_t> clock;  ///< the wall clock's start, Unix seconds (runs on with game time)
     /// Who serves ads: "house", "test" or "off"; by default "test" headless, "house" in a window.
     std::optional<std::string> ads;
+    /// A replay file to play back instead of a run (watched in a window, verified headless).
+    std::optional<std::string> replay;
 };
 
 /// What a headless run did, printed at its end.
@@ -63,9 +68,11 @@ public:
     RunSummary RunHeadless();
     /// Opens the preference store of the options, then runs headless.
     RunSummary RunHeadlessWithStore();
+    /// The replay of the last run this app recorded (finished, or cut short at the end).
+    const std::optional<platform::Replay>& LastReplay() const { return lastReplay_; }
 
 private:
-    void OpenPreferences() const;
+    void OpenPreferences();
     /// Starts the wall clock where --clock says, when it does.
     void StartClock() const;
     int RunWindowed();
@@ -73,7 +80,12 @@ private:
     void PrintSummary(const RunSummary& summary) const;
     int ExitCode() const;
 
+    /// Where replays go: the data folder's replays/, once the data folder is open.
+    std::optional<std::filesystem::path> ReplayFolder() const;
+
     GameOptions options_;
+    std::optional<std::filesystem::path> dataFolder_;
+    std::optional<platform::Replay> lastReplay_;
     bool outputFailed_ = false;  ///< a screenshot or state dump asked for was not written
 };
 

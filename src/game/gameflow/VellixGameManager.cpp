@@ -10,6 +10,7 @@
 #include "game/services/AdNetworks.h"
 #include "game/services/Leaderboard.h"
 #include "game/services/RewardedVideoAds.h"
+#include "game/replay/RunTape.h"
 #include "platform/engine/Engine.h"
 
 namespace vellix {
@@ -61,7 +62,9 @@ double VellixGameManager::RunSeconds() const {
 bool VellixGameManager::OfferSecondChance() {
     const RewardedVideoAds* videos = RewardedVideoAds::instance.Get();
     GUIManager* gui = GUIManager::instance.Get();
-    if (gameState != GameState::game || oneMoreChanceUsed || !videos || !videos->IsVideoReady() || !gui ||
+    // The video's readiness goes through the run's tape: a replay answers as the run was answered.
+    if (gameState != GameState::game || oneMoreChanceUsed || !videos ||
+        !RunTape::VideoReadyForSecondChance([videos] { return videos->IsVideoReady(); }) || !gui ||
         !gui->oneMoreChanceGUI) {
         return false;
     }

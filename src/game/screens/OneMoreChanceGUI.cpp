@@ -6,6 +6,7 @@
 
 #include "game/feedback/SoundsManager.h"
 #include "game/gameflow/VellixGameManager.h"
+#include "game/replay/RunTape.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -41,7 +42,8 @@ void OneMoreChanceGUI::OnOneMoreChanceButtonClick() {
     // 1.
     SoundsManager::instance->PlayMenuButtonSound();
     // 2. Returns at once; the outcome always comes back, failed when no video was ready.
-    if (RewardedVideoAds* videos = RewardedVideoAds::instance.Get()) videos->ShowRewardedAd(ResultFor(*this));
+    // (Through the run's tape: a replay plays the recorded outcome instead.)
+    RunTape::ShowSecondChanceVideo(RewardedVideoAds::instance.Get(), ResultFor(*this));
     // 3.
     Deactivate();
 }

@@ -24,6 +24,8 @@ public:
     Vec3 InsideUnitSphere();
     /// A float in [0, 1].
     float Value();
+    /// 64 random bits, for seeding another run.
+    std::uint64_t NextSeed() { return engine_(); }
 
     /// The shared source the game's rules draw from (seeded by --seed); never for presentation.
     static Random& Shared();

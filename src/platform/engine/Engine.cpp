@@ -62,6 +62,15 @@ void Engine::SetFixedFrameStep(float seconds) {
     if (std::isfinite(seconds) && seconds > 0.0f) fixedFrameStep_ = seconds;
 }
 
+void Engine::RestoreClock(const ClockState& clock) {
+    scaledTime_ = clock.scaledTime;
+    unscaledTime_ = clock.unscaledTime;
+    frameCount_ = clock.frameCount;
+    SetTimeScale(clock.timeScale);
+    routines_.SetClock(frameCount_, scaledTime_);
+    scene_->SetClock(scaledTime_);
+}
+
 void Engine::LoadScene() { BuildScene("loading"); }
 
 void Engine::BuildScene(const char* when) {
@@ -80,6 +89,7 @@ void Engine::ApplyReload() {
     reloadRequested_ = false;
     RunHook(modules_, "BeforeSceneReload", [this](EngineModule& module) { module.BeforeSceneReload(*this); });
     scene_->DestroyAllButSurvivors();
+    RunHook(modules_, "AfterSceneCleared", [this](EngineModule& module) { module.AfterSceneCleared(*this); });
     ++reloadCount_;
     BuildScene("reloading");
 }

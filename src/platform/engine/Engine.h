@@ -79,6 +79,16 @@ public:
     }
 
     // --- Time --------------------------------------------------------------------------------
+    /// The clock's whole state: what a replay starts from.
+    struct ClockState {
+        double scaledTime = 0.0;    ///< seconds
+        double unscaledTime = 0.0;  ///< seconds
+        std::uint64_t frameCount = 0;
+        float timeScale = 1.0f;
+    };
+    ClockState Clock() const { return {scaledTime_, unscaledTime_, frameCount_, timeScale_}; }
+    /// Sets the clock (before the scene loads), so that a replayed run sees the times it saw.
+    void RestoreClock(const ClockState& clock);
     float TimeScale() const { return timeScale_; }
     /// Sets the global time scale (0 pauses everything that runs on scaled time). Negative and
     /// non-finite values are taken as 0.

@@ -21,6 +21,9 @@ public:
     virtual void EndFrame(Engine& /*engine*/) {}
     /// Just before a scene reload destroys the objects that do not survive it.
     virtual void BeforeSceneReload(Engine& /*engine*/) {}
+    /// During a reload, once the objects that do not survive are gone and before the scene is
+    /// built again.
+    virtual void AfterSceneCleared(Engine& /*engine*/) {}
 };
 
 }  // namespace platform

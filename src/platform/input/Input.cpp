@@ -13,7 +13,57 @@ void Input::QueueKeyDown(Key key) { queue_.push_back({Event::Kind::KeyDown, {}, 
 void Input::QueueKeyUp(Key key) { queue_.push_back({Event::Kind::KeyUp, {}, key, {}}); }
 void Input::QueueText(std::string utf8) { queue_.push_back({Event::Kind::Text, {}, Key::Count, std::move(utf8)}); }
 
+namespace {
+
+std::uint16_t Mask(const std::array<bool, static_cast<std::size_t>(Key::Count)>& keys) {
+    std::uint16_t mask = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i]) mask = static_cast<std::uint16_t>(mask | (1u << i));
+    }
+    return mask;
+}
+
+void Unmask(std::uint16_t mask, std::array<bool, static_cast<std::size_t>(Key::Count)>& keys) {
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = (mask >> i) & 1u;
+}
+
+}  // namespace
+
+Input::FrameState Input::Snapshot() {
+    FrameState frame;
+    frame.pointerPressed = state_.pointerPressed;
+    frame.pointerHeld = state_.pointerHeld;
+    frame.pointerReleased = state_.pointerReleased;
+    frame.pointerPosition = state_.pointerPosition;
+    frame.keysPressed = Mask(state_.keyPressed);
+    frame.keysHeld = Mask(state_.keyHeld);
+    frame.keysReleased = Mask(state_.keyReleased);
+    frame.typedText = state_.typedText;
+    frame.withheld = withheld_;
+    return frame;
+}
+
+void Input::ImposeNextFrame(FrameState state) {
+    pending_ = std::move(state);
+    imposePending_ = true;
+}
+
 void Input::BeginFrame() {
+    imposed_ = imposePending_;
+    imposePending_ = false;
+    if (imposed_) {
+        queue_.clear();
+        state_.pointerPressed = pending_.pointerPressed;
+        state_.pointerHeld = pending_.pointerHeld;
+        state_.pointerReleased = pending_.pointerReleased;
+        state_.pointerPosition = pending_.pointerPosition;
+        Unmask(pending_.keysPressed, state_.keyPressed);
+        Unmask(pending_.keysHeld, state_.keyHeld);
+        Unmask(pending_.keysReleased, state_.keyReleased);
+        state_.typedText = std::move(pending_.typedText);
+        withheld_ = pending_.withheld;
+        return;
+    }
     withheld_ = false;
     state_.pointerPressed = false;
     state_.pointerReleased = false;
@@ -66,6 +116,8 @@ void Input::Reset() {
     state_ = State{};
     queue_.clear();
     withheld_ = false;
+    imposed_ = false;
+    imposePending_ = false;
 }
 
 }  // namespace platform

@@ -13,6 +13,22 @@ namespace platform {
 
 /// The keys the game and the drivers read.
 enum class Key : std::uint8_t { S, A, Q, Space, Escape, F11, Enter, Alt, Left, Right, Up, Down, Backspace, Count };
+static_assert(static_cast<int>(Key::Count) <= 16, "a replay keeps the keys in 16-bit masks");
+
+/// Everything one frame's input readers see (Input::FrameState): what a replay records and
+/// plays back.
+struct InputFrameState {
+    bool pointerPressed = false;
+    bool pointerHeld = false;
+    bool pointerReleased = false;
+    Vec2 pointerPosition;
+    std::uint16_t keysPressed = 0;  ///< bit i: Key(i)
+    std::uint16_t keysHeld = 0;
+    std::uint16_t keysReleased = 0;
+    std::string typedText;
+    bool withheld = false;  ///< the service overlays took the frame's pointer and keys
+    bool operator==(const InputFrameState&) const = default;
+};
 
 /// Pointer and keyboard state of the frame. The pointer is the primary mouse button or the first
 /// touch; positions are in screen pixels with the origin at the bottom-left corner.
@@ -45,7 +61,10 @@ public:
     /// Takes the rest of this frame's pointer and keys for whoever read them first (the service
     /// overlays at frame step 1): until the next frame's step 1 everyone else reads nothing
     /// pressed, held or released. What was latched is kept for the next frame's transitions.
-    static void Withhold() { withheld_ = true; }
+    /// In a frame imposed from a replay the recorded choice stands and this does nothing.
+    static void Withhold() {
+        if (!imposed_) withheld_ = true;
+    }
     /// True while this frame's pointer and keys are withheld.
     static bool Withheld() { return withheld_; }
 
@@ -62,8 +81,16 @@ public:
     /// Text typed on the keyboard (UTF-8); texts queued for one frame are joined.
     static void QueueText(std::string utf8);
 
-    /// Frame step 1: clears the per-frame flags and applies queued events.
+    /// Frame step 1: clears the per-frame flags and applies queued events; a frame imposed since
+    /// the last one is taken instead (and the queue forgotten).
     static void BeginFrame();
+
+    /// Everything one frame's readers see: what a replay records and plays back.
+    using FrameState = InputFrameState;
+    /// The frame's latched state as its readers see it (after the overlays took their share).
+    static FrameState Snapshot();
+    /// The next BeginFrame takes this state as it is, instead of the queued events.
+    static void ImposeNextFrame(FrameState state);
     /// Forgets every queued event and all state (tests, new engine).
     static void Reset();
 
@@ -90,6 +117,9 @@ private:
     static std::deque<Event> queue_;
     static bool multiTouch_;
     static inline bool withheld_ = false;
+    static inline bool imposed_ = false;  ///< this frame came from ImposeNextFrame
+    static inline bool imposePending_ = false;
+    static inline FrameState pending_;
     static inline const std::string kNoText;
 };
 

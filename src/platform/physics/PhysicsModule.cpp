@@ -124,6 +124,13 @@ void PhysicsModule::Simulate(Engine& /*engine*/, float scaledDelta) {
     if (accumulator_ >= step) accumulator_ = std::fmod(accumulator_, step);
 }
 
+void PhysicsModule::AfterSceneCleared(Engine& /*engine*/) {
+    if (!impl_->bodies.empty() || !impl_->colliders.empty()) return;
+    impl_ = std::make_unique<Impl>(settings_);
+    accumulator_ = 0.0;
+    continuousNext_ = settings_.continuous == ContinuousCollision::Always;
+}
+
 void PhysicsModule::StepOnce() {
     if (!adopted_) AdoptExistingComponents();
     SyncBeforeStep();

@@ -103,6 +103,10 @@ public:
 
     /// Frame step 3: runs the fixed steps that scaledDelta (seconds) makes due.
     void Simulate(Engine& engine, float scaledDelta) override;
+    /// A reload that left no body and no collider starts a fresh world and time accumulator, so
+    /// that a run after a reload steps exactly as the same run would from a fresh start (Box2D's
+    /// broad phase keeps the history of its proxies, which orders the contacts it finds).
+    void AfterSceneCleared(Engine& engine) override;
 
 private:
     friend class RigidBody2D;

@@ -30,6 +30,11 @@ public:
     static void ReportFullscreen(bool fullscreen);
     /// Takes a pending full-screen request: 1 on, 0 off, -1 none.
     static int TakeFullscreenRequest();
+    /// Sets this frame's focus changes as a replay recorded them, whatever the window did.
+    static void ImposeFocusChanges(bool lost, bool gained) {
+        focusLost_ = lost;
+        focusGained_ = gained;
+    }
     /// Called after each frame: focus changes have been seen.
     static void FrameDone();
     /// Back to the start-up state: focused, windowed, nothing pending, no listener.

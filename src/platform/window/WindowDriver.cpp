@@ -21,14 +21,6 @@ namespace {
 
 using platform::Key;
 
-/// Frames the accumulator may run for one display frame; past that the backlog is dropped, so a
-/// stall (a dragged window) never makes the game race to catch up.
-constexpr int kMostFramesPerDisplayFrame = 5;
-/// The longest real time one pass of the loop counts, seconds.
-constexpr double kLongestCatchUpSeconds = 0.25;
-/// Fraction of the fixed step a display frame may fall short of and still run a frame.
-constexpr double kStepTolerance = 0.25;
-
 std::optional<Key> KeyOf(SDL_Keycode code) {
     switch (code) {
         case SDLK_s: return Key::S;
@@ -172,7 +164,6 @@ long long WindowDriver::Run(double maxSeconds) {
     running_ = true;
     long long frames = 0;
     FramePacer::Clock::time_point last = FramePacer::Clock::now();
-    double accumulator = 0.0;
     while (running_) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) Handle(event);
@@ -185,10 +176,11 @@ long long WindowDriver::Run(double maxSeconds) {
         if (const int request = platform::Application::TakeFullscreenRequest(); request >= 0) ApplyFullscreen(request == 1);
 
         const FramePacer::Clock::time_point now = FramePacer::Clock::now();
-        accumulator += std::min(std::chrono::duration<double>(now - last).count(), kLongestCatchUpSeconds);
+        stepClock_.Advance(std::chrono::duration<double>(now - last).count());
         last = now;
-        const int ran = RunDueFrames(accumulator);
+        const int ran = RunDueFrames();
         frames += ran;
+        if (frameHook_) frameHook_();
         if (ran > 0) SDL_RenderPresent(target_->Renderer());
         WaitForNextFrame(ran);
         if (maxSeconds > 0.0 && engine_->UnscaledTime() >= maxSeconds) running_ = false;
@@ -196,23 +188,17 @@ long long WindowDriver::Run(double maxSeconds) {
     return frames;
 }
 
-int WindowDriver::RunDueFrames(double& accumulator) {
-    const double step = engine_->FixedFrameStep();
-    // A display frame a hair shorter than the step still runs one: the shortfall stays in the
-    // accumulator, so no time is lost, and a paced loop does not skip a frame now and then.
-    const double due = step * (1.0 - kStepTolerance);
+int WindowDriver::RunDueFrames() {
+    stepClock_.SetStep(engine_->FixedFrameStep());
     int ran = 0;
     platform::RenderModule* render = engine_->Module<platform::RenderModule>();
-    while (accumulator >= due && ran < kMostFramesPerDisplayFrame) {
+    while (running_ && stepClock_.Step()) {
         // Only the last frame before the present is seen, so only that one is drawn.
-        const bool last = accumulator - step < due || ran + 1 == kMostFramesPerDisplayFrame;
-        if (render) render->SetDrawing(last && !minimised_);
-        engine_->RunFrame(static_cast<float>(step));
+        if (render) render->SetDrawing(stepClock_.LastStepOfFrame() && !minimised_);
+        engine_->RunFrame(engine_->FixedFrameStep());
         platform::Application::FrameDone();
-        accumulator -= step;
         ++ran;
     }
-    if (ran == kMostFramesPerDisplayFrame) accumulator = 0.0;
     return ran;
 }
 
@@ -277,6 +263,7 @@ void WindowDriver::HandleWindowEvent(const SDL_Event& event) {
 void WindowDriver::HandleKey(const SDL_Event& event, bool down) {
     if (event.key.repeat) return;
     const SDL_Keycode code = event.key.keysym.sym;
+    if (const auto key = KeyOf(code); key && down && keyFilter_ && keyFilter_(*key)) return;
     if (const auto key = KeyOf(code)) {
         if (down) platform::Input::QueueKeyDown(*key);
         else platform::Input::QueueKeyUp(*key);
@@ -301,6 +288,11 @@ WindowDriver::Point WindowDriver::ToScreen(int windowX, int windowY) const {
     const float x = static_cast<float>(windowX) * toPixelsX - static_cast<float>(screen.x);
     const float yFromTop = static_cast<float>(windowY) * toPixelsY - static_cast<float>(screen.y);
     return {x, static_cast<float>(screen.height) - yFromTop};
+}
+
+void WindowDriver::SetTitle(const std::string& title) {
+    settings_.title = title;
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 void WindowDriver::ApplyFullscreen(bool fullscreen) {

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/engine/EngineSetup.h"
+#include "platform/window/FixedStepClock.h"
 #include "platform/window/FramePacer.h"
+#include "platform/input/Input.h"
 #include "platform/render/Sprite.h"
 
 struct SDL_Window;
@@ -58,6 +60,16 @@ public:
     /// Whether the window was given an icon.
     bool IconShown() const { return iconShown_; }
 
+    /// Seconds of simulation per real second (1; a watched replay may run faster, 0 stops it).
+    void SetSpeed(double speed) { stepClock_.SetSpeed(speed); }
+    double Speed() const { return stepClock_.Speed(); }
+    /// Sees each key press first; a press it returns true for goes no further.
+    void SetKeyFilter(std::function<bool(Key)> filter) { keyFilter_ = std::move(filter); }
+    /// Called once per pass of the loop, after the due frames ran.
+    void SetFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
+    /// Sets the window's title.
+    void SetTitle(const std::string& title);
+
     /// Told true or false when the window gains or loses the keyboard focus.
     void SetFocusHandler(std::function<void(bool focused)> handler) { focusHandler_ = std::move(handler); }
 
@@ -69,7 +81,7 @@ public:
 private:
     /// Runs the fixed-step frames the accumulated real time calls for (at most a few); returns
     /// how many ran.
-    int RunDueFrames(double& accumulator);
+    int RunDueFrames();
     /// Sleeps until the next frame's deadline at the engine's target frame rate, if it is ahead.
     void WaitForNextFrame(int ran);
     void Handle(const SDL_Event& event);
@@ -93,6 +105,9 @@ private:
     int windowedHeight_ = 0;
     std::function<void(bool)> focusHandler_;
     FramePacer pacer_;
+    FixedStepClock stepClock_;
+    std::function<bool(Key)> keyFilter_;
+    std::function<void()> frameHook_;
     platform::Image32 icon_;
     bool iconShown_ = false;
     std::unique_ptr<platform::RenderTarget> target_;  // outlives the engine, whose module draws on it
