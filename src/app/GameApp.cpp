@@ -276,7 +276,10 @@ RunSummary GameApp::RunHeadless() {
 }
 
 int GameApp::RunWindowed() {
-    WindowDriver driver;
+    WindowDriver::Settings window;
+    window.width = options_.windowWidth;
+    window.height = options_.windowHeight;
+    WindowDriver driver(window);
     driver.SetIcon(WindowIcon::Draw(kWindowIconSide));
     if (!driver.Open()) {
         platform::Log::Warning("No window could be opened: running headless instead");

@@ -30,6 +30,9 @@ struct GameOptions {
     std::optional<std::string> ads;
     /// A replay file to play back instead of a run (watched in a window, verified headless).
     std::optional<std::string> replay;
+    /// Size of a window run's window, points (tests try others).
+    int windowWidth = 540;
+    int windowHeight = 960;
 };
 
 /// What a headless run did, printed at its end.

@@ -203,8 +203,8 @@ ReplayVerdict ReplayPlayback::Verify(const Replay& replay, const Options& option
     const platform::EngineSetup setup = PlaybackSetup(replay, &player, platform::AudioOutput::Silent);
     platform::HeadlessDriver driver(platform::HeadlessDriver::Settings{width, height, false});
     driver.GetEngine().RestoreClock(ClockOf(replay));
-    if (options.adjustSimulation) options.adjustSimulation(driver.GetEngine());
     driver.Start(setup);
+    if (options.adjustSimulation) options.adjustSimulation(driver.GetEngine());
     const double cpuStart = CpuSeconds();
     bool timedOut = false;
     while (!player->Finished()) {

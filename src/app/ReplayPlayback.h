@@ -42,7 +42,7 @@ public:
     struct Options {
         /// CPU seconds the playback may take (0: no limit); past it the verdict says timedOut.
         double cpuSecondsLimit = 0.0;
-        /// Changes the simulation before the scene loads (tests: a deliberately different one).
+        /// Changes the simulation before the first step (tests: a deliberately different one).
         std::function<void(platform::Engine&)> adjustSimulation;
         /// Stop at the first checkpoint that differs (headless verification does).
         bool stopAtDivergence = true;

@@ -77,6 +77,9 @@ TEST_F(CommandLineTest, RefusesBadArgumentsWithOneLineAndTheUsageExitCode) {
         {{"--screenshot", ""}, "--screenshot: needs a file name"},
         {{"--screenshot", At("pipe")}, "--screenshot: " + At("pipe") + " cannot be written (No such device or address)"},
         {{"--dump-state", At("nowhere/state.json")}, "--dump-state: folder " + At("nowhere") + " does not exist"},
+        {{"--replay", ""}, "--replay: needs a file name"},
+        {{"--replay", At("run.vxr"), "--bot"}, "--bot excludes --replay"},
+        {{"--replay", At("run.vxr"), "--seed", "3"}, "--seed excludes --replay"},
         {{"--frobnicate"}, "--frobnicate"},
         {{"stray"}, "stray"},
     };
