@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -222,7 +223,7 @@ ReplayVerdict ReplayPlayback::Verify(const Replay& replay, const Options& option
     return verdict;
 }
 
-bool ReplayPlayback::Watch(const Replay& replay) {
+std::optional<ReplayVerdict> ReplayPlayback::Watch(const Replay& replay, const WatchOptions& options) {
     UseStoresOf(replay);
     const auto [width, height] = FirstScreen(replay);
     platform::WindowDriver::Settings settings;
@@ -231,22 +232,27 @@ bool ReplayPlayback::Watch(const Replay& replay) {
     settings.title = "Vellix - replay";
     platform::WindowDriver driver(settings);
     driver.SetIcon(WindowIcon::Draw(kWindowIconSide));
-    if (!driver.Open()) return false;
+    if (!driver.Open()) return std::nullopt;
     platform::ReplayPlayer* player = nullptr;
     const platform::EngineSetup setup = PlaybackSetup(replay, &player, platform::AudioOutput::Automatic);
     driver.GetEngine().RestoreClock(ClockOf(replay));
     driver.Start(setup);
-    double speed = 1.0;
+    double speed = std::clamp(options.speed, 1.0, 4.0);
+    driver.SetSpeed(speed);
     driver.SetKeyFilter([&driver, &speed](platform::Key key) { return WatchKey(driver, speed, key); });
     std::string shown;
-    driver.SetFrameHook([&driver, player, &shown] {
-        if (player->Finished()) driver.SetSpeed(0.0);
+    driver.SetFrameHook([&driver, player, &shown, &options] {
+        if (player->Finished()) {
+            driver.SetSpeed(0.0);
+            if (options.closeAtEnd) driver.Quit();
+        }
         const std::string title = WatchTitle(driver, *player);
         if (title != shown) driver.SetTitle(shown = title);
     });
     driver.Run();
+    ReplayVerdict verdict = VerdictOf(replay, *player);
     RunTape::Reset();
-    return true;
+    return verdict;
 }
 
 int ReplayPlayback::RunFile(const std::string& path, bool headless, bool json) {
@@ -262,7 +268,7 @@ int ReplayPlayback::RunFile(const std::string& path, bool headless, bool json) {
         return kBadFileExitCode;
     }
     if (!headless) {
-        if (Watch(*replay)) return 0;
+        if (Watch(*replay, WatchOptions{})) return 0;
         platform::Log::Warning("No window could be opened: verifying the replay headless instead");
     }
     const ReplayVerdict verdict = Verify(*replay);

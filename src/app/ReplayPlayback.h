@@ -51,8 +51,13 @@ public:
     /// Plays replay headless, undrawn and silent, and says what it found.
     static ReplayVerdict Verify(const platform::Replay& replay, const Options& options);
     static ReplayVerdict Verify(const platform::Replay& replay) { return Verify(replay, Options{}); }
-    /// Shows replay in a window until it is closed; false when no window could be opened.
-    static bool Watch(const platform::Replay& replay);
+    struct WatchOptions {
+        double speed = 1.0;       ///< 1, 2 or 4 at the start
+        bool closeAtEnd = false;  ///< close the window once the run has been played
+    };
+    /// Shows replay in a window until it is closed (or played, with closeAtEnd); what it found,
+    /// or nullopt when no window could be opened.
+    static std::optional<ReplayVerdict> Watch(const platform::Replay& replay, const WatchOptions& options);
 
     /// The command line's --replay: reads the file and verifies it headless (printing the
     /// verdict, as JSON with json) or watches it in a window. Returns the exit code: 0 verified

@@ -11,6 +11,7 @@
 #include "platform/services/Clipboard.h"
 #include "platform/services/Dialog.h"
 #include "platform/services/FolderOpener.h"
+#include "platform/services/ReplayWatcher.h"
 #include "platform/services/UrlOpener.h"
 
 namespace vellix {
@@ -45,7 +46,8 @@ json LeaderboardState() {
     }
     return {{"reports", board ? json(board->Reports()) : json::array()},
             {"shown", screen != nullptr && screen->Owner().ActiveInHierarchy()},
-            {"entries", entries}};
+            {"entries", entries},
+            {"replaysWatched", platform::ReplayWatcher::History()}};
 }
 
 json ShareState() {

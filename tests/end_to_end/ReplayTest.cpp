@@ -120,6 +120,33 @@ TEST_F(ReplayTest, EveryWayTheGameRunsGivesAReplayThatVerifiesWithTheSameScore) 
     }
 }
 
+TEST_F(ReplayTest, TheWatchWindowPlaysTheRunAsItWasAtEverySpeed) {
+    const auto [replay, score] = Record({"bot", false, false, true, 4});
+    for (const double speed : {1.0, 4.0}) {
+        const auto verdict = ReplayPlayback::Watch(replay, {speed, true});
+        ASSERT_TRUE(verdict) << "no window";
+        EXPECT_TRUE(verdict->verified) << speed << "x: " << verdict->ToText();
+        EXPECT_EQ(verdict->replayedScore, score);
+    }
+}
+
+TEST_F(ReplayTest, TheLeaderboardOffersToWatchTheBestRunOnceThereIsOne) {
+    const fs::path script = folder_ / "watch.txt";
+    // The first run of this seed ends at about 85 s; its leaderboard offers its replay.
+    std::ofstream(script) << "at 90 click LeaderboardButton\nat 92 click WatchButton\nat 93 dump " +
+                                 (folder_ / "state.json").string() + "\n";
+    GameOptions options = Options({"watch", false, false, false, 0}, 3);
+    options.seconds = 94;
+    options.script = script.string();
+    GameApp app(options);
+    app.RunHeadlessWithStore();
+    std::ifstream file(folder_ / "state.json");
+    const nlohmann::json state = nlohmann::json::parse(file);
+    const std::string best = (folder_ / "data" / "replays" / RunRecording::kBestFile).string();
+    EXPECT_EQ(state["leaderboard"]["replaysWatched"], nlohmann::json::array({best}));
+    EXPECT_EQ(state["texts"]["LeaderboardGUI/WatchButton/Label"], "WATCH");
+}
+
 /// A replay of a run whose frames between from and to had the pointer moved by dx pixels.
 Replay WithPointerMoved(const Replay& replay, std::uint32_t from, std::uint32_t to, float dx) {
     platform::ReplayFrameReader reader(replay.frameBytes, replay.frameCount);

@@ -4,7 +4,9 @@
 
 #include "game/feedback/SoundsManager.h"
 #include "game/services/OnlineBoard.h"
+#include "platform/prefs/DataDirectory.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/services/ReplayWatcher.h"
 
 namespace vellix {
 
@@ -14,8 +16,17 @@ void LeaderboardGUI::Open(const std::vector<platform::ScoreRow>& scores, std::op
         Fill(rows[i], static_cast<int>(i) + 1, score, score && highlightId && score->id == *highlightId);
     }
     if (platform::Text* empty = emptyText.Get()) empty->Owner().SetActive(scores.empty());
+    std::error_code ignored;
+    if (platform::SceneObject* watch = watchButton.Get()) watch->SetActive(std::filesystem::is_regular_file(BestReplay(), ignored));
     FetchOnline();
     Owner().SetActive(true);
+}
+
+std::filesystem::path LeaderboardGUI::BestReplay() { return platform::DataDirectory::InUse() / "replays" / "best.vxr"; }
+
+void LeaderboardGUI::OnWatchButtonClick() {
+    if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayMenuButtonSound();
+    platform::ReplayWatcher::Watch(BestReplay());
 }
 
 void LeaderboardGUI::FetchOnline() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -60,6 +62,12 @@ public:
     void Open(const std::vector<platform::ScoreRow>& scores, std::optional<std::int64_t> highlightId);
     /// Hides the screen.
     void OnCloseButtonClick();
+    /// Opens the player's best run (replays/best.vxr in the data folder) in a watch window.
+    void OnWatchButtonClick();
+    /// The best run's replay file.
+    static std::filesystem::path BestReplay();
+    /// Shown while there is a best run to watch.
+    platform::Ref<platform::SceneObject> watchButton;
     /// Shows the global top list (or the unreachable message) in the online part.
     void ShowTop(const platform::BoardTop& top);
     /// Shows the player's rank line.

@@ -119,6 +119,12 @@ void LeaderboardScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& 
               {layout.closeSide, layout.closeSide},
               {kPink, art.close, ""})
         ->AddClickHandler(Calls(board, &LeaderboardGUI::OnCloseButtonClick));
+    // Watches the player's best run in a window of its own; shown while there is one.
+    platform::Button* watch = AddButton(scene, screen.frame, "WatchButton", ButtonShape::Wide,
+                                        {-170.0f, layout.closeY}, {130.0f, layout.closeSide * 0.7f},
+                                        {kYellow, nullptr, "WATCH", kNavy, 26});
+    watch->AddClickHandler(Calls(board, &LeaderboardGUI::OnWatchButtonClick));
+    board->watchButton = &watch->Owner();
 }
 
 }  // namespace vellix
