@@ -169,7 +169,7 @@ TEST_F(BoardConnections, OversizedAndAmbiguousRequestsAreRefusedBeforeTheyAreRea
 
 TEST_F(BoardConnections, RequestsBackToBackAreEachReadWhole) {
     BoardConfig config = ConfigFor(0);
-    config.limits.addressRequestsPerMinute = 2;
+    config.limits.addressRequestsPerMinute = 3;
     StartAll(config);
     RawConnection connection(server_->Port());
     // A chunked body with an extension and a trailer, then a request right behind it.
@@ -182,6 +182,16 @@ TEST_F(BoardConnections, RequestsBackToBackAreEachReadWhole) {
     const auto health = connection.ReadAnswer();
     ASSERT_TRUE(health);
     EXPECT_EQ(health->first, 200);
+    // A client that waits for "100 Continue" before its body gets it.
+    ASSERT_TRUE(connection.Send("POST /v1/players HTTP/1.1\r\nHost: board\r\nContent-Type: application/json\r\n"
+                                "Expect: 100-continue\r\nContent-Length: 14\r\n\r\n"));
+    const auto goOn = connection.ReadAnswer();
+    ASSERT_TRUE(goOn);
+    EXPECT_EQ(goOn->first, 100);
+    ASSERT_TRUE(connection.Send(RegisterBody));
+    const auto continued = connection.ReadAnswer();
+    ASSERT_TRUE(continued);
+    EXPECT_EQ(continued->first, 201);
 
     // Answers given before a body is looked at (the address's limit, then Redis gone) leave
     // nothing of it behind: the request after each is read as itself, not as a 400 made of the
