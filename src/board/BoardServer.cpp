@@ -109,6 +109,8 @@ BoardServer::~BoardServer() { Stop(); }
 
 void BoardServer::Route() {
     http_->set_payload_max_length(config_.limits.maxBodyBytes);
+    // What the answers' Keep-Alive header tells clients; the connection loop keeps to it.
+    http_->set_keep_alive_timeout(std::max(1, config_.limits.idleTimeoutMs / 1000));
     // The connection loop has read the whole request by now, so an answer given here leaves
     // nothing of it on the connection.
     http_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {

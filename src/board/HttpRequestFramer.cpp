@@ -59,9 +59,11 @@ HttpRequestFramer::Result HttpRequestFramer::Feed(const std::string& received) {
 }
 
 bool HttpRequestFramer::NextLine(const std::string& received, std::string_view& line) {
-    const std::size_t end = received.find('\n', pos_);
+    // A line arriving a byte at a time is searched once, not once per byte.
+    const std::size_t end = received.find('\n', std::max(pos_, searched_));
     if (end == std::string::npos) {
         // Not all here yet: the caller refuses a line already past its bound.
+        searched_ = received.size();
         line = std::string_view(received).substr(pos_);
         return false;
     }

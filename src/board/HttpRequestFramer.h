@@ -63,6 +63,7 @@ private:
     Limits limits_;
     Phase phase_ = Phase::RequestLine;
     std::size_t pos_ = 0;
+    std::size_t searched_ = 0;  ///< received holds no line end before this
     std::size_t headBytes_ = 0;
     std::size_t headerCount_ = 0;
     std::string head_;
