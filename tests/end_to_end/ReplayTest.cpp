@@ -196,6 +196,28 @@ TEST_F(ReplayTest, AnEditedOrForgedReplayOrAChangedSimulationIsCaughtAtItsFirstC
     EXPECT_TRUE(ReplayPlayback::Verify(replay).verified) << "the untouched replay still verifies";
 }
 
+TEST_F(ReplayTest, AHandMadeReplayOfAnyWellFormedInputPlaysWithoutHarm) {
+    const auto [replay, score] = Record({"bot", false, false, true, 10});
+    std::uint32_t state = 99;
+    const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    int played = 0;
+    for (int trial = 0; trial < 200 && played < 5; ++trial) {
+        Replay mutated = replay;
+        for (int flips = 0; flips < 4; ++flips) {
+            mutated.frameBytes[next() % mutated.frameBytes.size()] = static_cast<char>(next());
+        }
+        platform::ReplayCodec::DecodeError error;
+        const auto decoded = platform::ReplayCodec::Decode(platform::ReplayCodec::Encode(mutated), error);
+        if (!decoded) continue;
+        ++played;
+        // Under the sanitizers of the test build, this is where a bad input would show.
+        const ReplayVerdict verdict = ReplayPlayback::Verify(*decoded);
+        if (verdict.verified) EXPECT_EQ(verdict.replayedScore, decoded->finalScore);
+        else EXPECT_TRUE(verdict.divergedAtFrame) << "a replay that fails says where";
+    }
+    EXPECT_GT(played, 0);
+}
+
 TEST_F(ReplayTest, DamagedTruncatedOversizedAndForeignFilesStopWithOneLineAndTouchNothing) {
     const auto [replay, score] = Record({"bot", false, false, true, 10});
     const std::string good = platform::ReplayCodec::Encode(replay);

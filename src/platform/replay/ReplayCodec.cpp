@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "platform/replay/ByteReader.h"
@@ -17,6 +18,18 @@ constexpr std::size_t kMostVersionBytes = 128;
 constexpr std::size_t kMostSettings = 64;
 constexpr std::size_t kMostSettingBytes = 256;
 constexpr std::size_t kMostEventTextBytes = 256;
+/// The latest engine clock a replay may start from, seconds and frames (decades of play).
+constexpr double kLatestClockSeconds = 1e9;
+constexpr std::uint64_t kLatestStartFrame = 1ull << 40;
+
+void CheckClock(const Replay& replay) {
+    const auto plausible = [](double seconds) { return std::isfinite(seconds) && seconds >= 0.0 && seconds <= kLatestClockSeconds; };
+    if (!plausible(replay.scaledTime) || !plausible(replay.unscaledTime) || replay.startFrame > kLatestStartFrame ||
+        !std::isfinite(replay.timeScale) || replay.timeScale < 0.0f || replay.timeScale > 100.0f) {
+        throw ReplayFormatError("its clock is out of bounds");
+    }
+}
+
 /// A run's events are a few per minute; this bounds a damaged count, not a real run.
 constexpr std::uint64_t kMostEvents = 1'000'000;
 
@@ -95,6 +108,7 @@ Replay ReadPayload(ByteReader& in) {
     replay.unscaledTime = std::bit_cast<double>(in.Fixed64());
     replay.startFrame = in.Varint();
     replay.timeScale = std::bit_cast<float>(in.Fixed32());
+    CheckClock(replay);
     const std::uint64_t settings = in.Bounded(kMostSettings, "the settings");
     for (std::uint64_t i = 0; i < settings; ++i) {
         std::string name = in.String(kMostSettingBytes);

@@ -8,8 +8,11 @@
 namespace platform {
 namespace {
 
-/// The largest screen side a replay may name, pixels.
-constexpr int kLargestScreenSide = 65536;
+/// The largest screen side a replay may name, pixels (a screen is at least one pixel wide).
+constexpr int kLargestScreenSide = 16384;
+/// The farthest a pointer can be from the screen, pixels: a drag goes on outside the window,
+/// but never this far, and nothing that is not a number gets into play.
+constexpr float kFarthestPointer = 1e8f;
 /// Bytes one frame's typed text may take.
 constexpr std::size_t kMostTextBytes = 256;
 
@@ -52,7 +55,7 @@ const ReplayFrame& ReplayFrameReader::Next() {
     if (mask & kChangedScreen) {
         const std::int64_t width = frame_.screenWidth + in_.SignedVarint();
         const std::int64_t height = frame_.screenHeight + in_.SignedVarint();
-        if (width < 0 || height < 0 || width > kLargestScreenSide || height > kLargestScreenSide) {
+        if (width < 1 || height < 1 || width > kLargestScreenSide || height > kLargestScreenSide) {
             throw ReplayFormatError("a screen size is out of bounds");
         }
         frame_.screenWidth = static_cast<int>(width);
@@ -63,7 +66,11 @@ const ReplayFrame& ReplayFrameReader::Next() {
 
 float ReplayFrameReader::Coordinate(float previous) {
     const std::uint64_t token = in_.Varint();
-    if (token == 1) return std::bit_cast<float>(in_.Fixed32());
+    if (token == 1) {
+        const float value = std::bit_cast<float>(in_.Fixed32());
+        if (!std::isfinite(value) || std::fabs(value) > kFarthestPointer) throw ReplayFormatError("a coordinate is out of bounds");
+        return value;
+    }
     if (token & 1u) throw ReplayFormatError("bad coordinate");
     const std::int64_t base = ReplayFrameWriter::IsWholeCoordinate(previous) ? static_cast<std::int64_t>(previous) : 0;
     const std::int64_t whole = base + UnZigZag(token >> 1);

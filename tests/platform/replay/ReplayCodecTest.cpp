@@ -32,7 +32,7 @@ std::vector<ReplayFrame> VariedFrames() {
     ReplayFrame pressed = Frame(270, 96, true);
     pressed.input.pointerPressed = true;
     frames.push_back(pressed);
-    for (float x : {271.0f, 301.25f, -0.0f, 0.0f, -12.0f, 16777216.0f, std::numeric_limits<float>::max(), 1e-30f}) {
+    for (float x : {271.0f, 301.25f, -0.0f, 0.0f, -12.0f, 16777216.0f, -9.5e6f, 1e-30f}) {
         frames.push_back(Frame(x, 96.5f, true));
     }
     ReplayFrame keys = Frame(5, 5);
@@ -143,6 +143,9 @@ TEST(ReplayCodec, FramesThatDoNotHoldWhatTheyClaimAreRefused) {
         {"bad pointer flags", std::string("\x04\x09", 2), 1},
         {"a text longer than its bytes", std::string("\x20\x30" "ab", 4), 1},
         {"more bytes than frames", std::string("\x00\x01\x01\x02", 4), 1},
+        {"a pointer that is not a number", std::string("\x01\x01\x00\x00\xc0\x7f", 6), 1},
+        {"a pointer far beyond any screen", std::string("\x01\x01\xf9\x02\x15\x50", 6), 1},
+        {"a screen of no pixels", std::string("\x80\x02\x00\x00", 4), 1},
     };
     for (const Case& test : cases) {
         Replay replay = Sample();
@@ -154,6 +157,39 @@ TEST(ReplayCodec, FramesThatDoNotHoldWhatTheyClaimAreRefused) {
         EXPECT_FALSE(ReplayCodec::Decode(ReplayCodec::Encode(replay), error)) << test.name;
         EXPECT_EQ(error.kind, DecodeError::Kind::Damaged) << test.name;
     }
+}
+
+TEST(ReplayCodec, AClockThatCannotBeIsRefused) {
+    for (const double seconds : {-1.0, std::nan(""), 1e300}) {
+        Replay replay = Sample();
+        replay.scaledTime = seconds;
+        DecodeError error;
+        EXPECT_FALSE(ReplayCodec::Decode(ReplayCodec::Encode(replay), error)) << seconds;
+    }
+}
+
+/// Random damage to the bytes inside the compression, the part its checksum cannot guard once a
+/// file is made by hand: every mutation is refused or decodes to a replay whose frames all read.
+TEST(ReplayCodec, RandomlyDamagedPayloadsNeverReadOutOfBounds) {
+    const std::string good = ReplayCodec::Encode(Sample());
+    DecodeError error;
+    std::uint32_t state = 12345;
+    const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    int decoded = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        Replay mutated = Sample();
+        std::string& bytes = trial % 2 == 0 ? mutated.frameBytes : mutated.simulationVersion;
+        if (bytes.empty()) continue;
+        for (int flips = 1 + static_cast<int>(next() % 3); flips > 0; --flips) {
+            bytes[next() % bytes.size()] = static_cast<char>(next());
+        }
+        if (const auto replay = ReplayCodec::Decode(ReplayCodec::Encode(mutated), error)) {
+            ++decoded;
+            ReplayFrameReader frames(replay->frameBytes, replay->frameCount);
+            while (!frames.Done()) frames.Next();
+        }
+    }
+    EXPECT_GT(decoded, 0) << "some damage is still a well-formed replay";
 }
 
 }  // namespace
