@@ -40,7 +40,12 @@ void ReplayPlayer::BeginFrame(Engine& /*engine*/) {
         const ReplayEvent& event = replay_.events[nextEvent_++];
         if (!hooks_.deliver || !hooks_.deliver(event)) Diverge(now);
     }
-    if (Finished()) return;
+    if (Finished()) {
+        // Past its end the run sees no input at all: nothing live reaches a played-back game.
+        Input::ImposeNextFrame({});
+        Application::ImposeFocusChanges(false, false);
+        return;
+    }
     const ReplayFrame& frame = frames_.Next();
     ++played_;
     Input::ImposeNextFrame(frame.input);

@@ -14,6 +14,7 @@ namespace platform {
 /// recorded input, focus changes and screen size, hands the game the events whose step has come,
 /// and after the frame compares the simulation's digest with the recorded checkpoint. Add it
 /// first, before the input module. The first checkpoint that differs is where the run diverged.
+/// Frames run past the last recorded one see no input (and keep the last screen size).
 class ReplayPlayer : public EngineModule {
 public:
     struct Hooks {
