@@ -29,7 +29,7 @@ namespace {
 constexpr int kSimulationRevision = 1;
 
 /// Preference values that change a run or its look: whole numbers, then texts.
-constexpr const char* kIntPrefs[] = {"TUTORIALSHOWN", "HIGHSCORE"};
+constexpr const char* kIntPrefs[] = {"TUTORIALSHOWN", "HIGHSCORE", "SPECIALPOINTS"};
 constexpr const char* kTextPrefs[] = {"SHOPITEMTOUSE", "BOUGHTITEMS"};
 
 bool GameOverScreenShown() {
