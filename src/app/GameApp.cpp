@@ -290,8 +290,9 @@ int GameApp::RunWindowed() {
     const std::optional<ScenarioScript> script = LoadScript(options_.script);
     ScenarioRunner* runner = nullptr;
     RunRecording recording(options_.seed, ReplayFolder());
-    EngineSetup setup = GameSetup(script, options_.bot, platform::AudioOutput::Automatic, &runner,
-                                  options_.ads.value_or("house"), false, recording);
+    const platform::AudioOutput audio =
+        options_.soundOnAnyDevice ? platform::AudioOutput::AnyDevice : platform::AudioOutput::Automatic;
+    EngineSetup setup = GameSetup(script, options_.bot, audio, &runner, options_.ads.value_or("house"), false, recording);
     setup.addOverlays = [&recording](platform::Engine& engine) { recording.AddTo(engine); };
     driver.Start(setup);
     if (options_.start) RunActions::StartRunFromMenu();

@@ -33,6 +33,9 @@ struct GameOptions {
     /// Size of a window run's window, points (tests try others).
     int windowWidth = 540;
     int windowHeight = 960;
+    /// A window run plays its sound through SDL_mixer on whatever device SDL opens, even one
+    /// nobody hears (tests: the mixer runs as it does for a player).
+    bool soundOnAnyDevice = false;
 };
 
 /// What a headless run did, printed at its end.

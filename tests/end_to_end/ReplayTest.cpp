@@ -37,6 +37,7 @@ struct Build {
     double seconds;  ///< 0: play to game over
     int width = 540;
     int height = 960;
+    bool sound = false;  ///< a window run's sound goes through SDL_mixer (on the dummy device)
 };
 
 class ReplayTest : public testing::PrivateFolderTest {
@@ -67,6 +68,7 @@ protected:
         if (build.drawn && !build.window) options.screenshot = (folder_ / "shot.png").string();
         options.windowWidth = build.width;
         options.windowHeight = build.height;
+        options.soundOnAnyDevice = build.sound;
         return options;
     }
 
@@ -104,8 +106,8 @@ TEST_F(ReplayTest, EveryWayTheGameRunsGivesAReplayThatVerifiesWithTheSameScore) 
         {"headless, bot, undrawn", false, false, true, 30},
         {"headless, bot, drawn", false, true, true, 30},
         {"headless, nobody at the bar, to game over", false, false, false, 0},
-        {"window 540x960 with sound", true, true, true, 3},
-        {"window 360x640 with sound", true, true, true, 3, 360, 640},
+        {"window 540x960 with sound", true, true, true, 3, 540, 960, true},
+        {"window 360x640 without sound", true, true, true, 3, 360, 640, false},
     };
     for (const Build& build : builds) {
         const auto [replay, score] = Record(build);
