@@ -26,6 +26,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/replay/ReplayRecorder.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
@@ -113,6 +114,17 @@ json TextsAsJson() {
         if (!key.empty()) texts[key] = text->GetText();
     }
     return texts;
+}
+
+/// The run being recorded: whether a tape is open, its seed and what it holds so far.
+json ReplayAsJson() {
+    const platform::ReplayRecorder* recorder = platform::ReplayRecorder::Active();
+    const platform::Replay* tape = recorder ? recorder->Tape() : nullptr;
+    if (!tape) return {{"recording", false}, {"seed", nullptr}, {"frames", 0}, {"checkpoints", 0}};
+    return {{"recording", true},
+            {"seed", std::to_string(tape->seed)},
+            {"frames", recorder->FramesRecorded()},
+            {"checkpoints", recorder->CheckpointsRecorded()}};
 }
 
 json BarAsJson() {
@@ -254,6 +266,7 @@ json StateDump::Capture() {
     dump.update(OnlineBoardDump::Capture());
     dump.update(ElementsDump::Capture());
     dump.update(SettingsDump::Capture());
+    dump["replay"] = ReplayAsJson();
     dump["log"] = LogAsJson();
     return dump;
 }

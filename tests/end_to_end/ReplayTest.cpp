@@ -147,6 +147,7 @@ TEST_F(ReplayTest, TheLeaderboardOffersToWatchTheBestRunOnceThereIsOne) {
     const std::string best = (folder_ / "data" / "replays" / RunRecording::kBestFile).string();
     EXPECT_EQ(state["leaderboard"]["replaysWatched"], nlohmann::json::array({best}));
     EXPECT_EQ(state["texts"]["LeaderboardGUI/WatchButton/Label"], "WATCH");
+    EXPECT_EQ(state["replay"]["recording"], false) << "the run's tape ended with its game-over screen";
 }
 
 /// A replay of a run whose frames between from and to had the pointer moved by dx pixels.
@@ -315,6 +316,7 @@ TEST_F(ReplayTest, ARunAfterASceneReloadVerifiesOnItsOwn) {
     ASSERT_TRUE(app.LastReplay());
     const Replay& second = *app.LastReplay();
     EXPECT_GT(second.startFrame, 0u) << "the second run's scene";
+    EXPECT_NE(second.seed, 3u) << "each scene has a seed of its own";
     EXPECT_TRUE(second.runOver);
     EXPECT_EQ(second.finalScore, summary.score);
     const ReplayVerdict verdict = ReplayPlayback::Verify(second);

@@ -43,6 +43,10 @@ public:
     bool Recording() const { return tape_.has_value(); }
     /// Steps recorded on the open tape.
     std::uint32_t FramesRecorded() const { return frames_.Count(); }
+    /// The open tape's seed, clock and settings (its frames are not in it yet), or null.
+    const Replay* Tape() const { return tape_ ? &*tape_ : nullptr; }
+    /// Checkpoints and events on the open tape so far.
+    std::size_t CheckpointsRecorded() const { return tape_ ? tape_->checkpoints.size() : 0; }
 
     /// Notes an event that happens now (the game's kinds and values).
     void Note(std::uint8_t kind, std::int64_t value, std::string text = {});
