@@ -152,7 +152,8 @@ std::string WatchTitle(const platform::WindowDriver& driver, const platform::Rep
     return title.str();
 }
 
-/// The watch mode's keys: Space pauses, Right/Up faster, Left/Down slower.
+/// The watch mode's keys: Space pauses, Right/Up faster, Left/Down slower, Escape closes; true
+/// for a key it took.
 bool WatchKey(platform::WindowDriver& driver, double& speed, platform::Key key) {
     using platform::Key;
     switch (key) {
@@ -162,7 +163,9 @@ bool WatchKey(platform::WindowDriver& driver, double& speed, platform::Key key) 
         case Key::Left:
         case Key::Down: speed = std::max(speed / 2.0, 1.0); break;
         case Key::Escape: driver.Quit(); return true;
-        default: return true;  // the run's own input comes from the replay
+        // Full screen (F11, Alt+Enter) works as in the game; other keys reach nothing, since the
+        // run's own input comes from the replay.
+        default: return false;
     }
     if (driver.Speed() > 0.0) driver.SetSpeed(speed);
     return true;
