@@ -197,6 +197,13 @@ TEST_F(ReplayTest, AnEditedOrForgedReplayOrAChangedSimulationIsCaughtAtItsFirstC
     EXPECT_FALSE(verdict.verified);
     EXPECT_EQ(verdict.divergedAtFrame, 60u) << verdict.ToText();
     EXPECT_TRUE(ReplayPlayback::Verify(replay).verified) << "the untouched replay still verifies";
+    // Out of CPU time before the end: not verified, and said so.
+    ReplayPlayback::Options hurried;
+    hurried.cpuSecondsLimit = 1e-6;
+    const ReplayVerdict cut = ReplayPlayback::Verify(replay, hurried);
+    EXPECT_TRUE(cut.timedOut);
+    EXPECT_FALSE(cut.verified);
+    EXPECT_LT(cut.framesPlayed, replay.frameCount);
 }
 
 TEST_F(ReplayTest, AHandMadeReplayOfAnyWellFormedInputPlaysWithoutHarm) {
