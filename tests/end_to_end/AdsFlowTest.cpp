@@ -7,6 +7,7 @@
 #include "platform/engine/EngineSetup.h"
 #include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
+#include "game/balls/Ball.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/AutoShoot.h"
 #include "game/gameflow/ScoreHandler.h"
@@ -15,6 +16,7 @@
 #include "game/screens/GUIManager.h"
 #include "game/screens/GameOverGUI.h"
 #include "game/screens/OneMoreChanceGUI.h"
+#include "game/screens/PauseGUI.h"
 #include "game/services/AdNetworks.h"
 #include "game/services/RewardedVideoAds.h"
 #include "game/stats/RunStatistics.h"
@@ -27,6 +29,7 @@
 #include "platform/services/AdLayer.h"
 #include "platform/services/SettingsFile.h"
 #include "platform/services/TestAdProvider.h"
+#include "platform/window/Application.h"
 
 namespace vellix {
 namespace {
@@ -67,6 +70,7 @@ protected:
     }
     void TearDown() override {
         driver_.reset();
+        platform::Application::Reset();
         platform::Prefs::Use(nullptr);
         platform::SettingsFile::Use(platform::SettingsFile(""));
     }
@@ -86,6 +90,20 @@ protected:
     VellixGameManager& Manager() { return *VellixGameManager::instance; }
     bool Shown(const platform::Behaviour* screen) { return screen && screen->Owner().ActiveInHierarchy(); }
     bool SecondChanceShown() { return Shown(GUIManager::instance->oneMoreChanceGUI.Get()); }
+    bool PauseShown() { return Shown(GUIManager::instance->pauseGUI.Get()); }
+    /// The window loses the focus for a frame and gets it back, as an Alt+Tab there and back does.
+    void LookAway() {
+        platform::Application::ReportFocus(false);
+        driver_->RunFrames(1);
+        platform::Application::ReportFocus(true);
+        driver_->RunFrames(1);
+    }
+    /// The x of every live ball, to see whether play moved.
+    static std::vector<float> BallXs() {
+        std::vector<float> xs;
+        for (const auto& ball : BallsManager::instance->ballsList) xs.push_back(ball->ballTransform->Position().x);
+        return xs;
+    }
 
     /// Starts a run and lets its starting batch spawn.
     void StartRun() {
@@ -228,16 +246,21 @@ TEST_F(AdsFlow, TheSecondChanceResumesARealRunOnceAndThenTheRunEnds) {
     EXPECT_EQ(Manager().gameState, GameState::game);
     EXPECT_EQ(Engine().TimeScale(), 0.0f) << "play stands still under the offer";
 
+    EXPECT_FALSE(Layer().BannerVisible()) << "no banner over the offer";
+
     ClickWhenSettled("OneMoreChanceButton");
     RunSeconds(0.5);
     ASSERT_TRUE(Layer().ShowingNow());
     EXPECT_EQ(Layer().ShowingNow()->format, AdFormat::RewardedVideo);
+    EXPECT_FALSE(Layer().BannerVisible()) << "nor over its video";
     EXPECT_TRUE(BallsManager::instance->ballsList.empty()) << "nothing resumes before the outcome";
     Layer().EndVideo(platform::AdOutcome::Skipped);
     RunSeconds(0.2);
     EXPECT_EQ(Manager().gameState, GameState::game);
     EXPECT_TRUE(Manager().oneMoreChanceUsed);
     EXPECT_EQ(Engine().TimeScale(), 1.0f);
+    EXPECT_FALSE(PauseShown());
+    EXPECT_TRUE(Layer().BannerVisible()) << "the banner of the run is back with it";
 
     const auto shotsBefore = RunStatistics::Current().shots;
     RunSeconds(4.0);
@@ -248,6 +271,40 @@ TEST_F(AdsFlow, TheSecondChanceResumesARealRunOnceAndThenTheRunEnds) {
     LoseEveryBall();
     EXPECT_FALSE(SecondChanceShown()) << "once per run";
     EXPECT_EQ(Manager().gameState, GameState::gameover);
+}
+
+// A player who looks away (or follows the video's link to the browser) while the second
+// chance's video plays comes back to a paused run, not to one that went on without them; a look
+// away during the offer itself changes nothing, its countdown stands for the player.
+TEST_F(AdsFlow, AFocusLossDuringTheSecondChanceVideoResumesTheRunPaused) {
+    Start(GatesOff(1));
+    StartRun();
+    LoseEveryBall();
+    ASSERT_TRUE(SecondChanceShown());
+    LookAway();
+    EXPECT_TRUE(SecondChanceShown());
+    EXPECT_FALSE(PauseShown()) << "the offer's frozen field is no run to pause";
+    ClickWhenSettled("OneMoreChanceButton");
+    RunSeconds(0.5);
+    ASSERT_TRUE(Layer().ShowingNow());
+    LookAway();
+    EXPECT_FALSE(PauseShown()) << "nothing runs under the video";
+    EXPECT_EQ(Engine().TimeScale(), 0.0f);
+
+    Layer().EndVideo(platform::AdOutcome::Finished);
+    RunSeconds(0.2);
+    EXPECT_EQ(Manager().gameState, GameState::game);
+    ASSERT_TRUE(PauseShown()) << "the run comes back paused";
+    EXPECT_EQ(Engine().TimeScale(), 0.0f);
+    const std::vector<float> frozen = BallXs();
+    RunSeconds(3.0);
+    EXPECT_EQ(BallXs(), frozen) << "nothing moves under the pause screen";
+    EXPECT_EQ(BallsManager::instance->ballsList.size(), frozen.size()) << "and nothing dies";
+
+    ClickWhenSettled("CloseButton");
+    RunSeconds(1.0);
+    EXPECT_EQ(Engine().TimeScale(), 1.0f);
+    EXPECT_NE(BallXs(), frozen) << "closing the pause plays on";
 }
 
 TEST_F(AdsFlow, AnUnansweredSecondChanceIsDeclinedAfterItsCountdown) {
