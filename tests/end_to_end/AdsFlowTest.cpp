@@ -21,6 +21,7 @@
 #include "game/services/RewardedVideoAds.h"
 #include "game/stats/RunStatistics.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/core/DeviceClock.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsModule.h"
@@ -51,6 +52,11 @@ protected:
         platform::SettingsFile file("/nonexistent-vellix-test/settings.json");
         for (const auto& [key, value] : settings.items()) file.Set(key, value);
         platform::SettingsFile::Use(std::move(file));
+        Launch(bot);
+    }
+    /// A new launch of the game on the same preference store and settings.
+    void Launch(bool bot = false) {
+        driver_.reset();
         AdNetworks::ResetProcessCounters();
         platform::EngineSetup setup;
         setup.buildScene = &GameScene::Build;
@@ -71,6 +77,7 @@ protected:
     void TearDown() override {
         driver_.reset();
         platform::Application::Reset();
+        platform::DeviceClock::ClearFixed();
         platform::Prefs::Use(nullptr);
         platform::SettingsFile::Use(platform::SettingsFile(""));
     }
@@ -209,6 +216,39 @@ TEST_F(AdsFlow, TheBannerShowsDuringARunAndGoesAtGameOver) {
     Manager().oneMoreChanceUsed = true;
     LoseEveryBall();
     EXPECT_FALSE(Layer().BannerVisible());
+}
+
+// The like's hour on the real ad layer: no banner in a run and no interstitial at its game over,
+// also in a launch within the hour; once the hour is over the ad object is back, and the ads with
+// the first launch after it.
+TEST_F(AdsFlow, ALikeKeepsBannersAndInterstitialsAwayForItsHourAndTheyComeBackAfterIt) {
+    platform::DeviceClock::SetFixed(1767225600);
+    Start(GatesOff(1));
+    ClickWhenSettled("LikeButton");
+    RunSeconds(4.5);  // stored 2 s after the page opened, the ads off at the next check
+    ClickWhenSettled("OkDialogButton");
+    const auto runWithoutAds = [this](const char* when) {
+        StartRun();
+        EXPECT_FALSE(Layer().BannerVisible()) << when;
+        Manager().oneMoreChanceUsed = true;
+        LoseEveryBall();
+        EXPECT_FALSE(Layer().ShowingNow()) << when;
+    };
+    runWithoutAds("in the hour");
+    platform::DeviceClock::Advance(3000);
+    Launch();
+    runWithoutAds("in a launch within the hour");
+
+    platform::DeviceClock::Advance(601);
+    RunSeconds(2.1);
+    EXPECT_TRUE(AdNetworks::instance->AdObjectActive()) << "the hour is over";
+    Launch();
+    StartRun();
+    EXPECT_TRUE(Layer().BannerVisible()) << "the first launch after the hour shows the banner";
+    Manager().oneMoreChanceUsed = true;
+    LoseEveryBall();
+    ASSERT_TRUE(Layer().ShowingNow());
+    EXPECT_EQ(Layer().ShowingNow()->format, AdFormat::Interstitial);
 }
 
 TEST_F(AdsFlow, WithNoVideoReadyTheCallbackGetsFailedInTheNextFrameAndTheRunEndsInGameOver) {
