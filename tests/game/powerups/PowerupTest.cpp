@@ -253,6 +253,30 @@ TEST_F(PowerupTest, APowerUpThatStaysChangesEveryBallAndEndsWithItsLifetime) {
     EXPECT_FALSE(object);
 }
 
+// Its lifetime over, a power-up shrinks for 0.3 s with its trigger live: a ball that reaches it
+// then is changed in full. Only what a ball used up (a diamond) changes no second ball.
+TEST_F(PowerupTest, ABallReachingAPowerUpInItsShrinkIsStillChanged) {
+    struct Case {
+        bool destroyOnTake;
+        int effects;  ///< of two balls in the shrink
+    };
+    for (const Case c : {Case{false, 2}, Case{true, 1}}) {
+        SCOPED_TRACE(c.destroyOnTake ? "used up by a ball" : "changes every ball");
+        ObjectTemplate::Load("TestPowerUp").Root()->GetComponent<PowerUp>()->destroyOnTake = c.destroyOnTake;
+        PowerUp* powerUp = Place("TestPowerUp");
+        RunFrames(Frames(5.05));
+        ASSERT_TRUE(powerUp->Ending());
+        Calls().clear();
+        Hit(*powerUp, *AddBall({0.0f, 0.0f}));
+        Hit(*powerUp, *AddBall({0.0f, 0.0f}));
+        EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "Effect on Anti_powerup"), c.effects);
+        EXPECT_EQ(powerUp->Hits(), c.effects);
+        EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "Deactivate"), 0) << "one ending";
+        EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "DeactivateTimer"), 0) << "its timer ran out by itself";
+        ClearField();
+    }
+}
+
 TEST_F(PowerupTest, CollidersThatBelongToNoBallAreIgnored) {
     PowerUp* powerUp = Place("TestPowerUp");
     Calls().clear();
