@@ -174,19 +174,18 @@ TEST_F(AdsFlow, InterstitialsComeOnOneGameOverInEveryX) {
     }
 }
 
-TEST_F(AdsFlow, WithTheDefaultsTheFirstInterstitialWaitsForTheThirdGameAndThreeMinutes) {
+// With the defaults (one in three, three games first, three minutes apart) and a player resting
+// 90 s in the menu after each game: game overs 1, 4 and 7 are the countdown's; the first comes
+// before three games were played, so 4 and 7 bring one. A game over the gates hold back is
+// skipped, not handed on: the third, the first the gates let through, brings none.
+TEST_F(AdsFlow, WithTheDefaultsInterstitialsComeOnlyOnTheCountdownsGameOversThatTheGatesAllow) {
     Start(json::object());
-    int games = 0;
-    while (Engine().UnscaledTime() < 170.0) {
-        ++games;
-        EXPECT_FALSE(PlayOneGame()) << "game " << games << " at " << Engine().UnscaledTime() << " s";
-        if (games >= 3) RunSeconds(60.0);  // a player resting in the menu
+    std::vector<bool> shown;
+    for (int game = 0; game < 7; ++game) {
+        shown.push_back(PlayOneGame());
+        RunSeconds(90.0);
     }
-    ASSERT_GE(games, 3);
-    RunSeconds(std::max(0.0, 181.0 - Engine().UnscaledTime()));
-    EXPECT_TRUE(PlayOneGame()) << "the first interstitial after three games and three minutes";
-    // Then three more game overs, close together, bring none (one in three, and three minutes apart).
-    for (int game = 0; game < 3; ++game) EXPECT_FALSE(PlayOneGame());
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, false, true, false, false, true}));
 }
 
 TEST_F(AdsFlow, AdsRemovedShowsNoBannerAndNoInterstitial) {
