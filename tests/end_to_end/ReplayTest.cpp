@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 #include "app/GameApp.h"
 #include "app/ReplayPlayback.h"
 #include "app/RunRecording.h"
+#include "game/replay/RunTape.h"
 #include "end_to_end/PrivateFolderTest.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsModule.h"
@@ -38,6 +40,7 @@ struct Build {
     int width = 540;
     int height = 960;
     bool sound = false;  ///< a window run's sound goes through SDL_mixer (on the dummy device)
+    std::string script;  ///< a scenario script played into the run
 };
 
 class ReplayTest : public testing::PrivateFolderTest {
@@ -69,6 +72,11 @@ protected:
         options.windowWidth = build.width;
         options.windowHeight = build.height;
         options.soundOnAnyDevice = build.sound;
+        if (!build.script.empty()) {
+            const fs::path script = folder_ / "script.txt";
+            std::ofstream(script) << build.script;
+            options.script = script.string();
+        }
         return options;
     }
 
@@ -106,11 +114,15 @@ TEST_F(ReplayTest, EveryWayTheGameRunsGivesAReplayThatVerifiesWithTheSameScore) 
         {"headless, bot, undrawn", false, false, true, 30},
         {"headless, bot, drawn", false, true, true, 30},
         {"headless, nobody at the bar, to game over", false, false, false, 0},
+        // The last ball of this seed's idle run falls at about 76 s: the second chance is taken
+        // and its video watched, and the run goes on to its game over.
+        {"headless, a second chance after a video", false, false, false, 0, 540, 960, false,
+         "at 78 click OneMoreChanceButton\nat 80 video finish\n"},
         {"window 540x960 with sound", true, true, true, 3, 540, 960, true},
         {"window 360x640 without sound", true, true, true, 3, 360, 640, false},
     };
     for (const Build& build : builds) {
-        const auto [replay, score] = Record(build);
+        const auto [replay, score] = Record(build, build.script.empty() ? 5 : 3);
         ASSERT_GT(replay.frameCount, 0u) << build.name;
         EXPECT_EQ(replay.finalScore, score) << build.name;
         EXPECT_EQ(replay.runOver, build.seconds == 0) << build.name;
@@ -119,6 +131,12 @@ TEST_F(ReplayTest, EveryWayTheGameRunsGivesAReplayThatVerifiesWithTheSameScore) 
         EXPECT_TRUE(verdict.verified) << build.name << ": " << verdict.ToText();
         EXPECT_EQ(verdict.replayedScore, score) << build.name;
         EXPECT_EQ(verdict.checkpointsMatched, replay.checkpoints.size()) << build.name;
+        if (!build.script.empty()) {
+            const bool outcome = std::any_of(replay.events.begin(), replay.events.end(), [](const platform::ReplayEvent& event) {
+                return event.kind == static_cast<std::uint8_t>(RunTape::Event::VideoOutcome);
+            });
+            EXPECT_TRUE(outcome) << "the video's outcome is on the tape";
+        }
     }
 }
 
