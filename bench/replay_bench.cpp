@@ -4,9 +4,9 @@
 //   Verify/<balls>: plays a recorded 5-minute bot run again headless, undrawn and silent, as
 //     `vellix --headless --replay` and a verifying worker do, and reports the CPU seconds it
 //     took (timesRealTime: 300 s of play over those seconds; replaysPerCoreSecond), for the
-//     bot's own run (the game's usual count: some 40 balls in play, 70 fallen into the tray by
+//     bot's own run (the game's usual count: some 40 balls in play, 60 fallen into the tray by
 //     its end) and for one with a batch of 50 more balls every 20 s (extraBatches:14; 120 in
-//     play and 750 in the tray by its end).
+//     play and 700 in the tray by its end).
 //   The same runs' bytesPerMinute: the replay file's size per minute of play.
 //   RecorderPerFrame: the recorder's hooks in a frame of the real game scene during a bot run
 //     (the frame's input captured and encoded, the checkpoint digest every 60 steps, the end
