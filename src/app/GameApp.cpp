@@ -9,7 +9,7 @@
 
 #include "app/Bot.h"
 #include "game/art/GameSprites.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "app/FrameTimeHistogram.h"
 #include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"

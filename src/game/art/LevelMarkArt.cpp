@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/scene/FieldLayout.h"
+#include "game/layout/FieldLayout.h"
 #include "platform/core/Math.h"
 
 namespace vellix {

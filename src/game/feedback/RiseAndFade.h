@@ -6,7 +6,7 @@
 #include "platform/core/Rgba.h"
 #include "platform/core/Vec3.h"
 #include "platform/engine/Engine.h"
-#include "platform/routine/StepRoutine.h"
+#include "platform/scene/StepRoutine.h"
 
 namespace vellix {
 

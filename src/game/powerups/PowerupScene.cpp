@@ -12,7 +12,7 @@
 #include "game/powerups/pwr_IncreaseLevel.h"
 #include "game/powerups/pwr_MoreBalls.h"
 #include "game/powerups/pwr_Splitball.h"
-#include "game/scene/GameLayers.h"
+#include "game/layout/GameLayers.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/render/SpriteRenderer.h"

@@ -4,11 +4,11 @@
 
 #include "game/art/GameSprites.h"
 #include "game/art/ScreenArt.h"
-#include "game/scene/ScreensBuilder.h"
+#include "game/kit/BuiltScreens.h"
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/MenuDecorations.h"
 #include "game/screens/SettingsScreen.h"
-#include "game/screens/UiKit.h"
+#include "game/kit/UiKit.h"
 #include "game/screens/effects/ScreenMotion.h"
 #include "game/services/FBLikeToUnlock.h"
 #include "platform/render/SpriteFactory.h"

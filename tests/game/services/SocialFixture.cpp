@@ -11,7 +11,7 @@
 #include "game/services/SharePanel.h"
 #include "game/services/SocialServicesReset.h"
 #include "platform/core/DeviceClock.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/Prefs.h"
