@@ -116,7 +116,7 @@ protected:
     }
     static nlohmann::json Dump() { return vellix::OnlineBoardDump::Capture()["onlineBoard"]; }
 
-    TemporaryDirectory directory_;
+    ScratchFolder directory_;
     std::unique_ptr<platform::HeadlessDriver> driver_;
 };
 

@@ -28,20 +28,15 @@ void IncreasePointEffect::ActivateEffect(int value, platform::Rgba col, bool dou
         warned_ = true;
         return;
     }
-    // 1.
     SceneObject* clone = OwnerScene().Clone(base->Owner());
-    // 2. Where the template is, within the same parent.
+    // Where the template is, within the same parent.
     clone->SetParent(base->Owner().Parent(), false);
     clone->SetLocalScale(base->Owner().LocalScale());
     clone->SetLocalPosition(base->Owner().LocalPosition());
     Text* text = clone->GetComponent<Text>();
-    // 3.
     text->SetEnabled(true);
-    // 4.
     text->SetText(PointsText(value, doubleSize));
-    // 5.
     text->SetColor(col);
-    // 6.
     StartRoutine(EffectRoutine(text));
 }
 

@@ -1,5 +1,6 @@
 #include "game/powerups/PowerupScene.h"
 
+#include <iterator>
 #include <string>
 
 #include "game/feedback/PlusEffectSprite.h"
@@ -60,6 +61,7 @@ constexpr KindData kKinds[] = {
     {"pwr_MoreBalls", PowerupKind::MoreBalls, "MoreBallsHitMessage", false},
     {"pwr_Splitball", PowerupKind::Splitball, "SplitballHitMessage", false},
 };
+static_assert(std::size(kKinds) == static_cast<std::size_t>(PowerupKind::Count));
 
 platform::SpriteRenderer* AddPicture(Scene& scene, SceneObject& parent, const char* name,
                                      const platform::SpriteRef& sprite, float size, Rgba colour, int order) {

@@ -19,7 +19,6 @@ using platform::Prefs;
 using Survivor = platform::SingleSurvivor<FBLikeToUnlock>;
 
 void FBLikeToUnlock::OnCreate() {
-    // 1.-2.
     if (!Survivor::Claim(*this)) return;
     facebookURL = SocialSettings::LikePageUrl();
     liked_ = Liked();
@@ -31,9 +30,7 @@ void FBLikeToUnlock::OnStart() {
 
 platform::StepRoutine FBLikeToUnlock::CheckIfHaveToEnableOrDisableAds() {
     while (true) {
-        // 1.-2.
         ApplyAdState();
-        // 3.
         co_await platform::Seconds(kCheckSeconds);
     }
 }
@@ -60,16 +57,12 @@ void FBLikeToUnlock::LikePage() {
 
 platform::StepRoutine FBLikeToUnlock::LikePageRoutine() {
     likeRunning_ = true;
-    // 1.
     if (!Liked()) {
-        // 1.1
         platform::UrlOpener::Open(facebookURL);
-        // 1.2
         co_await platform::Seconds(2.0f);
-        // 1.3
         ShowThanks();
     }
-    // 1.4 / 2. The routine is over even when the store refuses the like.
+    // The routine is over even when the store refuses the like.
     likeRunning_ = false;
     SetPageLiked();
 }

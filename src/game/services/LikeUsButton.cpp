@@ -23,11 +23,11 @@ void LikeUsButton::OnUpdate() {
 }
 
 platform::StepRoutine LikeUsButton::PulseRoutine() {
-    // 1. Both sizes come from the resting size taken once, never from the size shown now.
+    // Both sizes come from the resting size taken once, never from the size shown now.
     const Vec3 initial = initialScale_;
     const Vec3 target = initial - Vec3{kShrink, kShrink, kShrink};
     for (;;) {
-        // 2. and 3. In, then out again.
+        // In, then out again.
         for (const Vec3& goal : {target, initial}) {
             for (;;) {
                 platform::SceneObject* text = descriptionText.Get();
@@ -38,7 +38,6 @@ platform::StepRoutine LikeUsButton::PulseRoutine() {
                 co_await platform::EndOfFrame{};
             }
         }
-        // 4.
         co_await platform::EndOfFrame{};
     }
 }

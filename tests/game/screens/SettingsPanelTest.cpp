@@ -19,6 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/window/Application.h"
+#include "support/ScratchFolder.h"
 
 namespace vellix::testing {
 namespace {
@@ -31,19 +32,14 @@ using platform::SettingsFile;
 class SettingsPanelTest : public ScreensFixture {
 protected:
     SettingsPanelTest() {
-        std::string pattern = (fs::temp_directory_path() / "vellix-settings-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        folder = pattern;
         SettingsFile::Use(SettingsFile(File()));
         BallLevelMark::SetShown(false);
     }
     ~SettingsPanelTest() override {
         SettingsFile::Use(SettingsFile(""));
         BallLevelMark::SetShown(false);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
-    fs::path File() const { return folder / "settings.json"; }
+    fs::path File() const { return scratch.Path() / "settings.json"; }
 
     /// Drags the slider of that name from its centre to fraction of its width, through the
     /// pointer (press, move, release: three frames).
@@ -70,7 +66,7 @@ protected:
     static float MusicSourceVolume() { return BackgroundMusic::instance->audio->Volume(); }
     static float EffectsSourceVolume() { return SoundsManager::instance->baseSource->Volume(); }
 
-    fs::path folder;
+    testkit::ScratchFolder scratch{"settings-test"};
 };
 
 TEST_F(SettingsPanelTest, OpensFromTheMenuAndThePauseAndClosesBackToThem) {
