@@ -56,9 +56,10 @@ void PowerUp::OnStart() {
 }
 
 void PowerUp::OnTriggerBegin(platform::Collider2D& other) {
-    // Only balls; and nothing more once the power-up is on its way out.
+    // Only balls. A ball that reaches a power-up in its shrink is still changed; one that a
+    // ball has used up pays nothing twice.
     BallProperty* ball = other.Owner().GetComponentInParent<BallProperty>();
-    if (!ball || !ball->ball || ending_) return;
+    if (!ball || !ball->ball || usedUp_) return;
     ++hits_;
     PowerupStatistics::Current().CountTaken(TypeName());
     if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayPowerUpHit();
@@ -71,7 +72,10 @@ void PowerUp::OnTriggerBegin(platform::Collider2D& other) {
     SpawnHitMessage(*ball);
     ball->SetAntiPowerUpLayer();
     Effect(*ball);
+    // A power-up whose lifetime ran out is shrinking already, and so is its timer.
     if (destroyOnTake) {
+        usedUp_ = true;
+        if (ending_) return;
         if (Powerup_TimerManager* timer = Powerup_TimerManager::instance.Get()) timer->DeactivateTimer();
         StopAllRoutines();
         End();

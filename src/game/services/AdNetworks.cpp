@@ -185,18 +185,20 @@ void AdNetworks::HideBanner() {
 
 void AdNetworks::ShowInterstitial() {
     if (!adsEnabled) return;
-    // Pacing: a request the gates hold back does not count, so the first one they let through shows.
+    // Every request counts, also one the gates below hold back: at most one game over in X
+    // brings an interstitial.
+    if (interstitialCounter >= 2) {
+        --interstitialCounter;
+        return;
+    }
+    interstitialCounter = LoadInterstitialEveryXCalls;
+    // Pacing: a request the gates hold back is skipped, not handed on to the next game over.
     std::string why;
     const ScoreHandler* scores = ScoreHandler::instance.Get();
     if (!pacing.Allows(platform::Time::UnscaledTime(), scores ? scores->numberOfGames : 0, why)) {
         Log::Info("Interstitial not asked for: " + why);
         return;
     }
-    if (interstitialCounter >= 2) {
-        --interstitialCounter;
-        return;
-    }
-    interstitialCounter = LoadInterstitialEveryXCalls;
     switch (interstitialNetwork) {
         case InterstitialNetwork::Chartboost:
             if (chartboostHandler) chartboostHandler->ShowInterstitial();

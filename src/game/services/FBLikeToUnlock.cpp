@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/gameflow/VellixGameManager.h"
 #include "game/services/AdNetworks.h"
 #include "game/services/DialogLook.h"
 #include "game/services/SocialSettings.h"
@@ -57,14 +58,29 @@ void FBLikeToUnlock::LikePage() {
 
 platform::StepRoutine FBLikeToUnlock::LikePageRoutine() {
     likeRunning_ = true;
-    if (!Liked()) {
+    const bool firstLike = !Liked();
+    if (firstLike) {
         platform::UrlOpener::Open(facebookURL);
         co_await platform::Seconds(2.0f);
-        ShowThanks();
     }
-    // The routine is over even when the store refuses the like.
+    // The hour without ads starts now, whenever the thanks can be said. The routine is
+    // over even when the store refuses the like, and then nobody is thanked for it.
     likeRunning_ = false;
     SetPageLiked();
+    if (firstLike) StartRoutine(ThanksRoutine());
+}
+
+platform::StepRoutine FBLikeToUnlock::ThanksRoutine() {
+    // A dialog takes the pointer: over a live run the bar would stand still while balls fall.
+    while (!MayThankNow()) co_await platform::EndOfFrame{};
+    ShowThanks();
+}
+
+bool FBLikeToUnlock::MayThankNow() {
+    const VellixGameManager* manager = VellixGameManager::instance.Get();
+    if (manager && manager->gameState == VellixGameManager::GameState::game) return false;
+    const platform::OverlayLayer* overlays = platform::OverlayLayer::Current();
+    return !overlays || !overlays->Showing();
 }
 
 void FBLikeToUnlock::ShowThanks() {

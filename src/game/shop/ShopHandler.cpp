@@ -71,8 +71,11 @@ void ShopHandler::RunCarousel() {
     ScrollHandler* scroll = ScrollHandler::instance.Get();
     if (!scroll) return;
     if (scroll->DragBegan()) resizeAllItems();
+    // The drag step of the press's first frame is still the last drag's (the drag input, added
+    // before this behaviour, takes only the starting point then): a tap after a fast swipe must
+    // not move the strip by it.
     if (scroll->DragHeld()) {
-        MoveStrip(scroll->positionVariation / kPixelsPerStripUnit);
+        if (!scroll->DragBegan()) MoveStrip(scroll->positionVariation / kPixelsPerStripUnit);
         return;
     }
     // An empty strip has nothing to snap to.
