@@ -2,6 +2,7 @@
 
 #include "game/art/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
+#include "game/screens/ButtonRow.h"
 #include "game/screens/GameOverGUI.h"
 #include "game/screens/NewBestBadge.h"
 #include "game/screens/UiKit.h"
@@ -35,12 +36,17 @@ void AddButtons(Scene& scene, const ScreenArt& art, SceneObject* frame, GameOver
     built.ballShopButton = AddButton(scene, frame, "BallShopButton", ButtonShape::Square, {-63.0f, kRowY}, size,
                                      {kGold, art.shop, "SKINS", kNavy, 22});
     built.ballShopButton->AddClickHandler(Calls(gameOver, &GameOverGUI::OnBallShopClick));
-    AddButton(scene, frame, "LeaderboardButton", ButtonShape::Square, {63.0f, kRowY}, size,
-              {kYellow, art.leaderboard, "RANKS", kNavy, 22})
-        ->AddClickHandler(Calls(gameOver, &GameOverGUI::OnLeaderboardButtonClick));
-    AddButton(scene, frame, "ShareButton", ButtonShape::Square, {189.0f, kRowY}, size,
-              {kDeepBlue, art.share, "SHARE", kInk, 22})
-        ->AddClickHandler(Calls(gameOver, &GameOverGUI::OnShareButtonClick));
+    platform::Button* leaderboard = AddButton(scene, frame, "LeaderboardButton", ButtonShape::Square, {63.0f, kRowY},
+                                              size, {kYellow, art.leaderboard, "RANKS", kNavy, 22});
+    leaderboard->AddClickHandler(Calls(gameOver, &GameOverGUI::OnLeaderboardButtonClick));
+    platform::Button* share = AddButton(scene, frame, "ShareButton", ButtonShape::Square, {189.0f, kRowY}, size,
+                                        {kDeepBlue, art.share, "SHARE", kInk, 22});
+    share->AddClickHandler(Calls(gameOver, &GameOverGUI::OnShareButtonClick));
+    // The get-coins button comes and goes with the videos: the row closes up around it.
+    auto* row = frame->AddComponent<ButtonRow>();
+    row->spacing = 126.0f;
+    row->buttons = {&gameOver->GetCoinButton->Owner(), &built.ballShopButton->Owner(), &leaderboard->Owner(),
+                    &share->Owner()};
 }
 
 /// "NEW BEST" on the corner of the score card, shown by its badge behaviour after a run that beat
