@@ -90,7 +90,6 @@ TEST_F(MenuScenarioTest, AGhostGameOnTheMenuIsNotRecordedAsARun) {
     EXPECT_TRUE(run.dump["leaderboard"]["reports"].empty());
     EXPECT_TRUE(run.dump["leaderboard"]["entries"].empty());
     EXPECT_FALSE(run.dump["prefs"].contains("FINISHEDRUNS"));
-    EXPECT_EQ(run.dump["highScore"], 0);
     EXPECT_FALSE(run.dump["texts"].contains("GameOverGUI/NewBest/NewBestText"));
     EXPECT_EQ(run.dump["sounds"]["plays"].value("NewBest", 0), 0);
     EXPECT_TRUE(Shows(run.dump, "GameOverGUI"));

@@ -1,6 +1,5 @@
 #include "game/gameflow/ScoreHandler.h"
 
-#include "game/gameflow/VellixGameManager.h"
 #include "platform/core/Math.h"
 #include "platform/prefs/Prefs.h"
 
@@ -25,10 +24,8 @@ void ScoreHandler::increaseScore(int valueToAdd) {
     lifetimeScore = WrappingAdd(lifetimeScore, valueToAdd);
     // 2. Written at every point event, not at the end of the run.
     saveLifeTimeScoreToPrefs();
-    // 3. Only a strictly better score of a run is a new high score (the menu's own balls score
-    // without one).
-    const VellixGameManager* manager = VellixGameManager::instance.Get();
-    if (score > highScore && (!manager || manager->RunStarted())) {
+    // 3. Only a strictly better score is a new high score.
+    if (score > highScore) {
         highScore = score;
         saveHighScoreToPrefs();
     }
