@@ -173,7 +173,7 @@ void FramePainter::DrawText(const std::string& text, float pixelSize, bool bold,
     if (OutsideClip({left + width * 0.5f, centreY}, width * 0.5f, static_cast<float>(rendered->height) * 0.5f)) return;
     Place(rendered->texture, rendered->pixels, RoundToPixel(left), RoundToPixel(top), rendered->width, rendered->height);
     ++counts_.texts;
-    if (recordingTexts_) drawnTexts_.push_back({text, left, width, size});
+    if (recordingTexts_) drawnTexts_.push_back({text, left, width, size, maxWidth});
 }
 
 void FramePainter::Flush() { shapes_.Flush(target_, clip_); }

@@ -80,6 +80,7 @@ public:
         float left = 0.0f;
         float width = 0.0f;
         int pixelSize = 0;
+        float maxWidth = kNoWidthLimit;  ///< the width it was given
     };
     /// Keeps every drawn text of each frame (off by default; tests look at what was drawn).
     void SetRecordingTexts(bool recording) { recordingTexts_ = recording; }
