@@ -62,7 +62,9 @@ bool IncreasePointEffect::AddToNewest(int points) {
     if (!newest || newest->Owner().DestroyQueued()) return false;
     if (platform::Time::ScaledTime() - newestShownAt_ >= RiseAndFade::kPhaseTime) return false;
     newestPoints_ = platform::WrappingAdd(newestPoints_, points);
-    newest->SetText("+" + std::to_string(newestPoints_));
+    std::string text = "+";
+    text += std::to_string(newestPoints_);
+    newest->SetText(text);
     return true;
 }
 

@@ -54,9 +54,10 @@ void AddButtons(Scene& scene, const ScreenArt& art, SceneObject* frame, GameOver
 void AddNewBestBadge(Scene& scene, SceneObject* frame) {
     SceneObject* holder = scene.CreateObject("NewBest", frame);
     auto* badge = holder->AddComponent<NewBestBadge>();
-    platform::Text* label = AddText(scene, holder, "NewBestText", "NEW BEST", {30, kGreen, true}, {118.0f, 262.0f},
-                                    {200.0f, 44.0f});
-    label->Owner().SetRotation(-10.0f);
+    // Between the title and the score card, clear of both.
+    platform::Text* label = AddText(scene, holder, "NewBestText", "NEW BEST", {30, kGreen, true}, {0.0f, 289.0f},
+                                    {200.0f, 40.0f});
+    label->Owner().SetRotation(-4.0f);
     label->Owner().SetActive(false);
     badge->badge = &label->Owner();
 }
@@ -65,7 +66,7 @@ void AddNewBestBadge(Scene& scene, SceneObject* frame) {
 
 void GameOverScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& built) {
     const ScreenParts screen = AddScreen(scene, "GameOverGUI", kOrderGameOver, 0.8f);
-    AddText(scene, screen.frame, "Title", "GAME OVER", {64, kPink, true}, {0.0f, 330.0f}, {500.0f, 90.0f});
+    AddText(scene, screen.frame, "Title", "GAME OVER", {64, kPink, true}, {0.0f, 350.0f}, {500.0f, 90.0f});
     auto* card = AddImage(scene, screen.frame, "ScoreCard", CardFace({380.0f, 260.0f}), kCard.WithAlpha(0.92f),
                           {0.0f, 135.0f}, {380.0f, 260.0f});
     card->SetPreserveAspect(false);

@@ -24,6 +24,7 @@ constexpr float kTitleHeight = 60.0f;
 constexpr float kLineHeight = 34.0f;
 constexpr float kButtonHeight = 84.0f;
 constexpr float kButtonGap = 16.0f;
+constexpr float kButtonLabelInset = 14.0f;
 
 SceneObject* AddElement(Scene& scene, SceneObject* parent, const std::string& name, Vec2 position, Vec2 size) {
     SceneObject* object = scene.CreateObject(name, parent);
@@ -92,7 +93,9 @@ void AddButtons(Scene& scene, SceneObject* card, const DialogSpec& spec, float y
         object->AddComponent<Image>(SpriteFactory::RoundedRect(width, kButtonHeight, kButtonHeight * 0.3f))
             ->SetColor(spec.style.button);
         auto* button = object->AddComponent<Button>();
-        AddText(scene, object, "Label", spec.buttons[i].label, 28, true, spec.style.buttonInk, {}, {width, kButtonHeight});
+        // The label keeps clear of the button's rounded ends.
+        AddText(scene, object, "Label", spec.buttons[i].label, 28, true, spec.style.buttonInk, {},
+                {width - 2.0f * kButtonLabelInset, kButtonHeight});
         button->AddClickHandler([press, index = static_cast<int>(i)] { press(index); });
     }
 }
