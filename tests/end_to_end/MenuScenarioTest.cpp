@@ -99,7 +99,7 @@ TEST_F(MenuScenarioTest, AGhostGameOnTheMenuIsNotRecordedAsARun) {
 // A power-up's timer ring belongs to the field: the shop covers the field and hides it, and it is
 // back over the field when the shop is left.
 TEST_F(MenuScenarioTest, TheShopHidesThePowerUpsTimerRing) {
-    Play({"at 0.5 powerup MoreBalls", "at 0.8 click ShopButton", "at 2 dump shop.json"}, 2.2, "shop");
+    Play({"at 0.5 powerup MoreBalls", "at 0.8 click ShopButton", "at 2 dump " + (folder_ / "shop.json").string()}, 2.2, "shop");
     std::ifstream shopFile(folder_ / "shop.json");
     const json shop = json::parse(shopFile);
     ASSERT_EQ(shop["shop"]["open"], true);
