@@ -110,6 +110,22 @@ TEST_F(MenuScenarioTest, TheShopHidesThePowerUpsTimerRing) {
     EXPECT_EQ(back.dump["powerUpTimer"]["shown"], true);
 }
 
+// The settings a file leaves out are the ordinary case: their defaults are kept in the log, at
+// debug level, and not printed at every start.
+TEST_F(MenuScenarioTest, AStartPrintsNoLineForEachSettingLeftAtItsDefault) {
+    ::testing::internal::CaptureStderr();
+    const Run run = Play({"at 0.5 click SettingsButton"}, 1.0);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("is not set"), std::string::npos) << printed;
+    int debugLines = 0;
+    for (const json& entry : run.dump["log"]) {
+        if (entry["text"].get<std::string>().find("is not set") == std::string::npos) continue;
+        EXPECT_EQ(entry["level"], "debug") << entry["text"];
+        ++debugLines;
+    }
+    EXPECT_GT(debugLines, 10) << "the defaults are still in the log";
+}
+
 TEST_F(MenuScenarioTest, EscapeOrTheQuitButtonOnTheMenuEndTheProgramAndNothingElseDoes) {
     struct Case {
         const char* name;
