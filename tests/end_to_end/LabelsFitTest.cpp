@@ -10,6 +10,9 @@
 #include "game/services/FBLikeToUnlock.h"
 #include "game/services/RateUsPopup.h"
 #include "game/services/ShareManager.h"
+#include "game/shop/ShopHandler.h"
+#include "game/shop/ShopItem.h"
+#include "game/shop/SkinCatalogue.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineSetup.h"
@@ -170,7 +173,12 @@ TEST_F(LabelsFitTest, EveryLabelFitsItsPlaceOnEveryScreen) {
         Click("CloseShareButton");
         Click("BallShopButton");
         ExpectEveryLabelFits("shop");
-        for (int swipe = 0; swipe < 6; ++swipe) Swipe();
+        const auto selected = [] { return ShopHandler::instance->selectedItem.Get(); };
+        for (int swipe = 0; swipe < 30 && selected() && selected()->Owner().Name() != SkinCatalogue().back().name; ++swipe) {
+            Swipe();
+        }
+        ASSERT_NE(selected(), nullptr);
+        EXPECT_EQ(selected()->Owner().Name(), SkinCatalogue().back().name) << "the strip's end, with the longest name";
         ExpectEveryLabelFits("shop, last skin");
         driver_.reset();
     }
