@@ -37,11 +37,12 @@ struct TutorialStep {
 };
 
 void AddTutorialStep(Scene& scene, SceneObject* frame, const TutorialStep& step, float y) {
-    auto* plate = AddImage(scene, frame, std::string(step.name) + "Plate", platform::SpriteFactory::Circle(kPlate), kCard,
-                           {-185.0f, y}, {kPlate, kPlate});
+    auto* plate = AddImage(scene, frame, std::string(step.name) + "Plate", platform::SpriteFactory::Circle(kPlate),
+                           kCard, {-185.0f, y}, {kPlate, kPlate});
     plate->SetPreserveAspect(false);
     if (step.picture) {
-        AddImage(scene, frame, std::string(step.name) + "Picture", step.picture, step.tint, {-185.0f, y}, {76.0f, 76.0f});
+        AddImage(scene, frame, std::string(step.name) + "Picture", step.picture, step.tint, {-185.0f, y},
+                 {76.0f, 76.0f});
     }
     AddText(scene, frame, std::string(step.name) + "Headline", step.headline, {26, kInk, true, TextAlignment::Left},
             {50.0f, y + 20.0f}, {350.0f, 40.0f});
@@ -57,7 +58,8 @@ void AddBarPicture(Scene& scene, SceneObject* frame, const ScreenArt& art, float
 
 /// The aiming picture: a ball met by the bar's right end, thrown off up and to the right.
 void AddAimPicture(Scene& scene, SceneObject* frame, const ScreenArt& art, float y) {
-    AddImage(scene, frame, "AimBarPicture", art.bar, kInk, {-200.0f, y - 20.0f}, {60.0f, 14.0f})->SetPreserveAspect(false);
+    AddImage(scene, frame, "AimBarPicture", art.bar, kInk, {-200.0f, y - 20.0f}, {60.0f, 14.0f})
+        ->SetPreserveAspect(false);
     AddImage(scene, frame, "AimBallPicture", art.ball, kOrange, {-178.0f, y + 2.0f}, {26.0f, 26.0f});
     // The play mark points right; turned a quarter back it points up and to the right.
     AddImage(scene, frame, "AimArrowPicture", art.play, kYellow, {-152.0f, y + 28.0f}, {30.0f, 30.0f})

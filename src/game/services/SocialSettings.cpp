@@ -43,9 +43,13 @@ int SocialSettings::RateMaximumPerYear() {
     return static_cast<int>(SettingsFile::Shared().Integer("rate.maxPerYear", 3, 0, 1000));
 }
 
-std::string SocialSettings::Homepage() { return SettingsFile::Shared().Text("homepage", VELLIX_HOMEPAGE, &IsWebUrlOrNone); }
+std::string SocialSettings::Homepage() {
+    return SettingsFile::Shared().Text("homepage", VELLIX_HOMEPAGE, &IsWebUrlOrNone);
+}
 
-std::string SocialSettings::RateStoreUrl() { return SettingsFile::Shared().Text("rate.storeUrl", Homepage(), &IsWebUrlOrNone); }
+std::string SocialSettings::RateStoreUrl() {
+    return SettingsFile::Shared().Text("rate.storeUrl", Homepage(), &IsWebUrlOrNone);
+}
 
 std::string SocialSettings::ShareMessage() {
     return SettingsFile::Shared().Text("share.message", "Can you beat my score in Vellix?", &IsMessage);

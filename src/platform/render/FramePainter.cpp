@@ -163,10 +163,17 @@ void FramePainter::DrawText(const std::string& text, float pixelSize, bool bold,
                             TextAlignment alignment, float anchorX, float centreY, float maxWidth) {
     int size = RoundToPixel(std::min(pixelSize, static_cast<float>(FontLibrary::kLargestSize)));
     if (size < 1) return;
-    if (maxWidth < kNoWidthLimit) size = TextFit::Size(fonts_, text, size, bold, maxWidth);
     const int alignmentIndex = alignment == TextAlignment::Left ? 0 : (alignment == TextAlignment::Center ? 1 : 2);
     const TextCache::Rendered* rendered = texts_.Get(text, size, bold, PackColor(color), alignmentIndex);
     if (!rendered) return;
+    // Only a text that came out too wide is measured again, at the size that fits.
+    if (static_cast<float>(rendered->width) > maxWidth) {
+        if (const int fitted = TextFit::Size(fonts_, text, size, bold, maxWidth); fitted != size) {
+            size = fitted;
+            rendered = texts_.Get(text, size, bold, PackColor(color), alignmentIndex);
+            if (!rendered) return;
+        }
+    }
     const float width = static_cast<float>(rendered->width);
     const float left = alignmentIndex == 0 ? anchorX : (alignmentIndex == 1 ? anchorX - width * 0.5f : anchorX - width);
     const float top = centreY - static_cast<float>(rendered->height) * 0.5f;

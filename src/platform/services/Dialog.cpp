@@ -90,7 +90,9 @@ void AddBackdrop(Scene& scene, SceneObject* root, Rgba colour) {
 int LabelSize(const DialogSpec& spec, float labelWidth) {
     FontLibrary fonts;
     int size = kButtonFontSize;
-    for (const DialogButton& button : spec.buttons) size = std::min(size, TextFit::Size(fonts, button.label, size, true, labelWidth));
+    for (const DialogButton& button : spec.buttons) {
+        size = std::min(size, TextFit::Size(fonts, button.label, size, true, labelWidth));
+    }
     return size;
 }
 
