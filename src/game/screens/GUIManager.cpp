@@ -113,7 +113,7 @@ void GUIManager::OnEscapePressed() {
         oneMoreChanceGUI->OnGameOverButtonClick();
     } else if (RunInProgress()) {
         inGameGUI->OnPauseButtonClick();
-    } else if (ObjectShowing(mainMenuGUI.Get())) {
+    } else if (ObjectShowing(mainMenuGUI.Get()) && platform::Application::CanQuit()) {
         mainMenuGUI->OnQuitButtonClick();
     }
 }
