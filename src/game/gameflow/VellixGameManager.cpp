@@ -92,8 +92,10 @@ void VellixGameManager::ThawPlay() {
 }
 
 platform::StepRoutine VellixGameManager::GameOverRoutine(float delay) {
-    // At once, so that any further GameOver call is ignored.
+    // At once, so that any further GameOver call is ignored. Only a run the player started
+    // is recorded: the balls of the menu scoring by themselves are no finished run.
     gameState = GameState::gameover;
+    const bool recordRun = runStarted_;
     // Let the last ball settle before the screens change.
     co_await platform::Seconds(delay);
     // From here on the state is not looked at again.
@@ -101,7 +103,7 @@ platform::StepRoutine VellixGameManager::GameOverRoutine(float delay) {
     if (AdNetworks* ads = AdNetworks::instance.Get()) ads->HideBanner();
     // The score as it is now, after the wait.
     ScoreHandler* scores = ScoreHandler::instance.Get();
-    if (Leaderboard* board = Leaderboard::instance.Get(); board && scores) {
+    if (Leaderboard* board = Leaderboard::instance.Get(); board && scores && recordRun) {
         board->reportScore(static_cast<std::int64_t>(scores->score));
     }
     if (GUIManager* gui = GUIManager::instance.Get()) gui->ShowGameOverGUI();
