@@ -34,7 +34,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/replay/ReplayCodec.h"

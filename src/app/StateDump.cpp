@@ -29,6 +29,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/replay/ReplayRecorder.h"
+#include "platform/window/Application.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
@@ -257,6 +258,7 @@ json StateDump::Capture() {
     dump["activeScreens"] = ActiveScreens();
     dump["texts"] = TextsAsJson();
     dump["timeScale"] = platform::Engine::Current().TimeScale();
+    dump["quitRequested"] = platform::Application::QuitRequested();
     const RunStatistics& statistics = RunStatistics::Current();
     dump["statistics"] = {{"shots", statistics.shots},
                           {"returns", statistics.returns},

@@ -100,7 +100,7 @@ protected:
         return store_->Accepted("classic", BoardStore::SeasonOf(std::chrono::system_clock::now()));
     }
 
-    TemporaryDirectory directory_;
+    ScratchFolder directory_;
     std::unique_ptr<RedisProcess> redis_;
     std::unique_ptr<RedisPool> pool_;
     std::unique_ptr<BoardStore> store_;
@@ -243,7 +243,7 @@ namespace {
 
 TEST(BoardOutboxFile, ADamagedFileIsSetAsideAndScoresStillWait) {
     platform::LogCapture log;
-    TemporaryDirectory directory;
+    ScratchFolder directory;
     const auto file = platform::BoardOutbox::InDirectory(directory.Path());
     std::ofstream(file) << std::string(4096, 'x');  // not a database
     platform::BoardOutbox outbox(file);

@@ -39,24 +39,19 @@ void OneMoreChanceGUI::Activate() { Owner().SetActive(true); }
 void OneMoreChanceGUI::Deactivate() { Owner().SetActive(false); }
 
 void OneMoreChanceGUI::OnOneMoreChanceButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2. Returns at once; the outcome always comes back, failed when no video was ready.
-    // (Through the run's tape: a replay plays the recorded outcome instead.)
+    // Returns at once; the outcome always comes back, failed when no video was ready. Through the
+    // run's tape: a replay plays the recorded outcome instead.
     RunTape::ShowSecondChanceVideo(RewardedVideoAds::instance.Get(), ResultFor(*this));
-    // 3.
     Deactivate();
 }
 
 void OneMoreChanceGUI::OnGameOverButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2.
     Deactivate();
-    // 3.
     VellixGameManager& manager = *VellixGameManager::instance;
     manager.oneMoreChanceUsed = true;
-    // 4. Does nothing when the run is already over.
+    // Does nothing when the run is already over.
     manager.GameOver(0.0f);
 }
 

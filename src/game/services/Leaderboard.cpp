@@ -14,11 +14,9 @@ namespace vellix {
 using Survivor = platform::SingleSurvivor<Leaderboard>;
 
 void Leaderboard::OnCreate() {
-    // 1.-2. A reloaded scene's copy removes itself.
+    // A reloaded scene's copy removes itself.
     if (!Survivor::Claim(*this)) return;
-    // 3.
     initialize();
-    // 4.
     signIn();
 }
 

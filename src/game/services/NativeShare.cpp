@@ -33,19 +33,17 @@ NativeShare::Outcome NativeShare::last;
 
 platform::StepRoutine NativeShare::ShareScreenshotWithText(std::string text) {
     last = Outcome{getPath().string(), text, "", "", 0};
-    // 1. The frame being shown is complete.
+    // The frame being shown is complete.
     co_await platform::EndOfFrame();
-    // 2.
     if (!TakeScreenshot()) {
         Fail("The screen could not be captured.");
         co_return;
     }
-    // 3.
     if (const std::string why = SaveScreenshotAsFile(); !why.empty()) {
         Fail(why);
         co_return;
     }
-    // 4. A few checks, a frame apart, rather than one a frame for ever.
+    // A few checks, a frame apart, rather than one a frame for ever.
     while (!screenshotSaved()) {
         if (last.checks >= kMaximumChecks) {
             Fail("The screenshot file could not be read back.");
@@ -53,7 +51,6 @@ platform::StepRoutine NativeShare::ShareScreenshotWithText(std::string text) {
         }
         co_await platform::NextFrame();
     }
-    // 5.
     Share(text, getPath().string());
 }
 

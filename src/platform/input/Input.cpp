@@ -48,7 +48,18 @@ void Input::ImposeNextFrame(FrameState state) {
     imposePending_ = true;
 }
 
+void Input::SetKeyboardFocused(bool focused) {
+    if (focused) {
+        keyboardFocused_ = true;
+        keyboardReleasePending_ = false;
+    } else if (keyboardFocused_) {
+        keyboardReleasePending_ = true;
+    }
+}
+
 void Input::BeginFrame() {
+    if (keyboardReleasePending_) keyboardFocused_ = false;
+    keyboardReleasePending_ = false;
     imposed_ = imposePending_;
     imposePending_ = false;
     if (imposed_) {
@@ -118,6 +129,8 @@ void Input::Reset() {
     withheld_ = false;
     imposed_ = false;
     imposePending_ = false;
+    keyboardFocused_ = false;
+    keyboardReleasePending_ = false;
 }
 
 }  // namespace platform

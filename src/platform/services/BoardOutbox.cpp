@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
-#include "platform/services/BoardSignature.h"
+#include "protocol/BoardSignature.h"
 
 namespace platform {
 namespace {

@@ -2,8 +2,6 @@
 
 // Helpers shared by the preference store tests: scratch folders and raw file contents.
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +11,7 @@
 #include <system_error>
 
 #include "platform/prefs/PrefsEntry.h"
+#include "support/ScratchFolder.h"
 
 namespace platform {
 
@@ -31,26 +30,11 @@ inline void PrintTo(const PrefsEntry& entry, std::ostream* out) {
 
 namespace platform::prefs_test {
 
-// A private folder under the system's temporary directory, removed with everything in it.
-class ScratchFolder {
+// A scratch folder with the preference store's file in it.
+class ScratchFolder : public testkit::ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellix-prefs-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path StoreFile() const { return path_ / "prefs.sqlite3"; }
-
-private:
-    std::filesystem::path path_;
+    ScratchFolder() : testkit::ScratchFolder("prefs-test") {}
+    std::filesystem::path StoreFile() const { return Path() / "prefs.sqlite3"; }
 };
 
 inline std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
