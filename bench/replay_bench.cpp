@@ -89,10 +89,17 @@ void Verify(benchmark::State& state) {
     state.counters["cpuSeconds"] = perReplay;
     state.counters["timesRealTime"] = kRunSeconds / perReplay;
     state.counters["replaysPerCoreSecond"] = 1.0 / perReplay;
-    state.counters["bytesPerMinute"] = static_cast<double>(platform::ReplayCodec::Encode(replay).size()) / (kRunSeconds / 60.0);
+    state.counters["bytesPerMinute"] =
+        static_cast<double>(platform::ReplayCodec::Encode(replay).size()) / (kRunSeconds / 60.0);
     state.counters["verified"] = verified ? 1 : 0;
 }
-BENCHMARK(Verify)->Arg(0)->Arg(14)->ArgName("extraBatches")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(Verify)
+    ->Arg(0)
+    ->Arg(14)
+    ->ArgName("extraBatches")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void RecorderPerFrame(benchmark::State& state) {
     platform::Log::SetEcho(false);

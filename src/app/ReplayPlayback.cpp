@@ -102,7 +102,8 @@ std::pair<int, int> FirstScreen(const Replay& replay) {
     return {first.screenWidth, first.screenHeight};
 }
 
-platform::EngineSetup PlaybackSetup(const Replay& replay, platform::ReplayPlayer** player, platform::AudioOutput audio) {
+platform::EngineSetup PlaybackSetup(const Replay& replay, platform::ReplayPlayer** player,
+                                    platform::AudioOutput audio) {
     platform::EngineSetup setup;
     setup.buildScene = [&replay](platform::Scene& scene) {
         platform::Random::Shared().Seed(replay.seed);
@@ -196,7 +197,8 @@ std::string ReplayVerdict::ToText() const {
          << " checkpoints matched\n";
     if (!sameSimulation) text << "  recorded by another simulation\n";
     if (timedOut) text << "  stopped: out of CPU time\n";
-    if (divergedAtFrame) text << "  diverged at step " << *divergedAtFrame << " (" << *divergedAtFrame * kSecondsPerStep << " s)\n";
+    if (divergedAtFrame)
+        text << "  diverged at step " << *divergedAtFrame << " (" << *divergedAtFrame * kSecondsPerStep << " s)\n";
     return text.str();
 }
 

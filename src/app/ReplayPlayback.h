@@ -17,12 +17,12 @@ namespace vellix {
 
 /// What playing a replay again found.
 struct ReplayVerdict {
-    bool verified = false;      ///< every step played, every checkpoint and the score the same
-    bool sameSimulation = true; ///< recorded by the simulation this build plays
-    bool timedOut = false;      ///< the CPU time allowed ran out before the end
+    bool verified = false;       ///< every step played, every checkpoint and the score the same
+    bool sameSimulation = true;  ///< recorded by the simulation this build plays
+    bool timedOut = false;       ///< the CPU time allowed ran out before the end
     std::int64_t recordedScore = 0;
     std::optional<std::int64_t> replayedScore;
-    std::uint32_t frames = 0;        ///< steps recorded
+    std::uint32_t frames = 0;  ///< steps recorded
     std::uint32_t framesPlayed = 0;
     std::uint32_t checkpoints = 0;
     std::uint32_t checkpointsMatched = 0;

@@ -132,9 +132,10 @@ TEST_F(ReplayTest, EveryWayTheGameRunsGivesAReplayThatVerifiesWithTheSameScore) 
         EXPECT_EQ(verdict.replayedScore, score) << build.name;
         EXPECT_EQ(verdict.checkpointsMatched, replay.checkpoints.size()) << build.name;
         if (!build.script.empty()) {
-            const bool outcome = std::any_of(replay.events.begin(), replay.events.end(), [](const platform::ReplayEvent& event) {
-                return event.kind == static_cast<std::uint8_t>(RunTape::Event::VideoOutcome);
-            });
+            const bool outcome =
+                std::any_of(replay.events.begin(), replay.events.end(), [](const platform::ReplayEvent& event) {
+                    return event.kind == static_cast<std::uint8_t>(RunTape::Event::VideoOutcome);
+                });
             EXPECT_TRUE(outcome) << "the video's outcome is on the tape";
         }
     }
@@ -332,7 +333,8 @@ TEST_F(ReplayTest, TheDataFolderKeepsTheLastRunAndTheBestFinishedRun) {
 TEST_F(ReplayTest, ARunAfterASceneReloadVerifiesOnItsOwn) {
     const fs::path script = folder_ / "again.txt";
     // Game over comes at about 85 s for this seed; then play again, fire, place a power-up.
-    std::ofstream(script) << "at 100 click PlayButton\nat 102 click PlayButton\nat 110 key press A\nat 111 powerup MoreBalls\n";
+    std::ofstream(script)
+        << "at 100 click PlayButton\nat 102 click PlayButton\nat 110 key press A\nat 111 powerup MoreBalls\n";
     GameOptions options = Options({"twice", false, false, false, 0}, 3);
     options.seconds = 260;
     options.script = script.string();

@@ -74,7 +74,8 @@ std::uint64_t RunDigest::Compute() {
         hash.Add(bar->Owner().LocalScale().x);
     }
     if (const ScoreHandler* scores = ScoreHandler::instance.Get()) hash.Add(scores->score);
-    if (const VellixGameManager* manager = VellixGameManager::instance.Get()) hash.Add(static_cast<int>(manager->gameState));
+    if (const VellixGameManager* manager = VellixGameManager::instance.Get())
+        hash.Add(static_cast<int>(manager->gameState));
     hash.Add(platform::Time::TimeScale());
     return hash.Value();
 }

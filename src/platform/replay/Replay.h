@@ -12,9 +12,9 @@ namespace platform {
 /// What reached the simulation in one fixed step, besides the events of the step.
 struct ReplayFrame {
     Input::FrameState input;
-    bool focusLost = false;    ///< the window lost the keyboard focus before this step
+    bool focusLost = false;  ///< the window lost the keyboard focus before this step
     bool focusGained = false;
-    int screenWidth = 0;       ///< pixels the pointer is measured in
+    int screenWidth = 0;  ///< pixels the pointer is measured in
     int screenHeight = 0;
     bool operator==(const ReplayFrame&) const = default;
 };

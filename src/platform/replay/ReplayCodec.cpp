@@ -23,7 +23,9 @@ constexpr double kLatestClockSeconds = 1e9;
 constexpr std::uint64_t kLatestStartFrame = 1ull << 40;
 
 void CheckClock(const Replay& replay) {
-    const auto plausible = [](double seconds) { return std::isfinite(seconds) && seconds >= 0.0 && seconds <= kLatestClockSeconds; };
+    const auto plausible = [](double seconds) {
+        return std::isfinite(seconds) && seconds >= 0.0 && seconds <= kLatestClockSeconds;
+    };
     if (!plausible(replay.scaledTime) || !plausible(replay.unscaledTime) || replay.startFrame > kLatestStartFrame ||
         !std::isfinite(replay.timeScale) || replay.timeScale < 0.0f || replay.timeScale > 100.0f) {
         throw ReplayFormatError("its clock is out of bounds");
@@ -169,8 +171,8 @@ std::optional<Replay> Decode(std::string_view bytes, DecodeError& error) {
         ByteReader head(bytes.substr(sizeof kMagic));
         const std::uint8_t format = head.Byte();
         if (format != kFormatVersion) {
-            error = {DecodeError::Kind::Foreign, "replay format " + std::to_string(format) + ", this game reads format " +
-                                                     std::to_string(kFormatVersion)};
+            error = {DecodeError::Kind::Foreign, "replay format " + std::to_string(format) +
+                                                     ", this game reads format " + std::to_string(kFormatVersion)};
             return std::nullopt;
         }
         const std::uint64_t size = head.Bounded(kMostPayloadBytes, "the payload");

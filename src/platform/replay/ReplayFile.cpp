@@ -40,8 +40,8 @@ bool ReadCapped(const std::filesystem::path& path, std::size_t limit, std::strin
     }
     ::close(fd);
     if (bytes.size() > limit) {
-        error = {DecodeError::Kind::Damaged, path.string() + " is larger than a replay may be (" +
-                                                 std::to_string(limit >> 20) + " MB)"};
+        error = {DecodeError::Kind::Damaged,
+                 path.string() + " is larger than a replay may be (" + std::to_string(limit >> 20) + " MB)"};
         return false;
     }
     return true;

@@ -68,7 +68,8 @@ float ReplayFrameReader::Coordinate(float previous) {
     const std::uint64_t token = in_.Varint();
     if (token == 1) {
         const float value = std::bit_cast<float>(in_.Fixed32());
-        if (!std::isfinite(value) || std::fabs(value) > kFarthestPointer) throw ReplayFormatError("a coordinate is out of bounds");
+        if (!std::isfinite(value) || std::fabs(value) > kFarthestPointer)
+            throw ReplayFormatError("a coordinate is out of bounds");
         return value;
     }
     if (token & 1u) throw ReplayFormatError("bad coordinate");

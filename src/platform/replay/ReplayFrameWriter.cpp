@@ -23,17 +23,21 @@ void ReplayFrameWriter::Add(const ReplayFrame& frame) {
     std::uint32_t mask = 0;
     const Input::FrameState& now = frame.input;
     const Input::FrameState& before = previous_.input;
-    if (std::bit_cast<std::uint32_t>(now.pointerPosition.x) != std::bit_cast<std::uint32_t>(before.pointerPosition.x)) mask |= kChangedX;
-    if (std::bit_cast<std::uint32_t>(now.pointerPosition.y) != std::bit_cast<std::uint32_t>(before.pointerPosition.y)) mask |= kChangedY;
+    if (std::bit_cast<std::uint32_t>(now.pointerPosition.x) != std::bit_cast<std::uint32_t>(before.pointerPosition.x))
+        mask |= kChangedX;
+    if (std::bit_cast<std::uint32_t>(now.pointerPosition.y) != std::bit_cast<std::uint32_t>(before.pointerPosition.y))
+        mask |= kChangedY;
     if (PointerFlags(now) != PointerFlags(before)) mask |= kChangedPointerFlags;
-    if (now.keysPressed != before.keysPressed || now.keysHeld != before.keysHeld || now.keysReleased != before.keysReleased) {
+    if (now.keysPressed != before.keysPressed || now.keysHeld != before.keysHeld ||
+        now.keysReleased != before.keysReleased) {
         mask |= kChangedKeys;
     }
     if (now.withheld != before.withheld) mask |= kChangedWithheld;
     if (now.typedText != before.typedText) mask |= kChangedText;
     if (frame.focusLost != previous_.focusLost) mask |= kChangedFocusLost;
     if (frame.focusGained != previous_.focusGained) mask |= kChangedFocusGained;
-    if (frame.screenWidth != previous_.screenWidth || frame.screenHeight != previous_.screenHeight) mask |= kChangedScreen;
+    if (frame.screenWidth != previous_.screenWidth || frame.screenHeight != previous_.screenHeight)
+        mask |= kChangedScreen;
     ++count_;
     if (mask == 0) {
         ++unchangedRun_;

@@ -19,10 +19,10 @@ class ReplayRecorder : public EngineModule {
 public:
     /// What the game tells the recorder.
     struct Hooks {
-        std::function<std::uint64_t()> digest;  ///< the simulation's state, hashed
-        std::function<bool()> runOver;          ///< the recorded run has ended
-        std::function<std::int64_t()> score;    ///< the run's score
-        std::function<void(Replay&&)> finished; ///< the whole replay, once the run is over
+        std::function<std::uint64_t()> digest;   ///< the simulation's state, hashed
+        std::function<bool()> runOver;           ///< the recorded run has ended
+        std::function<std::int64_t()> score;     ///< the run's score
+        std::function<void(Replay&&)> finished;  ///< the whole replay, once the run is over
     };
     static constexpr std::uint32_t kCheckpointEvery = 60;
 

@@ -141,7 +141,11 @@ TEST(ReplayCodec, FramesThatDoNotHoldWhatTheyClaimAreRefused) {
         {"a run longer than the frames", std::string("\x00\x09", 2), 3},
         {"parts that do not exist", std::string("\x80\x10", 2), 1},
         {"bad pointer flags", std::string("\x04\x09", 2), 1},
-        {"a text longer than its bytes", std::string("\x20\x30" "ab", 4), 1},
+        {"a text longer than its bytes",
+         std::string("\x20\x30"
+                     "ab",
+                     4),
+         1},
         {"more bytes than frames", std::string("\x00\x01\x01\x02", 4), 1},
         {"a pointer that is not a number", std::string("\x01\x01\x00\x00\xc0\x7f", 6), 1},
         {"a pointer far beyond any screen", std::string("\x01\x01\xf9\x02\x15\x50", 6), 1},

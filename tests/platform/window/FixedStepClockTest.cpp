@@ -28,8 +28,8 @@ TEST(FixedStepClock, AnyDisplayRateRunsSixtyFixedStepsASecondTimesTheSpeed) {
         int steps;
     };
     const std::vector<Case> cases = {
-        {60, 1, 60}, {59.94, 1, 60}, {30, 1, 60}, {144, 1, 60}, {240, 1, 60},
-        {60, 2, 120}, {60, 4, 240}, {144, 4, 240}, {60, 0, 0},
+        {60, 1, 60},  {59.94, 1, 60}, {30, 1, 60},   {144, 1, 60}, {240, 1, 60},
+        {60, 2, 120}, {60, 4, 240},   {144, 4, 240}, {60, 0, 0},
     };
     for (const Case& test : cases) {
         const int steps = StepsInOneSecond(1.0 / test.displayRate, test.speed);
