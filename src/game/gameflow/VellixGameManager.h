@@ -56,6 +56,10 @@ private:
     /// Gives the time scale back when the second chance froze play.
     void ThawPlay();
     bool playFrozen_ = false;
+    /// Logs once a session (a preference store), and shows once, that the games counter could
+    /// not be stored.
+    static void NoteUnsavedProgress();
+    static inline const void* unsavedProgressNotedFor_ = nullptr;
 
     /// Marks the run over at once, then after the wait plays the sound and swaps the screens.
     platform::StepRoutine GameOverRoutine(float delay);

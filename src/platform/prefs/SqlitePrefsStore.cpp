@@ -14,6 +14,7 @@
 
 #include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/DataFile.h"
 #include "platform/prefs/PrefsWriteError.h"
 
 namespace platform {
@@ -480,11 +481,13 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file) {
 }
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenFile(const fs::path& file) {
+    // A link out of the data folder, at the store or beside it, is set aside first: SQLite
+    // would write the player's values, and its -wal and -shm, through it.
+    DataFile::GuardDatabase(file);
     RefuseUnlessRegularFile(file);
     if (file.has_parent_path()) {
-        std::error_code error;
-        fs::create_directories(file.parent_path(), error);
-        if (error) throw OpenFailure{Trouble::Unavailable, "cannot create its folder: " + error.message()};
+        std::string why;
+        if (!DataFile::MakePrivateFolder(file.parent_path(), why)) throw OpenFailure{Trouble::Unavailable, "cannot create its folder: " + why};
     }
 
     const std::string uri = FileUri(file, "");
@@ -645,7 +648,9 @@ bool SqlitePrefsStore::InMemory() const { return backing_ == Backing::Memory; }
 
 void SqlitePrefsStore::RefuseIfReadOnly(const std::string& key) const {
     if (backing_ != Backing::ReadOnlyCopy) return;
-    // Only the key goes into the log: values can be tokens.
+    // Only the key goes into the log: values can be tokens. Once per key: a counter written at
+    // every point of a run would fill the log.
+    if (!refusedKeys_.insert(key).second) throw PrefsWriteError();
     Log::Warning("Preference store could not save key '" + key + "' (the file is read-only this session); it keeps its previous value");
     throw PrefsWriteError();
 }

@@ -2,7 +2,9 @@
 
 // Helpers shared by the preference store tests: scratch folders and raw file contents.
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,6 +53,28 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// While alive, no file of this process may grow past bytes, as on a full disk: writes past it
+// fail with EFBIG (the signal that would come with them is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    sighandler_t previous_ = SIG_DFL;
 };
 
 inline std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {

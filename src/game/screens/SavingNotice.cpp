@@ -1,0 +1,35 @@
+#include "game/screens/SavingNotice.h"
+
+#include "game/screens/UiKit.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/SceneObject.h"
+
+namespace vellix {
+
+void SavingNotice::Build(platform::Scene& scene, platform::SceneObject* frame) {
+    platform::SceneObject* holder = uikit::AddElement(scene, frame, "SavingNotice", {0.0f, 0.0f}, {0.0f, 0.0f});
+    auto* notice = holder->AddComponent<SavingNotice>();
+    notice->text = uikit::AddText(scene, frame, "SavingNoticeText", kText, {20, uikit::kMutedInk}, {0.0f, 150.0f},
+                                  {500.0f, 60.0f}, {0.5f, 0.0f});
+    notice->text->Owner().SetActive(false);
+}
+
+void SavingNotice::OnCreate() { instance = this; }
+
+void SavingNotice::Show() { pending_ = true; }
+
+void SavingNotice::OnUpdate() {
+    platform::Text* shown = text.Get();
+    if (!shown) return;
+    // Asked for before the in-play screen first showed (a run's start): shown now.
+    if (pending_) {
+        pending_ = false;
+        shownFor_ = 0.0f;
+        shown->Owner().SetActive(true);
+    }
+    if (!shown->Owner().ActiveSelf()) return;
+    shownFor_ += platform::Time::UnscaledDeltaTime();
+    if (shownFor_ >= kSeconds) shown->Owner().SetActive(false);
+}
+
+}  // namespace vellix
