@@ -275,7 +275,7 @@ BoardTop BoardClient::GetTop(httplib::Client& http, int count) {
     BoardTop top;
     const std::string route = "/v1/boards/" + options_.board + "/top";
     const Reply reply = Exchange(http, "GET", route + "?n=" + std::to_string(count));
-    Report(reply.reached);
+    Report(reply.reached && reply.status < 500);
     if (!reply.reached) return top;
     if (reply.status != 200) {
         Log::Warning("the board did not give its top list (" + ErrorCode(reply) + ")");
@@ -307,7 +307,7 @@ BoardRank BoardClient::GetRank(httplib::Client& http) {
     }
     const std::string route = "/v1/boards/" + options_.board + "/players/";
     const Reply reply = Exchange(http, "GET", route + credentials_->id + "?around=2");
-    Report(reply.reached);
+    Report(reply.reached && reply.status < 500);
     if (!reply.reached) return rank;
     if (reply.status == 404) {
         rank.reached = true;
@@ -385,7 +385,7 @@ bool BoardClient::EnsurePlayer(httplib::Client& http) {
         return options_.playerName;
     }();
     const Reply reply = Exchange(http, "POST", "/v1/players", {}, json{{"name", name}}.dump());
-    Report(reply.reached);
+    Report(reply.reached && reply.status < 500);
     if (!reply.reached) return false;
     if (reply.status != 201) {
         Log::Warning("the board refused to register this player (" + ErrorCode(reply) + ")");
@@ -438,7 +438,7 @@ BoardClient::Sent BoardClient::SendOne(httplib::Client& http, const BoardOutbox:
             {BoardSignature::SignatureHeader,
              BoardSignature::Sign(credentials_->token, BoardSignature::SignedText("POST", path, timestamp, nonce, body))}};
         const Reply reply = Exchange(http, "POST", path, headers, body);
-        Report(reply.reached);
+        Report(reply.reached && reply.status < 500);
         if (!reply.reached) return Sent::Stop;
         if (reply.status == 200) {
             outbox_.Remove(item.submission);
