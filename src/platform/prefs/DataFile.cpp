@@ -36,7 +36,10 @@ bool LeadsInside(const fs::path& file) {
     std::error_code error;
     const fs::path folder = fs::canonical(FolderOf(file), error);
     if (error) return false;
-    const fs::path target = fs::weakly_canonical(file, error);
+    fs::path target = fs::read_symlink(file, error);
+    if (error) return false;
+    if (target.is_relative()) target = FolderOf(file) / target;
+    target = fs::weakly_canonical(target, error);
     if (error) return false;
     const fs::path relative = target.lexically_relative(folder);
     return !relative.empty() && relative != "." && *relative.begin() != "..";

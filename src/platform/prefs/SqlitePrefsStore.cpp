@@ -1,6 +1,8 @@
 #include "platform/prefs/SqlitePrefsStore.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -166,6 +168,14 @@ void SetAside(const fs::path& file, const std::string& reason) {
     }
     Log::Warning("Preference store " + file.string() + " was unusable (" + reason + "); moved it aside as " +
                  aside.filename().string() + " and started a fresh store");
+}
+
+// Whether file's folder is on a file system mounted read-only, or one this process may not write.
+bool InReadOnlyFolder(const fs::path& file) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    struct statvfs mounted {};
+    if (::statvfs(folder.c_str(), &mounted) == 0 && (mounted.f_flag & ST_RDONLY) != 0) return true;
+    return ::access(folder.c_str(), W_OK) != 0;
 }
 
 void WarnReadOnly(const fs::path& file, const std::string& why) {
@@ -498,9 +508,10 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenFile(const fs::path& fil
         return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), std::move(values), Backing::File));
     } catch (const OpenFailure& failure) {
         if (failure.trouble == Trouble::ReadOnly) return OpenReadOnly(file, failure.reason, true);
-        // Opening for writing can fail on a file that reads well (a full disk); its values
-        // are still the player's.
-        if (failure.trouble == Trouble::Unavailable && Exists(file)) return OpenReadOnly(file, failure.reason, false);
+        // Opening for writing can fail on a file that reads well (a full disk, a read-only
+        // folder); its values are still the player's. In a folder nobody can write, nobody can
+        // change the file either, so it may be read as it stands.
+        if (failure.trouble == Trouble::Unavailable && Exists(file)) return OpenReadOnly(file, failure.reason, InReadOnlyFolder(file));
         if (failure.trouble != Trouble::Unusable) throw;
         SetAside(file, failure.reason);
     }
