@@ -9,8 +9,9 @@ namespace vellix {
 void SavingNotice::Build(platform::Scene& scene, platform::SceneObject* frame) {
     platform::SceneObject* holder = uikit::AddElement(scene, frame, "SavingNotice", {0.0f, 0.0f}, {0.0f, 0.0f});
     auto* notice = holder->AddComponent<SavingNotice>();
-    notice->text = uikit::AddText(scene, frame, "SavingNoticeText", kText, {20, uikit::kMutedInk}, {0.0f, 150.0f},
-                                  {500.0f, 60.0f}, {0.5f, 0.0f});
+    // Under the diamonds, clear of the field's lower half where the bar is dragged.
+    notice->text = uikit::AddText(scene, frame, "SavingNoticeText", kText, {20, uikit::kMutedInk}, {0.0f, -200.0f},
+                                  {500.0f, 40.0f}, {0.5f, 1.0f});
     notice->text->Owner().SetActive(false);
 }
 

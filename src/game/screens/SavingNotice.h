@@ -21,7 +21,7 @@ public:
     /// The notice of the current scene, while there is one.
     static inline platform::Ref<SavingNotice> instance;
 
-    static constexpr const char* kText = "Progress cannot be saved on this computer; this session is kept in memory only";
+    static constexpr const char* kText = "Progress cannot be saved on this computer";
     static constexpr float kSeconds = 6.0f;
 
     platform::Ref<platform::Text> text;

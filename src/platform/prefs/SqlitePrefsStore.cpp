@@ -27,6 +27,9 @@ namespace fs = std::filesystem;
 // Long enough to ride out another connection's short write (a second copy of the game, a
 // backup tool), short enough that a stuck lock costs one hitch rather than a frozen game.
 constexpr int kBusyTimeoutMilliseconds = 250;
+// At start the game can afford to wait longer for a lock another program holds (a backup):
+// a store found busy is only read, and every change of the session would be refused.
+constexpr int kOpenBusyTimeoutMilliseconds = 2000;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT) WITHOUT ROWID";
@@ -282,7 +285,7 @@ private:
         const int code = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
         if (code != SQLITE_OK) Fail(TroubleOf(code), db_, "cannot open");
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
+        sqlite3_busy_timeout(db_, kOpenBusyTimeoutMilliseconds);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         // In exclusive mode SQLite keeps the log's index in its own memory instead of the
         // -shm file, and still reads what the -wal file holds.
@@ -315,6 +318,7 @@ private:
         // Healthy: closing may now fold the log back into the file as usual. A connection
         // that only reads leaves the file and its log exactly as they are.
         if (!readOnly) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
     }
 
     void CheckIntegrity() {

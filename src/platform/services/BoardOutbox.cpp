@@ -151,7 +151,8 @@ BoardOutbox::Opened BoardOutbox::Open() {
 }
 
 void BoardOutbox::Close() {
-    if (db_ != nullptr) sqlite3_close(db_);
+    // close_v2: a statement still being finalized by its owner does not keep the file open.
+    if (db_ != nullptr) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -112,6 +113,17 @@ const std::vector<DataFileKind>& Kinds() {
          }},
     };
     return kinds;
+}
+
+// Test names and messages show the file's name.
+void PrintTo(const DataFileKind& kind, std::ostream* out) { *out << kind.name; }
+
+std::vector<DataFileKind> Databases() {
+    std::vector<DataFileKind> databases;
+    for (const DataFileKind& kind : Kinds()) {
+        if (kind.database) databases.push_back(kind);
+    }
+    return databases;
 }
 
 std::vector<std::string> Names(const fs::path& folder) {
@@ -256,11 +268,12 @@ TEST_P(DataFolderHazardTest, AFullDiskKeepsTheFileWhole) {
     EXPECT_EQ(report, "");
 }
 
+class BusyDatabaseTest : public ::testing::TestWithParam<DataFileKind> {};
+
 // Another program holding the database's lock for a moment (a backup, a second copy of the
 // game) is waited for: the file is never called damaged or set aside.
-TEST_P(DataFolderHazardTest, ABusyDatabaseIsWaitedForAndNeverSetAside) {
+TEST_P(BusyDatabaseTest, IsWaitedForAndNeverSetAside) {
     const DataFileKind& kind = GetParam();
-    if (!kind.database) GTEST_SKIP() << kind.name << " is not a database; nothing locks it";
     ScratchFolder data;
     const fs::path file = data.Path() / kind.name;
     kind.make(file);
@@ -268,7 +281,7 @@ TEST_P(DataFolderHazardTest, ABusyDatabaseIsWaitedForAndNeverSetAside) {
     ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     std::thread release([holder] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
         sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     });
     LogCapture log;
@@ -279,14 +292,16 @@ TEST_P(DataFolderHazardTest, ABusyDatabaseIsWaitedForAndNeverSetAside) {
     EXPECT_TRUE(kind.intact(file));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDataFile, DataFolderHazardTest, ::testing::ValuesIn(Kinds()),
-                         [](const ::testing::TestParamInfo<DataFileKind>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+std::string TestName(const ::testing::TestParamInfo<DataFileKind>& info) {
+    std::string name = info.param.name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDataFile, DataFolderHazardTest, ::testing::ValuesIn(Kinds()), TestName);
+INSTANTIATE_TEST_SUITE_P(EveryDatabase, BusyDatabaseTest, ::testing::ValuesIn(Databases()), TestName);
 
 }  // namespace
 }  // namespace platform
