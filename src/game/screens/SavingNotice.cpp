@@ -15,8 +15,6 @@ void SavingNotice::Build(platform::Scene& scene, platform::SceneObject* frame) {
     notice->text->Owner().SetActive(false);
 }
 
-void SavingNotice::OnCreate() { instance = this; }
-
 void SavingNotice::Show() { pending_ = true; }
 
 void SavingNotice::OnUpdate() {

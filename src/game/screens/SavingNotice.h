@@ -18,9 +18,6 @@ namespace vellix {
 /// a few seconds of unscaled time and then hides itself; play goes on underneath.
 class SavingNotice : public platform::Behaviour {
 public:
-    /// The notice of the current scene, while there is one.
-    static inline platform::Ref<SavingNotice> instance;
-
     static constexpr const char* kText = "Progress cannot be saved on this computer";
     static constexpr float kSeconds = 6.0f;
 
@@ -33,7 +30,6 @@ public:
     /// Whether a notice waits to be shown.
     static bool Pending() { return pending_; }
 
-    void OnCreate() override;
     void OnUpdate() override;
 
 private:
