@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -38,6 +39,14 @@ TEST_F(ScreenshotWriteTest, AnUnwritableScreenshotExitsOneWithALogLine) {
     const auto image = platform::Png::Load(good);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 540);
+}
+
+// The data folder the game makes for the player is the player's alone.
+TEST_F(ScreenshotWriteTest, TheDataFolderTheGameMakesIsPrivate) {
+    ASSERT_EQ(RunTo((folder_ / "shot.png").string()), 0);
+    struct stat status {};
+    ASSERT_EQ(stat((folder_ / "data").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 
 }  // namespace

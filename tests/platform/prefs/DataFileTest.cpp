@@ -119,6 +119,20 @@ TEST(DataFileTest, FoldersTheGameMakesArePrivate) {
     EXPECT_FALSE(DataFile::MakePrivateFolder(folder.Path() / "file" / "c", why));
 }
 
+// The settings file can hold a publisher's credential: it starts private, and a mode the player
+// gives it survives every save.
+TEST(DataFileTest, SettingsStartPrivateAndKeepThePlayersMode) {
+    ScratchFolder folder;
+    SettingsFile settings(SettingsFile::InDirectory(folder.Path()));
+    settings.Set("a", 1);
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(ModeOf(settings.File()), 0600u);
+    chmod(settings.File().c_str(), 0640);
+    settings.Set("a", 2);
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(ModeOf(settings.File()), 0640u);
+}
+
 // Settings nested past the bound are set aside on read, so the first save cannot overflow the
 // stack writing them back.
 TEST(DataFileTest, SettingsNestedTooDeepAreSetAside) {
