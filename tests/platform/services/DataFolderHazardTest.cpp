@@ -1,22 +1,15 @@
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstring>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsTestSupport.h"
 #include "platform/prefs/PrefsWriteError.h"
+#include "platform/prefs/PrivateMount.h"
 #include "platform/prefs/SqlitePrefsStore.h"
 #include "platform/render/Png.h"
 #include "platform/services/BoardCredentials.h"
@@ -133,46 +127,6 @@ std::vector<std::string> Names(const fs::path& folder) {
     return names;
 }
 
-/// Runs body in a child process (so a hang or a crash is the child's) with alarm as a guard
-/// against hanging for good; the child's report: empty when all went well, "skip: why" when the
-/// machine does not allow what it needs.
-std::string InChild(const std::function<std::string()>& body) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        Log::SetEcho(false);
-        alarm(60);
-        const std::string report = body();
-        (void)!write(pipeEnds[1], report.data(), report.size());
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t count; (count = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(count));
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) return "the child died of signal " + std::to_string(WTERMSIG(status)) + (WTERMSIG(status) == SIGALRM ? " (it hung)" : "");
-    return report;
-}
-
-/// In the child: a private tmpfs of bytes at a fresh folder; empty when it could not be had.
-fs::path PrivateTmpfs(const char* size, std::string& why) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        why = "skip: no private mount namespace here (" + std::string(std::strerror(errno)) + ")";
-        return {};
-    }
-    std::string pattern = (fs::temp_directory_path() / "vellix-hazard-XXXXXX").string();
-    if (!mkdtemp(pattern.data()) || mount("tmpfs", pattern.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0) {
-        why = "skip: mounting a tmpfs is not allowed here (" + std::string(std::strerror(errno)) + ")";
-        return {};
-    }
-    return pattern;
-}
-
 void FillUp(const fs::path& folder) {
     std::FILE* filler = std::fopen((folder / "filler").c_str(), "wb");
     const std::string block(4096, 'f');
@@ -185,8 +139,6 @@ void FillUp(const fs::path& folder) {
     }
     if (filler) std::fclose(filler);
 }
-
-std::string Skip(const std::string& report) { return report.rfind("skip: ", 0) == 0 ? report.substr(6) : ""; }
 
 class DataFolderHazardTest : public ::testing::TestWithParam<DataFileKind> {};
 
@@ -205,7 +157,7 @@ TEST_P(DataFolderHazardTest, ALinkOutOfTheFolderIsNeverWrittenThrough) {
     // The old fixed temporary names, planted too.
     fs::create_symlink(elsewhere.Path() / "planted", data.Path() / (std::string(kind.name) + ".tmp"));
 
-    const std::string report = InChild([&] {
+    const std::string report = prefs_test::InChild([&] {
         kind.use(data.Path() / kind.name);
         return std::string();
     });
@@ -223,7 +175,7 @@ TEST_P(DataFolderHazardTest, AFifoNeverHangs) {
     const DataFileKind& kind = GetParam();
     ScratchFolder data;
     ASSERT_EQ(mkfifo((data.Path() / kind.name).c_str(), 0600), 0);
-    EXPECT_EQ(InChild([&] {
+    EXPECT_EQ(prefs_test::InChild([&] {
                   kind.use(data.Path() / kind.name);
                   kind.use(data.Path() / kind.name);
                   return std::string();
@@ -234,10 +186,11 @@ TEST_P(DataFolderHazardTest, AFifoNeverHangs) {
 // A read-only folder: the game goes on, and the file keeps what it held.
 TEST_P(DataFolderHazardTest, AReadOnlyFolderKeepsTheFileAndTheGameGoesOn) {
     const DataFileKind& kind = GetParam();
-    const std::string report = InChild([&] {
+    ScratchFolder mountPoint;
+    const fs::path folder = mountPoint.Path();
+    const std::string report = prefs_test::InChild([&] {
         std::string why;
-        const fs::path folder = PrivateTmpfs("4m", why);
-        if (folder.empty()) return why;
+        if (!prefs_test::PrivateTmpfs(folder, "4m", why)) return why;
         kind.make(folder / kind.name);
         if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return std::string("skip: no read-only remount");
         LogCapture log;
@@ -247,24 +200,25 @@ TEST_P(DataFolderHazardTest, AReadOnlyFolderKeepsTheFileAndTheGameGoesOn) {
         for (const auto& entry : log.Entries()) said += entry.text + "\n";
         return "the file lost what it held; the log said:\n" + said;
     });
-    if (const std::string why = Skip(report); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = prefs_test::Skip(report); !why.empty()) GTEST_SKIP() << why;
     EXPECT_EQ(report, "");
 }
 
 // A full disk: the write fails, and the file keeps what it held (never half a file).
 TEST_P(DataFolderHazardTest, AFullDiskKeepsTheFileWhole) {
     const DataFileKind& kind = GetParam();
-    const std::string report = InChild([&] {
+    ScratchFolder mountPoint;
+    const fs::path folder = mountPoint.Path();
+    const std::string report = prefs_test::InChild([&] {
         std::string why;
-        const fs::path folder = PrivateTmpfs("1m", why);
-        if (folder.empty()) return why;
+        if (!prefs_test::PrivateTmpfs(folder, "1m", why)) return why;
         kind.make(folder / kind.name);
         FillUp(folder);
         kind.use(folder / kind.name);
         kind.use(folder / kind.name);
         return kind.intact(folder / kind.name) ? std::string() : std::string("the file lost what it held");
     });
-    if (const std::string why = Skip(report); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = prefs_test::Skip(report); !why.empty()) GTEST_SKIP() << why;
     EXPECT_EQ(report, "");
 }
 
