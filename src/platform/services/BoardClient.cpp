@@ -158,7 +158,6 @@ bool ValidHost(const std::string& host) {
     return true;
 }
 
-
 }  // namespace
 
 BoardClient::BoardClient(BoardClientOptions options) : options_(std::move(options)),
@@ -282,13 +281,13 @@ BoardTop BoardClient::GetTop(httplib::Client& http, int count) {
         return top;
     }
     const json body = JsonText::Parse(reply.body);
-    std::string what = "it is not a JSON object";
+    std::string what = !body.is_object() ? "it is not a JSON object" : "it has no entries";
     const auto season = body.is_object() ? TextField(body, "season", 16) : std::nullopt;
     const auto rows = body.is_object() && body.contains("entries")
-                          ? RowsOf(body["entries"], credentials_ ? credentials_->id : "", what)
+                          ? RowsOf(body["entries"], HaveCredentials() ? credentials_->id : "", what)
                           : std::nullopt;
     if (!season || !rows) {
-        BadReply(route, !body.is_object() ? what : season ? what : "its season is not a short text");
+        BadReply(route, season || !body.is_object() ? what : "its season is not a short text");
         return top;
     }
     top.reached = true;
