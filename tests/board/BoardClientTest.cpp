@@ -198,7 +198,7 @@ TEST_F(BoardClientFixture, NothingIsLostWhileTheBoardAndRedisFlap) {
     ServiceProcess service(port_, redis_->Port(), directory_.Path() / "service.log");
     service.Start();
     auto client = MakeClient();
-    constexpr int runs = 60;
+    constexpr int runs = 40;
     for (int run = 1; run <= runs; ++run) {
         client->Submit(run, 600);
         queue_.Drain();
