@@ -112,8 +112,10 @@ void VellixGameManager::ThawPlay() {
 }
 
 platform::StepRoutine VellixGameManager::GameOverRoutine(float delay) {
-    // 1. At once, so that any further GameOver call is ignored.
+    // 1. At once, so that any further GameOver call is ignored. Only a run the player started
+    // is recorded: the balls of the menu scoring by themselves are no finished run.
     gameState = GameState::gameover;
+    const bool recordRun = runStarted_;
     // 2. Let the last ball settle before the screens change.
     co_await platform::Seconds(delay);
     // 3. From here on the state is not looked at again.
@@ -122,7 +124,7 @@ platform::StepRoutine VellixGameManager::GameOverRoutine(float delay) {
     if (AdNetworks* ads = AdNetworks::instance.Get()) ads->HideBanner();
     // 5. The score as it is now, after the wait.
     ScoreHandler* scores = ScoreHandler::instance.Get();
-    if (Leaderboard* board = Leaderboard::instance.Get(); board && scores) {
+    if (Leaderboard* board = Leaderboard::instance.Get(); board && scores && recordRun) {
         board->reportScore(static_cast<std::int64_t>(scores->score));
     }
     // 6.

@@ -52,6 +52,9 @@ public:
     /// Seconds of scaled game time since the current run started (0 before any run); time the
     /// field stood frozen under the second-chance screen does not count.
     double RunSeconds() const;
+    /// True once StartGame has begun a run in this scene. Balls dropped on the menu (Space) can
+    /// score and die without one: that game over is no run, and nothing records it.
+    bool RunStarted() const { return runStarted_; }
 
 private:
     /// Scaled time at the start of the current run, seconds.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/gameflow/ScoreHandler.h"
+#include "game/powerups/Powerup_TimerManager.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/ShopGUI.h"
 #include "game/shop/ScrollHandler.h"
@@ -127,6 +128,8 @@ void ShopHandler::Activate() {
         scroll->SetEnabled(true);
     }
     open_ = true;
+    // The field's own overlays (a power-up's timer ring) would follow the field under the shop.
+    if (Powerup_TimerManager* timer = Powerup_TimerManager::instance.Get()) timer->ShowOverField(false);
     // The shop opens on the skin the balls wear.
     if (ShopItem* inUse = shopItemToUse.Get()) CentreOn(*inUse);
 }
@@ -140,6 +143,7 @@ void ShopHandler::Deactivate() {
         scroll->SetEnabled(false);
     }
     open_ = false;
+    if (Powerup_TimerManager* timer = Powerup_TimerManager::instance.Get()) timer->ShowOverField(true);
     // 3.
     if (GUIManager* router = GUIManager::instance.Get(); router && router->shopGUI) {
         router->shopGUI->Owner().SetActive(false);
