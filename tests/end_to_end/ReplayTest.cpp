@@ -326,8 +326,20 @@ TEST_F(ReplayTest, TheDataFolderKeepsTheLastRunAndTheBestFinishedRun) {
     std::ofstream(replays / RunRecording::kBestFile, std::ios::trunc) << "garbage";
     const auto [again, againScore] = Record(toGameOver, 3);
     EXPECT_EQ(platform::ReplayFile::Read(replays / RunRecording::kBestFile, error)->finalScore, againScore);
-    EXPECT_FALSE(fs::exists(replays / "best.vxr.tmp"));
-    EXPECT_FALSE(fs::exists(replays / "last.vxr.tmp"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(replays)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"best.vxr", "last.vxr"})) << "no temporary file is left";
+    EXPECT_EQ(fs::status(replays).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // A link in the place of the folder leads nowhere: nothing is written through it.
+    const fs::path elsewhere = folder_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::remove_all(replays);
+    fs::create_directory_symlink(elsewhere, replays);
+    const auto [linked, linkedScore] = Record(toGameOver, 3);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_TRUE(fs::is_symlink(replays));
 }
 
 TEST_F(ReplayTest, ARunAfterASceneReloadVerifiesOnItsOwn) {

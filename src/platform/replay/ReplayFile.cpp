@@ -1,7 +1,10 @@
 #include "platform/replay/ReplayFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <cerrno>
 #include <cstring>
@@ -65,6 +68,23 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+/// The folder exists as a real folder (made private when missing); a link or a file of that name
+/// is left alone.
+bool UsableFolder(const std::filesystem::path& folder, std::string& error) {
+    std::error_code code;
+    const auto status = std::filesystem::symlink_status(folder, code);
+    if (!code && std::filesystem::is_directory(status)) return true;
+    if (!code && std::filesystem::exists(status)) {
+        error = folder.string() + " is not a folder of its own (a link or a file); nothing written";
+        return false;
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        error = "cannot make " + folder.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Replay> Read(const std::filesystem::path& path, DecodeError& error) {
@@ -75,27 +95,23 @@ std::optional<Replay> Read(const std::filesystem::path& path, DecodeError& error
 
 bool Write(const std::filesystem::path& path, const Replay& replay, std::string& error) {
     const std::string bytes = ReplayCodec::Encode(replay);
-    std::error_code code;
     const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-    std::filesystem::create_directories(folder, code);
-    if (code) {
-        error = "cannot make " + folder.string() + ": " + code.message();
-        return false;
-    }
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    // O_NOFOLLOW: a link planted at the temporary name is not written through.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (!UsableFolder(folder, error)) return false;
+    // Made exclusively beside the target, never through a name someone placed there.
+    std::string temporary = (folder / (path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        error = "cannot write " + temporary.string() + ": " + std::strerror(errno);
+        error = "cannot write in " + folder.string() + ": " + std::strerror(errno);
         return false;
     }
+    ::fchmod(fd, 0644);
     const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     ::close(fd);
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         error = "cannot write " + path.string() + ": " + std::strerror(written ? errno : savedErrno);
-        std::filesystem::remove(temporary, code);
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
         return false;
     }
     SyncFolder(folder);
