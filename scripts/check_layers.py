@@ -35,7 +35,8 @@ TREES = {
 }
 
 # The engine's folders, lowest first: the core, the scene with its routines, the frame loop, the
-# modules that plug into it, the wiring, and the drivers on top.
+# modules that plug into it, the wiring, the drivers, and on top the replays that record and play
+# what the drivers feed the frame.
 ENGINE_ORDER = [
     "core",
     "scene",
@@ -46,17 +47,20 @@ ENGINE_ORDER = [
     "services",
     "setup",
     "window",
+    "replay",
 ]
 
 # The game's folders, lowest first: the field's geometry, the art, the shared UI kit, the counters
 # and effects, then the play itself, whose behaviours reach each other's single instances and so
-# form one layer, and on top the scene builders that put it all together.
+# form one layer, the replays' digest of that play, and on top the scene builders that put it all
+# together.
 GAME_ORDER = [
     "layout",
     "art",
     "kit",
     ("stats", "feedback"),
     ("balls", "powerups", "gameflow", "shop", "services", "screens"),
+    "replay",
     "scene",
 ]
 
@@ -84,6 +88,8 @@ STATIC_HOLDERS = {
     "platform/render/RenderRegistry.cpp",
     "platform/render/Sprite.cpp",
     "platform/render/SpriteFactory.cpp",
+    "platform/replay/ReplayPlayer.h",
+    "platform/replay/ReplayRecorder.h",
     "platform/scene/Behaviour.h",
     "platform/scene/Object.h",
     "platform/scene/RoutineScheduler.h",
@@ -94,6 +100,7 @@ STATIC_HOLDERS = {
     "platform/services/Dialog.cpp",
     "platform/services/FolderOpener.h",
     "platform/services/PostQueue.cpp",
+    "platform/services/ReplayWatcher.h",
     "platform/services/ScoreTable.h",
     "platform/services/SettingsFile.cpp",
     "platform/services/UrlOpener.h",

@@ -14,7 +14,7 @@
 #include "game/gameflow/ScoreHandler.h"
 #include "game/powerups/PowerupStatistics.h"
 #include "game/replay/RunDigest.h"
-#include "game/replay/RunTape.h"
+#include "game/services/RunTape.h"
 #include "game/scene/GameScene.h"
 #include "game/screens/TutorialGUI.h"
 #include "game/services/AdNetworks.h"

@@ -4,7 +4,7 @@
 
 #include "game/gameflow/VellixGameManager.h"
 #include "game/powerups/PowerupSpawner.h"
-#include "game/replay/RunTape.h"
+#include "game/services/RunTape.h"
 #include "game/screens/MainMenuGUI.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"

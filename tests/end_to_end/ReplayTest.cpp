@@ -14,7 +14,7 @@
 #include "app/GameApp.h"
 #include "app/ReplayPlayback.h"
 #include "app/RunRecording.h"
-#include "game/replay/RunTape.h"
+#include "game/services/RunTape.h"
 #include "end_to_end/PrivateFolderTest.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsModule.h"

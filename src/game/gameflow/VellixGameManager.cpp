@@ -11,7 +11,7 @@
 #include "game/services/AdNetworks.h"
 #include "game/services/Leaderboard.h"
 #include "game/services/RewardedVideoAds.h"
-#include "game/replay/RunTape.h"
+#include "game/services/RunTape.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Prefs.h"

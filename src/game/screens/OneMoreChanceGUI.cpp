@@ -6,7 +6,7 @@
 
 #include "game/feedback/SoundsManager.h"
 #include "game/gameflow/VellixGameManager.h"
-#include "game/replay/RunTape.h"
+#include "game/services/RunTape.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"

@@ -1,4 +1,4 @@
-#include "game/replay/RunTape.h"
+#include "game/services/RunTape.h"
 
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/replay/ReplayRecorder.h"
