@@ -9,6 +9,7 @@
 
 #include "app/ScenarioRunner.h"
 #include "app/SocialDump.h"
+#include "game/gameflow/ScoreHandler.h"
 #include "game/gameflow/VellixGameManager.h"
 #include "game/scene/GameScene.h"
 #include "game/screens/GameOverGUI.h"
@@ -176,6 +177,21 @@ TEST_F(SocialScenario, AFailingLeaderboardStillShowsTheGameOverScreen) {
     ASSERT_TRUE(ClickWhenShown("LeaderboardButton"));
     EXPECT_EQ(SocialDump::Capture()["leaderboard"]["shown"], true);
     EXPECT_TRUE(ClickWhenShown("CloseLeaderboardButton"));
+}
+
+// A store that refuses the count of finished runs costs the score nothing: it is stored and
+// highlighted on the leaderboard as ever.
+TEST_F(SocialScenario, ARefusedRunCountKeepsTheScoreHighlighted) {
+    ASSERT_TRUE(ClickWhenShown("PlayButton"));
+    ScoreHandler::instance->score = 31;
+    static_cast<platform::MemoryPrefsStore&>(platform::Prefs::Store()).SetFailWrites(true);
+    VellixGameManager::instance->GameOver(0.0f);
+    ASSERT_TRUE(RunUntil([] { return GameOverShown(); }, 5.0));
+    const Leaderboard* board = Leaderboard::instance.Get();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->LastStoredId().has_value());
+    EXPECT_EQ(board->BestScores().at(0).id, *board->LastStoredId());
+    EXPECT_EQ(board->BestScores().at(0).score, 31);
 }
 
 }  // namespace

@@ -7,10 +7,14 @@
 #include "game/screens/GUIManager.h"
 #include "game/screens/InGameGUI.h"
 #include "game/screens/OneMoreChanceGUI.h"
+#include "game/screens/SavingNotice.h"
 #include "game/services/AdNetworks.h"
 #include "game/services/Leaderboard.h"
 #include "game/services/RewardedVideoAds.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/prefs/PrefsWriteError.h"
 
 namespace vellix {
 
@@ -21,8 +25,16 @@ void VellixGameManager::OnStart() { platform::Engine::Current().SetTargetFrameRa
 void VellixGameManager::StartGame() {
     // Fresh per-run values.
     ResetGame(true, true);
-    // Count the game and store it at once (a refused write ends StartGame here).
-    if (ScoreHandler* scores = ScoreHandler::instance.Get()) scores->incrementNumberOfGames();
+    // Count the game and store it at once. A store that refuses the write (read-only, a
+    // full disk, a lock another program holds) does not stop the run: the count is kept in
+    // memory, and the player is told once that nothing can be saved.
+    if (ScoreHandler* scores = ScoreHandler::instance.Get()) {
+        try {
+            scores->incrementNumberOfGames();
+        } catch (const platform::PrefsWriteError&) {
+            NoteUnsavedProgress();
+        }
+    }
     // The in-play screen.
     if (GUIManager* gui = GUIManager::instance.Get()) gui->ShowInGameGUI();
     // The banner of a run.
@@ -50,6 +62,14 @@ void VellixGameManager::GameOver(float delay) {
     if (OfferSecondChance()) return;
     ThawPlay();
     StartRoutine(GameOverRoutine(delay));
+}
+
+void VellixGameManager::NoteUnsavedProgress() {
+    const void* store = &platform::Prefs::Store();
+    if (unsavedProgressNotedFor_ == store) return;
+    unsavedProgressNotedFor_ = store;
+    platform::Log::Warning("The games counter cannot be stored; runs go on, counted in memory for this session only");
+    SavingNotice::Show();
 }
 
 double VellixGameManager::RunSeconds() const {

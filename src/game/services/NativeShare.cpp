@@ -68,16 +68,10 @@ std::string NativeShare::SaveScreenshotAsFile() {
     const fs::path path = getPath();
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
-    fs::path temporary = path;
-    temporary += ".tmp";
-    if (!platform::Png::Save(temporary.string(), *Here().screenshotTex)) {
-        fs::remove(temporary, error);
+    // Png::Save replaces the file only once the new one is whole on the disk, so a full disk
+    // keeps the last good screenshot.
+    if (!platform::Png::Save(path.string(), *Here().screenshotTex)) {
         return "The screenshot could not be saved in " + path.parent_path().string() + ".";
-    }
-    fs::rename(temporary, path, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return "The screenshot could not be saved as " + path.string() + ".";
     }
     return "";
 }

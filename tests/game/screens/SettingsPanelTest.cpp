@@ -13,10 +13,10 @@
 #include "game/feedback/SoundsManager.h"
 #include "game/screens/SettingsGUI.h"
 #include "game/services/GameSettings.h"
+#include "game/services/SocialSettings.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/services/SettingsFile.h"
-#include "platform/services/UserProfile.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/window/Application.h"
@@ -254,7 +254,7 @@ TEST(GameSettings, BrokenOrMissingValuesFallBackToTheirDefaultsWithALogLine) {
         EXPECT_FLOAT_EQ(GameSettings::EffectsVolume(), 1.0f);
         EXPECT_FALSE(GameSettings::Fullscreen());
         EXPECT_FALSE(GameSettings::LevelMarks());
-        EXPECT_EQ(GameSettings::PlayerName(), platform::UserProfile::LoginName());
+        EXPECT_EQ(GameSettings::PlayerName(), SocialSettings::DefaultPlayerName());
         EXPECT_TRUE(log.Contains(test.key));
     }
 }

@@ -2,6 +2,10 @@
 
 // Helpers shared by the preference store tests: scratch folders and raw file contents.
 
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,6 +39,28 @@ class ScratchFolder : public testkit::ScratchFolder {
 public:
     ScratchFolder() : testkit::ScratchFolder("prefs-test") {}
     std::filesystem::path StoreFile() const { return Path() / "prefs.sqlite3"; }
+};
+
+// While alive, no file of this process may grow past bytes, as on a full disk: writes past it
+// fail with EFBIG (the signal that would come with them is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    sighandler_t previous_ = SIG_DFL;
 };
 
 inline std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
