@@ -18,6 +18,7 @@
 #include "end_to_end/PrivateFolderTest.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/replay/ReplayCodec.h"
 #include "platform/replay/ReplayFile.h"
 #include "platform/replay/ReplayFrameReader.h"

@@ -2,16 +2,21 @@
 
 namespace platform {
 
-Input::State Input::state_;
-std::deque<Input::Event> Input::queue_;
-bool Input::multiTouch_ = false;
+void Input::QueuePointerDown(Vec2 pixels) { Here().queue.push_back({Event::Kind::PointerDown, pixels, Key::Count, {}}); }
+void Input::QueuePointerMove(Vec2 pixels) { Here().queue.push_back({Event::Kind::PointerMove, pixels, Key::Count, {}}); }
+void Input::QueuePointerUp(Vec2 pixels) { Here().queue.push_back({Event::Kind::PointerUp, pixels, Key::Count, {}}); }
+void Input::QueueKeyDown(Key key) { Here().queue.push_back({Event::Kind::KeyDown, {}, key, {}}); }
+void Input::QueueKeyUp(Key key) { Here().queue.push_back({Event::Kind::KeyUp, {}, key, {}}); }
+void Input::QueueText(std::string utf8) { Here().queue.push_back({Event::Kind::Text, {}, Key::Count, std::move(utf8)}); }
 
-void Input::QueuePointerDown(Vec2 pixels) { queue_.push_back({Event::Kind::PointerDown, pixels, Key::Count, {}}); }
-void Input::QueuePointerMove(Vec2 pixels) { queue_.push_back({Event::Kind::PointerMove, pixels, Key::Count, {}}); }
-void Input::QueuePointerUp(Vec2 pixels) { queue_.push_back({Event::Kind::PointerUp, pixels, Key::Count, {}}); }
-void Input::QueueKeyDown(Key key) { queue_.push_back({Event::Kind::KeyDown, {}, key, {}}); }
-void Input::QueueKeyUp(Key key) { queue_.push_back({Event::Kind::KeyUp, {}, key, {}}); }
-void Input::QueueText(std::string utf8) { queue_.push_back({Event::Kind::Text, {}, Key::Count, std::move(utf8)}); }
+void Input::SetKeyboardFocused(bool focused) {
+    if (focused) {
+        Here().keyboardFocused = true;
+        Here().keyboardReleasePending = false;
+    } else if (Here().keyboardFocused) {
+        Here().keyboardReleasePending = true;
+    }
+}
 
 namespace {
 
@@ -30,78 +35,71 @@ void Unmask(std::uint16_t mask, std::array<bool, static_cast<std::size_t>(Key::C
 }  // namespace
 
 Input::FrameState Input::Snapshot() {
+    const Record& here = Here();
     FrameState frame;
-    frame.pointerPressed = state_.pointerPressed;
-    frame.pointerHeld = state_.pointerHeld;
-    frame.pointerReleased = state_.pointerReleased;
-    frame.pointerPosition = state_.pointerPosition;
-    frame.keysPressed = Mask(state_.keyPressed);
-    frame.keysHeld = Mask(state_.keyHeld);
-    frame.keysReleased = Mask(state_.keyReleased);
-    frame.typedText = state_.typedText;
-    frame.withheld = withheld_;
+    frame.pointerPressed = here.state.pointerPressed;
+    frame.pointerHeld = here.state.pointerHeld;
+    frame.pointerReleased = here.state.pointerReleased;
+    frame.pointerPosition = here.state.pointerPosition;
+    frame.keysPressed = Mask(here.state.keyPressed);
+    frame.keysHeld = Mask(here.state.keyHeld);
+    frame.keysReleased = Mask(here.state.keyReleased);
+    frame.typedText = here.state.typedText;
+    frame.withheld = here.withheld;
     return frame;
 }
 
 void Input::ImposeNextFrame(FrameState state) {
-    pending_ = std::move(state);
-    imposePending_ = true;
-}
-
-void Input::SetKeyboardFocused(bool focused) {
-    if (focused) {
-        keyboardFocused_ = true;
-        keyboardReleasePending_ = false;
-    } else if (keyboardFocused_) {
-        keyboardReleasePending_ = true;
-    }
+    Here().pending = std::move(state);
+    Here().imposePending = true;
 }
 
 void Input::BeginFrame() {
-    if (keyboardReleasePending_) keyboardFocused_ = false;
-    keyboardReleasePending_ = false;
-    imposed_ = imposePending_;
-    imposePending_ = false;
-    if (imposed_) {
-        queue_.clear();
-        state_.pointerPressed = pending_.pointerPressed;
-        state_.pointerHeld = pending_.pointerHeld;
-        state_.pointerReleased = pending_.pointerReleased;
-        state_.pointerPosition = pending_.pointerPosition;
-        Unmask(pending_.keysPressed, state_.keyPressed);
-        Unmask(pending_.keysHeld, state_.keyHeld);
-        Unmask(pending_.keysReleased, state_.keyReleased);
-        state_.typedText = std::move(pending_.typedText);
-        withheld_ = pending_.withheld;
+    Record& here = Here();
+    if (here.keyboardReleasePending) here.keyboardFocused = false;
+    here.keyboardReleasePending = false;
+    here.imposed = here.imposePending;
+    here.imposePending = false;
+    if (here.imposed) {
+        here.queue.clear();
+        here.state.pointerPressed = here.pending.pointerPressed;
+        here.state.pointerHeld = here.pending.pointerHeld;
+        here.state.pointerReleased = here.pending.pointerReleased;
+        here.state.pointerPosition = here.pending.pointerPosition;
+        Unmask(here.pending.keysPressed, here.state.keyPressed);
+        Unmask(here.pending.keysHeld, here.state.keyHeld);
+        Unmask(here.pending.keysReleased, here.state.keyReleased);
+        here.state.typedText = std::move(here.pending.typedText);
+        here.withheld = here.pending.withheld;
         return;
     }
-    withheld_ = false;
-    state_.pointerPressed = false;
-    state_.pointerReleased = false;
-    state_.keyPressed.fill(false);
-    state_.keyReleased.fill(false);
-    state_.typedText.clear();
+    Here().withheld = false;
+    Here().state.pointerPressed = false;
+    Here().state.pointerReleased = false;
+    Here().state.keyPressed.fill(false);
+    Here().state.keyReleased.fill(false);
+    Here().state.typedText.clear();
     bool pointerChanged = false;
     std::array<bool, static_cast<std::size_t>(Key::Count)> keyChanged{};
-    while (!queue_.empty()) {
-        const Event event = queue_.front();
+    while (!Here().queue.empty()) {
+        const Event event = Here().queue.front();
         switch (event.kind) {
             case Event::Kind::PointerMove:
-                state_.pointerPosition = event.position;
+                Here().state.pointerPosition = event.position;
                 break;
             case Event::Kind::PointerDown:
                 if (pointerChanged) return;  // the next frame takes it
                 pointerChanged = true;
-                state_.pointerPosition = event.position;
-                if (!state_.pointerHeld) state_.pointerPressed = true;
-                state_.pointerHeld = true;
+                Here().state.pointerPosition = event.position;
+                if (!Here().state.pointerHeld) Here().state.pointerPressed = true;
+                Here().state.pointerHeld = true;
                 break;
             case Event::Kind::PointerUp:
                 if (pointerChanged) return;
                 pointerChanged = true;
-                state_.pointerPosition = event.position;
-                if (state_.pointerHeld) state_.pointerReleased = true;
-                state_.pointerHeld = false;
+                Here().state.pointerPosition = event.position;
+                if (Here().state.pointerHeld) Here().state.pointerReleased = true;
+                Here().state.pointerHeld = false;
                 break;
             case Event::Kind::KeyDown:
             case Event::Kind::KeyUp: {
@@ -110,27 +108,27 @@ void Input::BeginFrame() {
                 if (keyChanged[key]) return;
                 keyChanged[key] = true;
                 const bool down = event.kind == Event::Kind::KeyDown;
-                if (down && !state_.keyHeld[key]) state_.keyPressed[key] = true;
-                if (!down && state_.keyHeld[key]) state_.keyReleased[key] = true;
-                state_.keyHeld[key] = down;
+                if (down && !Here().state.keyHeld[key]) Here().state.keyPressed[key] = true;
+                if (!down && Here().state.keyHeld[key]) Here().state.keyReleased[key] = true;
+                Here().state.keyHeld[key] = down;
                 break;
             }
             case Event::Kind::Text:
-                state_.typedText += event.text;
+                Here().state.typedText += event.text;
                 break;
         }
-        queue_.pop_front();
+        Here().queue.pop_front();
     }
 }
 
 void Input::Reset() {
-    state_ = State{};
-    queue_.clear();
-    withheld_ = false;
-    imposed_ = false;
-    imposePending_ = false;
-    keyboardFocused_ = false;
-    keyboardReleasePending_ = false;
+    Here().state = State{};
+    Here().queue.clear();
+    Here().withheld = false;
+    Here().keyboardFocused = false;
+    Here().keyboardReleasePending = false;
+    Here().imposed = false;
+    Here().imposePending = false;
 }
 
 }  // namespace platform

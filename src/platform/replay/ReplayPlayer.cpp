@@ -7,14 +7,14 @@ namespace platform {
 
 ReplayPlayer::ReplayPlayer(const Replay& replay, Hooks hooks)
     : replay_(replay), hooks_(std::move(hooks)), frames_(replay.frameBytes, replay.frameCount) {
-    active_ = this;
+    ActiveSlot() = this;
 }
 
 ReplayPlayer::~ReplayPlayer() {
-    if (active_ == this) active_ = nullptr;
+    if (ActiveSlot() == this) ActiveSlot() = nullptr;
 }
 
-ReplayPlayer* ReplayPlayer::Active() { return active_; }
+ReplayPlayer* ReplayPlayer::Active() { return ActiveSlot(); }
 
 std::uint32_t ReplayPlayer::Now() const {
     const std::uint64_t done = Engine::Current().FrameCount() - replay_.startFrame;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/core/Runtime.h"
 #include "platform/engine/EngineModule.h"
 #include "platform/replay/Replay.h"
 #include "platform/replay/ReplayFrameReader.h"
@@ -63,7 +64,11 @@ private:
     std::uint32_t matched_ = 0;
     std::optional<std::uint32_t> divergedAt_;
     std::optional<std::int64_t> finalScore_;
-    static inline ReplayPlayer* active_ = nullptr;
+    // The active one, in the current Runtime.
+    struct Record {
+        ReplayPlayer* active = nullptr;
+    };
+    static ReplayPlayer*& ActiveSlot() { return Runtime::Current().Get<Record>().active; }
 };
 
 }  // namespace platform

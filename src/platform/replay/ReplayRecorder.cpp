@@ -10,10 +10,10 @@ namespace platform {
 ReplayRecorder::ReplayRecorder(Hooks hooks) : hooks_(std::move(hooks)) {}
 
 ReplayRecorder::~ReplayRecorder() {
-    if (active_ == this) active_ = nullptr;
+    if (ActiveSlot() == this) ActiveSlot() = nullptr;
 }
 
-ReplayRecorder* ReplayRecorder::Active() { return active_; }
+ReplayRecorder* ReplayRecorder::Active() { return ActiveSlot(); }
 
 void ReplayRecorder::BeginTape(Replay replay) {
     tape_ = std::move(replay);
@@ -22,13 +22,13 @@ void ReplayRecorder::BeginTape(Replay replay) {
     tape_->events.clear();
     tape_->checkpoints.clear();
     frames_ = ReplayFrameWriter{};
-    active_ = this;
+    ActiveSlot() = this;
 }
 
 void ReplayRecorder::AbandonTape() {
     tape_.reset();
     frames_ = ReplayFrameWriter{};
-    if (active_ == this) active_ = nullptr;
+    if (ActiveSlot() == this) ActiveSlot() = nullptr;
 }
 
 std::uint32_t ReplayRecorder::Now() const {

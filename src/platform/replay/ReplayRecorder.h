@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Runtime.h"
 #include "platform/engine/EngineModule.h"
 #include "platform/replay/Replay.h"
 #include "platform/replay/ReplayFrameWriter.h"
@@ -62,7 +63,11 @@ private:
     Hooks hooks_;
     std::optional<Replay> tape_;
     ReplayFrameWriter frames_;
-    static inline ReplayRecorder* active_ = nullptr;
+    // The active one, in the current Runtime.
+    struct Record {
+        ReplayRecorder* active = nullptr;
+    };
+    static ReplayRecorder*& ActiveSlot() { return Runtime::Current().Get<Record>().active; }
 };
 
 }  // namespace platform

@@ -20,7 +20,7 @@ bool ReplayWatcher::Watch(const std::filesystem::path& file) {
         Log::Warning("No replay to watch at " + file.string());
         return false;
     }
-    history_.push_back(file.string());
+    Here().history.push_back(file.string());
     if (!UrlOpener::DesktopAvailable()) {
         Log::Info("Watch replay (headless, not opened): " + file.string());
         return true;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Runtime.h"
+
 namespace platform {
 
 /// Opens a replay in a watch window of its own: the game's own program started again as
@@ -16,11 +18,15 @@ public:
     /// could not be started.
     static bool Watch(const std::filesystem::path& file);
     /// Every replay asked to be watched since start-up, in order.
-    static const std::vector<std::string>& History() { return history_; }
-    static void ClearHistory() { history_.clear(); }
+    static const std::vector<std::string>& History() { return Here().history; }
+    static void ClearHistory() { Here().history.clear(); }
 
 private:
-    static inline std::vector<std::string> history_;
+    // What the façade keeps between calls, in the current Runtime.
+    struct Record {
+        std::vector<std::string> history;
+    };
+    static Record& Here() { return Runtime::Current().Get<Record>(); }
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
@@ -53,18 +54,10 @@ void PlayScript(Engine& engine, ReplayRecorder* recorder) {
     }
 }
 
+/// Each test has a runtime of its own: input, focus and screen start clean and go with it.
 class ReplayRoundTrip : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Input::Reset();
-        Application::Reset();
-        Screen::SetSize(540, 960);
-    }
-    void TearDown() override {
-        Input::Reset();
-        Application::Reset();
-        Screen::SetSize(540, 960);
-    }
+    Runtime runtime_;
 
     /// Records the script; the recorder's digest is the observer's state.
     Replay Record(std::vector<Seen>& seen) {
