@@ -36,9 +36,27 @@ int AffinityCores() { return 0; }
 
 }  // namespace
 
-BandWorkers& BandWorkers::Shared() {
-    static BandWorkers workers(WorkerCountFor(UsableCores()));
+namespace {
+
+std::unique_ptr<BandWorkers>& SharedWorkers() {
+    static std::unique_ptr<BandWorkers> workers;
     return workers;
+}
+
+}  // namespace
+
+BandWorkers& BandWorkers::Shared() {
+    std::unique_ptr<BandWorkers>& workers = SharedWorkers();
+    if (!workers) workers = std::make_unique<BandWorkers>(WorkerCountFor(UsableCores()));
+    return *workers;
+}
+
+void BandWorkers::ResizeShared(int threads) {
+    std::unique_ptr<BandWorkers>& workers = SharedWorkers();
+    threads = std::clamp(threads, 0, kMaximumWorkers);
+    if (workers && workers->ThreadCount() == threads) return;
+    workers.reset();
+    workers = std::make_unique<BandWorkers>(threads);
 }
 
 int BandWorkers::WorkerCountFor(int usableCores) {
