@@ -97,10 +97,15 @@ bool FramePainter::OutsideClip(Vec2 centre, float halfWidth, float halfHeight) c
 }
 
 void FramePainter::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
-    if (!(draw.width * draw.height >= 0.1f) || sprite.Width() <= 0 || sprite.Height() <= 0) return;
+    PreparedSprite prepared;
+    if (PrepareSprite(sprite, draw, prepared)) PlaceSprite(sprite, prepared);
+}
+
+bool FramePainter::PrepareSprite(const Sprite& sprite, const SpriteDraw& draw, PreparedSprite& prepared) const {
+    if (!(draw.width * draw.height >= 0.1f) || sprite.Width() <= 0 || sprite.Height() <= 0) return false;
     const float width = std::min(draw.width, kLargestSide);
     const float height = std::min(draw.height, kLargestSide);
-    SpriteLook look;
+    SpriteLook& look = prepared.look;
     look.width = std::max(1, RoundToPixel(width));
     look.height = std::max(1, RoundToPixel(height));
     look.turnSteps = TurnSteps(width, height);
@@ -112,17 +117,21 @@ void FramePainter::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
     look.fillStep = draw.fill == FillMethod::None
                         ? SpriteLook::kFillSteps
                         : SaturatingToInt(std::round(Clamp01(draw.fillAmount) * SpriteLook::kFillSteps));
-    if ((look.tint >> 24) == 0 || look.fillStep == 0) return;
+    if ((look.tint >> 24) == 0 || look.fillStep == 0) return false;
 
     const float radians = static_cast<float>(look.turnStep) / static_cast<float>(look.turnSteps) * 2.0f * kPi;
     const float halfWidth = 0.5f * (std::fabs(width * std::cos(radians)) + std::fabs(height * std::sin(radians)));
     const float halfHeight = 0.5f * (std::fabs(width * std::sin(radians)) + std::fabs(height * std::cos(radians)));
-    if (OutsideClip(draw.centre, halfWidth + 1.0f, halfHeight + 1.0f)) return;
+    if (OutsideClip(draw.centre, halfWidth + 1.0f, halfHeight + 1.0f)) return false;
+    prepared.centre = draw.centre;
+    return true;
+}
 
-    const SpriteVariantCache::Variant* variant = variants_.Get(sprite, look);
+void FramePainter::PlaceSprite(const Sprite& sprite, const PreparedSprite& prepared) {
+    const SpriteVariantCache::Variant* variant = variants_.Get(sprite, prepared.look);
     if (!variant) return;
-    Place(variant->texture, variant->pixels, RoundToPixel(draw.centre.x - static_cast<float>(variant->width) * 0.5f),
-          RoundToPixel(draw.centre.y - static_cast<float>(variant->height) * 0.5f), variant->width, variant->height);
+    Place(variant->texture, variant->pixels, RoundToPixel(prepared.centre.x - static_cast<float>(variant->width) * 0.5f),
+          RoundToPixel(prepared.centre.y - static_cast<float>(variant->height) * 0.5f), variant->width, variant->height);
     ++counts_.sprites;
 }
 

@@ -5,6 +5,9 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/OffscreenScene.h"
+#include "platform/render/BandWorkers.h"
+
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -161,6 +164,47 @@ TEST_F(WorldRenderTest, TurnedAndScaledSpriteCoversItsWorldBounds) {
     const RgbImage frame = scene.Frame();
     EXPECT_TRUE(ColorNear(frame, 54, 96 - 15, 0xffffff));  // 0.8 units up: inside the turned 2-unit side
     EXPECT_TRUE(ColorNear(frame, 54 + 15, 96, kBackground));
+}
+
+/// Frames of a crowd of overlapping half-transparent sprites with trails, far more than one slice
+/// of work, drawn with the given number of band workers.
+std::vector<RgbImage> DrawCrowd(int workers) {
+    BandWorkers::ResizeShared(workers);
+    OffscreenScene crowd{216, 384};
+    crowd.AddCamera({0, 0}, 5.0f, Rgba::FromHex(kBackground));
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 1200; ++i) {
+        SceneObject* object = crowd.GetScene().CreateObject("ball");
+        object->SetLocalScale({0.6f, 0.6f, 1.0f});
+        auto* sprite = object->AddComponent<SpriteRenderer>(OffscreenScene::Square());
+        sprite->SetColor(Rgba::FromHex(0x204080u + 0x0f1713u * static_cast<std::uint32_t>(i % 9)).WithAlpha(0.6f));
+        sprite->SetSortingOrder(i % 3);
+        auto* trail = object->AddComponent<TrailRenderer>();
+        trail->SetStartWidth(0.4f);
+        trail->SetStartColor(Rgba::FromHex(0xffc040).WithAlpha(0.5f));
+        objects.push_back(object);
+    }
+    std::vector<RgbImage> frames;
+    for (int frame = 0; frame < 6; ++frame) {
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const float phase = static_cast<float>(i) * 0.37f + static_cast<float>(frame) * 0.2f;
+            objects[i]->SetPosition({2.8f * std::sin(phase * 1.3f), 4.5f * std::cos(phase), 0.0f});
+            objects[i]->SetRotation(phase * 40.0f);
+        }
+        frames.push_back(crowd.Frame());
+    }
+    return frames;
+}
+
+TEST(WorldRenderWorkers, ACrowdDrawsTheSamePixelsWithAndWithoutWorkers) {
+    const std::vector<RgbImage> alone = DrawCrowd(0);
+    const std::vector<RgbImage> shared = DrawCrowd(3);
+    BandWorkers::ResizeShared(BandWorkers::WorkerCountFor(BandWorkers::UsableCores()));
+    ASSERT_EQ(alone.size(), shared.size());
+    for (std::size_t frame = 0; frame < alone.size(); ++frame) {
+        EXPECT_TRUE(alone[frame].bytes == shared[frame].bytes) << "frame " << frame;
+    }
+    EXPECT_FALSE(alone.front().bytes == alone.back().bytes) << "the crowd moved";
 }
 
 }  // namespace
