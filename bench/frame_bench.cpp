@@ -6,9 +6,10 @@
 //   - Pile/N: the run's starting batch plus N spawned the way the Space shortcut does (batches of
 //     50 at the spawn point); those that do not fit the hopper fall through the field and settle
 //     dead in the tray, as in play. N = 500, 2,000, 4,000.
-//   - Live/N: N balls alive and flying: fired over the field, and every one that falls to just
-//     above the bar thrown back up (its flight timer renewed), so that none dies; a ball that
-//     scores walks back and is fired again. N = 250 to 4,000.
+//   - Live/N: N balls alive and flying: fired over the field left of the return zone, and every
+//     one that falls to just above the bar thrown back up (its flight timer renewed) so that it
+//     lands left of the return zone again: none dies and none scores (a ball out of flight, such
+//     as one of the starting batch, is fired). N = 250 to 4,000.
 //
 // How each case is measured. Before the first measured frame the game's Box2D world is copied,
 // once, into three plain Box2D worlds with the same bodies, fixtures, velocities, settings
@@ -68,6 +69,8 @@
 #include "platform/physics/RigidBody2D.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/BandWorkers.h"
+#include "platform/render/FramePainter.h"
+#include "platform/render/RenderModule.h"
 #include "platform/scene/Scene.h"
 #include "platform/window/HeadlessDriver.h"
 
@@ -93,11 +96,19 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-/// Where a falling ball is sent: up and sideways, a bar's throw.
+// Live balls fly over this span of the field (world units), left of the return zone, so that
+// none scores and walks back: the game and the copies keep the same kind of work.
+constexpr float kLeftmostLanding = -2.5f;
+constexpr float kRightmostLanding = 1.2f;
+
+/// Where a falling ball is sent: up and sideways, a bar's throw, landing within the span.
 struct Throws {
     std::mt19937 random{11};
-    platform::Vec2 Next() {
-        std::uniform_real_distribution<float> sideways(-2.0f, 2.0f);
+    platform::Vec2 Next(float x) {
+        constexpr float kFlight = 1.6f;  // seconds up and down again, at most
+        const float least = std::clamp((kLeftmostLanding - x) / kFlight, -2.0f, 2.0f);
+        const float most = std::clamp((kRightmostLanding - x) / kFlight, -2.0f, 2.0f);
+        std::uniform_real_distribution<float> sideways(std::min(least, most), std::max(least, most));
         std::uniform_real_distribution<float> up(5.0f, 8.0f);
         return {sideways(random), up(random)};
     }
@@ -202,11 +213,12 @@ private:
         vellix::BallsManager& manager = *vellix::BallsManager::instance;
         const int columns = 32;
         for (int i = 0; i < options_.balls; ++i) {
-            const float x = -2.5f + 5.0f * static_cast<float>(i % columns) / static_cast<float>(columns - 1);
+            const float x = kLeftmostLanding + (kRightmostLanding - kLeftmostLanding) * static_cast<float>(i % columns) /
+                                                   static_cast<float>(columns - 1);
             const float y = kThrowHeight + 0.3f + 0.25f * static_cast<float>((i / columns) % 16);
             std::shared_ptr<vellix::Ball> ball = vellix::Ball::Create({x, y, 0.0f}, 1 + i % 8, false, false);
             manager.ballsList.push_back(ball);
-            const platform::Vec2 velocity = throws_.Next();
+            const platform::Vec2 velocity = throws_.Next(x);
             ball->Shot({velocity.x, velocity.y, 0.0f}, true, false);
         }
         const int mostContacts = RunFrames(1.0);
@@ -221,14 +233,15 @@ private:
         for (const auto& ball : manager->ballsList) {
             platform::RigidBody2D* body = ball->rigid.Get();
             if (!body || ball->isDead || !ball->ballTransform) continue;
+            const platform::Vec3 at = ball->ballTransform->Position();
             if (!ball->shootedBall) {
                 if (ball->returningBall) continue;
-                const platform::Vec2 velocity = throws_.Next();
+                const platform::Vec2 velocity = throws_.Next(at.x);
                 ball->Shot({velocity.x, velocity.y, 0.0f}, true, false);
                 continue;
             }
-            if (ball->ballTransform->Position().y > kThrowHeight || body->Velocity().y >= 0.0f) continue;
-            body->SetVelocity(throws_.Next());
+            if (at.y > kThrowHeight || body->Velocity().y >= 0.0f) continue;
+            body->SetVelocity(throws_.Next(at.x));
             if (vellix::BallProperty* property = ball->ballProperty.Get()) property->ResetSuicideTimer();
         }
     }
@@ -352,7 +365,7 @@ void KeepFlying(RawPeer& peer, float physicsPerWorld) {
         const b2Fixture* fixture = body->GetFixtureList();
         if (body->GetType() != b2_dynamicBody || !fixture || !IsFlyingLayer(fixture->GetFilterData().groupIndex)) continue;
         if (body->GetPosition().y > height || body->GetLinearVelocity().y >= 0.0f) continue;
-        const platform::Vec2 velocity = peer.throws.Next();
+        const platform::Vec2 velocity = peer.throws.Next(body->GetPosition().x / physicsPerWorld);
         body->SetLinearVelocity({velocity.x * physicsPerWorld, velocity.y * physicsPerWorld});
     }
 }
@@ -512,6 +525,11 @@ void Drawn(benchmark::State& state, int width, int height) {
         }
     }
     platform::BandWorkers::ResizeShared(workers);
+    const auto& variants = platform::RenderModule::Current()->Painter().Variants();
+    const std::uint64_t madeBefore = variants.MadeCount();
+    for (int frame = 0; frame < 60; ++frame) game.Frame();
+    state.counters["imagesMadePerFrame"] = static_cast<double>(variants.MadeCount() - madeBefore) / 60.0;
+    state.counters["imagesKept"] = static_cast<double>(variants.Count());
     for (auto _ : state) state.SetIterationTime(result.cores.Value());
     state.counters["drawMs"] = 1e3 * result.cores.Value();
     state.counters["oneCoreMs"] = 1e3 * result.oneCore.Value();

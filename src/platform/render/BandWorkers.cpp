@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kMaximumWorkers = 3;
 
+/// Set while this thread runs a piece: work shared out from inside a piece runs on the spot.
+thread_local bool insidePiece = false;
+
 #ifdef __linux__
 /// Cores in the calling thread's affinity mask, or 0 when the kernel does not say. The mask is
 /// grown until it holds every core the kernel knows of (sched_getaffinity refuses a smaller one).
@@ -89,12 +92,14 @@ void BandWorkers::TakePieces(const std::function<void(int)>& work, int count) {
             if (next_ >= count) return;
             piece = next_++;
         }
+        insidePiece = true;
         work(piece);
+        insidePiece = false;
     }
 }
 
 void BandWorkers::Run(int count, const std::function<void(int)>& work) {
-    if (threads_.empty() || count <= 1) {
+    if (threads_.empty() || count <= 1 || insidePiece) {
         for (int piece = 0; piece < count; ++piece) work(piece);
         return;
     }

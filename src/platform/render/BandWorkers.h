@@ -35,7 +35,8 @@ public:
     /// Threads besides the caller's.
     int ThreadCount() const { return static_cast<int>(threads_.size()); }
     /// Runs work(0) … work(count - 1), spread over the workers and the calling thread; returns
-    /// once all have run. Pieces must not touch each other's data.
+    /// once all have run. Pieces must not touch each other's data. Called from inside a piece, it
+    /// runs the pieces there and then.
     void Run(int count, const std::function<void(int)>& work);
 
 private:

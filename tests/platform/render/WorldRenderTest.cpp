@@ -6,6 +6,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/OffscreenScene.h"
 #include "platform/render/BandWorkers.h"
+#include "platform/render/SpriteResampler.h"
 
 #include <cmath>
 
@@ -205,6 +206,27 @@ TEST(WorldRenderWorkers, ACrowdDrawsTheSamePixelsWithAndWithoutWorkers) {
         EXPECT_TRUE(alone[frame].bytes == shared[frame].bytes) << "frame " << frame;
     }
     EXPECT_FALSE(alone.front().bytes == alone.back().bytes) << "the crowd moved";
+}
+
+// A large turned, tinted image is made in pieces of rows when there are workers: the same pixels.
+TEST(WorldRenderWorkers, ALargeImageIsMadeTheSameWithAndWithoutWorkers) {
+    std::vector<std::uint32_t> pixels(64 * 48);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xff000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    const Sprite sprite("noise", Image32{64, 48, pixels}, 16.0f);
+    SpriteLook look;
+    look.width = 240;
+    look.height = 180;
+    look.turnSteps = 64;
+    look.turnStep = 5;
+    look.tint = 0xc0ffa060u;
+    BandWorkers::ResizeShared(0);
+    const Image32 alone = SpriteResampler::Render(sprite, look);
+    BandWorkers::ResizeShared(3);
+    const Image32 shared = SpriteResampler::Render(sprite, look);
+    BandWorkers::ResizeShared(BandWorkers::WorkerCountFor(BandWorkers::UsableCores()));
+    ASSERT_GT(alone.width * alone.height, 240 * 180);
+    EXPECT_EQ(alone.width, shared.width);
+    EXPECT_TRUE(alone.pixels == shared.pixels);
 }
 
 }  // namespace
