@@ -6,7 +6,9 @@
 
 #include "app/AdsDump.h"
 #include "app/ElementsDump.h"
+#include "app/HexColor.h"
 #include "app/OnlineBoardDump.h"
+#include "app/ParticlesDump.h"
 #include "app/PowerupDump.h"
 #include "app/ShopDump.h"
 #include "app/SettingsDump.h"
@@ -165,6 +167,9 @@ json BallAsJson(const Ball& ball) {
         entry["colliderEnabled"] = collider->Enabled();
     }
     if (const BallProperty* property = ball.ballProperty.Get()) entry["flightTimer"] = property->suicideTimer;
+    // What the player sees: the drawn tint (the level's colour) and the drawn size.
+    if (const platform::SpriteRenderer* sprite = ball.spriteRenderer.Get()) entry["color"] = HexColor(sprite->Color());
+    if (const platform::SceneObject* graphic = ball.graphicTransform.Get()) entry["scale"] = graphic->WorldScale().x;
     return entry;
 }
 
@@ -253,6 +258,7 @@ json StateDump::Capture() {
     dump.update(SocialDump::Capture());
     dump.update(OnlineBoardDump::Capture());
     dump.update(ElementsDump::Capture());
+    dump.update(ParticlesDump::Capture());
     dump.update(SettingsDump::Capture());
     dump["log"] = LogAsJson();
     return dump;

@@ -65,9 +65,11 @@ bool VellixGameManager::OfferSecondChance() {
         !gui->oneMoreChanceGUI) {
         return false;
     }
-    // Play stands still under the screen: nothing moves or dies while the player decides.
+    // Play stands still under the screen: nothing moves or dies while the player decides. The
+    // banner of the run would sit over the offer and its video.
     playFrozen_ = true;
     platform::Time::SetTimeScale(0.0f);
+    if (AdNetworks* ads = AdNetworks::instance.Get()) ads->HideBanner();
     gui->ShowOneMoreChanceGUI();
     return true;
 }
@@ -76,11 +78,16 @@ void VellixGameManager::ResumeAfterSecondChance() {
     ThawPlay();
     if (BallsManager* balls = BallsManager::instance.Get()) balls->SpawnStartingBatch();
     if (GameEventsCollection* events = GameEventsCollection::instance.Get()) events->StartGame();
+    if (AdNetworks* ads = AdNetworks::instance.Get()) ads->ShowBanner();
+    // The window lost the focus while the video played (its link opened the browser, say).
+    if (GUIManager* gui = GUIManager::instance.Get()) gui->PauseIfFocusLostDuringVideo();
 }
 
 void VellixGameManager::ThawPlay() {
     if (!playFrozen_) return;
     playFrozen_ = false;
+    const GUIManager* gui = GUIManager::instance.Get();
+    if (gui && gui->FreezingScreenShowing()) return;
     platform::Time::SetTimeScale(1.0f);
 }
 

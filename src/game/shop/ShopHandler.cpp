@@ -77,9 +77,11 @@ void ShopHandler::RunCarousel() {
     if (!scroll) return;
     // 1.
     if (scroll->DragBegan()) resizeAllItems();
-    // 2.
+    // 2. The drag step of the press's first frame is still the last drag's (the drag input, added
+    // before this behaviour, takes only the starting point then): a tap after a fast swipe must
+    // not move the strip by it.
     if (scroll->DragHeld()) {
-        MoveStrip(scroll->positionVariation / kPixelsPerStripUnit);
+        if (!scroll->DragBegan()) MoveStrip(scroll->positionVariation / kPixelsPerStripUnit);
         return;
     }
     // 3.1 An empty strip has nothing to snap to.

@@ -28,8 +28,12 @@ protected:
 
 TEST_F(VellixGameManagerTest, StartsInTheMenuAndAimsAtSixtyFramesPerSecond) {
     EXPECT_EQ(Manager().gameState, GameState::menu);
-    EXPECT_EQ(engine->TargetFrameRate(), 60);
     EXPECT_EQ(static_cast<int>(GameState::shop), 3);
+    // The engine's own default is 60 too: a manager that comes into a scene aiming elsewhere.
+    engine->SetTargetFrameRate(25);
+    engine->ActiveScene().CreateObject("AnotherManager")->AddComponent<VellixGameManager>();
+    RunFrames(1);
+    EXPECT_EQ(engine->TargetFrameRate(), 60);
 }
 
 TEST_F(VellixGameManagerTest, StartGameResetsTheRunCountsTheGameShowsTheScreensAndStartsAutomaticFire) {
