@@ -13,6 +13,11 @@ namespace {
 
 /// The largest side a drawn sprite is made at; bigger ones (a camera zoomed far in) are capped.
 constexpr float kLargestSide = 4096.0f;
+/// Prepared sprites kept per screen pixel (at least the 8 Mpx of a 540×960 screen): drawn sprites
+/// grow with the screen, and a cache too small for the turns and colours of thousands of balls
+/// on a large screen makes dozens of them anew every frame.
+constexpr std::size_t kVariantPixelsPerScreenPixel = 16;
+constexpr std::size_t kLeastVariantPixels = 8u << 20;
 
 std::uint32_t PackColor(Rgba color) {
     return static_cast<std::uint32_t>(ChannelToByte(color.a)) << 24 |
@@ -60,6 +65,10 @@ const Sprite& FramePainter::WhiteSprite() {
 }
 
 void FramePainter::BeginFrame(bool screenCovered) {
+    const PixelBox output = target_.ScreenBox();
+    variants_.SetPixelBudget(std::max(kLeastVariantPixels, kVariantPixelsPerScreenPixel *
+                                                               static_cast<std::size_t>(std::max(output.width, 0)) *
+                                                               static_cast<std::size_t>(std::max(output.height, 0))));
     variants_.Trim();
     texts_.Trim();
     target_.BeginFrame(screenCovered);
