@@ -52,8 +52,8 @@
 #include "game/balls/BallProperty.h"
 #include "game/balls/BallsManager.h"
 #include "game/gameflow/VellixGameManager.h"
-#include "game/scene/FieldLayout.h"
-#include "game/scene/GameLayers.h"
+#include "game/layout/FieldLayout.h"
+#include "game/layout/GameLayers.h"
 #include "game/scene/GameScene.h"
 #include "game/screens/TutorialGUI.h"
 #include "platform/audio/AudioModule.h"
@@ -61,14 +61,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/input/Input.h"
 #include "platform/physics/LayerContactFilter.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/physics/RigidBody2D.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/render/BandWorkers.h"
 #include "platform/render/FramePainter.h"
 #include "platform/render/RenderModule.h"
 #include "platform/scene/Scene.h"
@@ -511,11 +510,11 @@ void Drawn(benchmark::State& state, int width, int height) {
     const std::string name = "Drawn/" + std::to_string(width) + "x" + std::to_string(height);
     Game game({2000, true, false, width, height, true});
     DrawnResult& result = DrawnResults()[name];
-    const int workers = platform::BandWorkers::WorkerCountFor(platform::BandWorkers::UsableCores());
+    const int workers = platform::RenderModule::DefaultDrawingWorkers();
     result.workers = workers;
     for (int round = 0; round < kRounds; ++round) {
         for (int threads : {workers, 0}) {
-            platform::BandWorkers::ResizeShared(threads);
+            platform::RenderModule::SetDrawingWorkers(threads);
             std::vector<double> times;
             for (int frame = 0; frame < kWarmFrames + kMeasuredFrames; ++frame) {
                 game.Frame();
@@ -524,7 +523,7 @@ void Drawn(benchmark::State& state, int width, int height) {
             (threads == workers ? result.cores : result.oneCore).roundMedians.push_back(Median(times));
         }
     }
-    platform::BandWorkers::ResizeShared(workers);
+    platform::RenderModule::SetDrawingWorkers(workers);
     const auto& variants = platform::RenderModule::Current()->Painter().Variants();
     const std::uint64_t madeBefore = variants.MadeCount();
     for (int frame = 0; frame < 60; ++frame) game.Frame();

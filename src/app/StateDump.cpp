@@ -28,6 +28,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/window/Application.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
@@ -245,6 +246,7 @@ json StateDump::Capture() {
     dump["activeScreens"] = ActiveScreens();
     dump["texts"] = TextsAsJson();
     dump["timeScale"] = platform::Engine::Current().TimeScale();
+    dump["quitRequested"] = platform::Application::QuitRequested();
     const RunStatistics& statistics = RunStatistics::Current();
     dump["statistics"] = {{"shots", statistics.shots},
                           {"returns", statistics.returns},

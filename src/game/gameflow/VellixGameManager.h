@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/routine/StepRoutine.h"
+#include "platform/scene/StepRoutine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
@@ -52,6 +52,9 @@ public:
     /// Seconds of scaled game time since the current run started (0 before any run); time the
     /// field stood frozen under the second-chance screen does not count.
     double RunSeconds() const;
+    /// True once StartGame has begun a run in this scene. Balls dropped on the menu (Space) can
+    /// score and die without one: that game over is no run, and nothing records it.
+    bool RunStarted() const { return runStarted_; }
 
 private:
     /// Scaled time at the start of the current run, seconds.
@@ -61,6 +64,10 @@ private:
     /// freezes the game (pause, tutorial) is up: closing that screen gives it back.
     void ThawPlay();
     bool playFrozen_ = false;
+    /// Logs once a session (a preference store), and shows once, that the games counter could
+    /// not be stored.
+    static void NoteUnsavedProgress();
+    static inline const void* unsavedProgressNotedFor_ = nullptr;
 
     /// Marks the run over at once, then after the wait plays the sound and swaps the screens.
     platform::StepRoutine GameOverRoutine(float delay);

@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFrame.h"
@@ -18,31 +19,22 @@ using platform::Time;
 using platform::Vec3;
 
 void Powerup_TimerManager::OnCreate() {
-    // 1.
     instance = this;
-    // 2.
     enableImages(false);
-    // 3.
     originalScale = Owner().LocalScale();
 }
 
 void Powerup_TimerManager::OnUpdate() { FollowWorldPosition(); }
 
 void Powerup_TimerManager::ActivateTimerAt(Vec3 position, float time, platform::Rgba col) {
-    // 1.
     StopAllRoutines();
-    // 2.
     enableImages(true);
-    // 3.
     StartRoutine(timerRoutine(position, time, col));
-    // 4.
     StartRoutine(spawnEffect(true));
 }
 
 void Powerup_TimerManager::DeactivateTimer() {
-    // 1.
     StopAllRoutines();
-    // 2.
     StartRoutine(spawnEffect(false));
 }
 
@@ -52,7 +44,7 @@ void Powerup_TimerManager::enableImages(bool val) {
 }
 
 platform::StepRoutine Powerup_TimerManager::timerRoutine(Vec3 pos, float time, platform::Rgba col) {
-    // 1. A new timer starts full, not at what the last one left.
+    // A new timer starts full, not at what the last one left.
     worldPosition_ = pos;
     FollowWorldPosition();
     float counter = 0.0f;
@@ -70,24 +62,19 @@ platform::StepRoutine Powerup_TimerManager::timerRoutine(Vec3 pos, float time, p
         StartRoutine(spawnEffect(false));
         co_return;
     }
-    // 2.
     while (counter <= 1.0f) {
-        // 3.
         counter += Time::DeltaTime() / duration;
         co_await EndOfFrame{};
-        // 4.
         if (platform::Image* live = fill.Get()) live->SetFillAmount(platform::Lerp(1.0f, 0.0f, counter));
     }
     StartRoutine(spawnEffect(false));
 }
 
 platform::StepRoutine Powerup_TimerManager::spawnEffect(bool value) {
-    // 1.
     float counter = 0.0f;
     const float duration = kScaleTime;
     const Vec3 from = value ? Vec3::Zero() : originalScale;
     const Vec3 to = value ? originalScale : Vec3::Zero();
-    // 2. to 4.
     do {
         counter += Time::DeltaTime() / duration;
         co_await EndOfFrame{};
@@ -97,7 +84,13 @@ platform::StepRoutine Powerup_TimerManager::spawnEffect(bool value) {
 
 bool Powerup_TimerManager::Shown() const {
     const platform::Image* image = fill.Get();
-    return image && image->Enabled() && Owner().ActiveInHierarchy() && Owner().LocalScale().x > 0.0f;
+    const platform::Canvas* canvas = Owner().GetComponentInParent<platform::Canvas>();
+    return image && image->Enabled() && Owner().ActiveInHierarchy() && Owner().LocalScale().x > 0.0f &&
+           (!canvas || canvas->Enabled());
+}
+
+void Powerup_TimerManager::ShowOverField(bool shown) {
+    if (platform::Canvas* canvas = Owner().GetComponentInParent<platform::Canvas>()) canvas->SetEnabled(shown);
 }
 
 void Powerup_TimerManager::FollowWorldPosition() {

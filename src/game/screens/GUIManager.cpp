@@ -31,7 +31,12 @@ void GUIManager::OnUpdate() {
 
 void GUIManager::ShowInGameGUI() { inGameGUI->Owner().SetActive(true); }
 
-void GUIManager::ShowGameOverGUI() { gameOverGUI->Owner().SetActive(true); }
+void GUIManager::ShowGameOverGUI() {
+    // The game-over screen is drawn over the field, never over the menu (the menu's own balls
+    // can end a game without a run).
+    if (mainMenuGUI) mainMenuGUI->Owner().SetActive(false);
+    gameOverGUI->Owner().SetActive(true);
+}
 
 void GUIManager::HideGameOverGUI() { gameOverGUI->Owner().SetActive(false); }
 
@@ -54,9 +59,8 @@ void GUIManager::ShowShopGUI() {
 }
 
 void GUIManager::ShowMainMenuGUI() {
-    // 1. Also when the shop was entered from the game-over screen.
+    // Also when the shop was entered from the game-over screen.
     VellixGameManager::instance->gameState = VellixGameManager::GameState::menu;
-    // 2.
     mainMenuGUI->Owner().SetActive(true);
 }
 
@@ -108,6 +112,8 @@ void GUIManager::OnEscapePressed() {
         oneMoreChanceGUI->OnGameOverButtonClick();
     } else if (RunInProgress()) {
         inGameGUI->OnPauseButtonClick();
+    } else if (ObjectShowing(mainMenuGUI.Get()) && platform::Application::CanQuit()) {
+        mainMenuGUI->OnQuitButtonClick();
     }
 }
 

@@ -12,22 +12,30 @@
 namespace vellix {
 
 void GameOverGUI::OnStart() {
-    // 1.
     hsStarting = highScoreText->GetText();
 }
 
 void GameOverGUI::OnUpdate() {
-    // 2.
     const ScoreHandler& scores = *ScoreHandler::instance;
     ShowNumber(scoreText, "", scores.score);
     ShowNumber(highScoreText, hsStarting, scores.highScore);
     ShowNumber(diamondText, "", scores.specialPoints);
+    ShowCoinOffer();
+}
+
+void GameOverGUI::ShowCoinOffer() {
+    platform::Button* button = GetCoinButton.Get();
+    if (!button) return;
+    // A press with no video to play would pay nothing: the button waits for one.
+    const RewardedVideoAds* videos = RewardedVideoAds::instance.Get();
+    const bool offer = !coinOfferTaken_ && videos && videos->IsVideoReady();
+    if (button->Owner().ActiveSelf() != offer) button->Owner().SetActive(offer);
 }
 
 void GameOverGUI::OnGetCoinButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2. One offer per scene load.
+    // One offer per scene load.
+    coinOfferTaken_ = true;
     GetCoinButton->Owner().SetActive(false);
 }
 
@@ -40,25 +48,18 @@ void GameOverGUI::StartCoinVideo() {
 }
 
 void GameOverGUI::OnBallShopClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2.
     Deactivate();
-    // 3.
     GUIManager::instance->ShowShopGUI();
 }
 
 void GameOverGUI::OnLeaderboardButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2.
     if (Leaderboard* board = Leaderboard::instance.Get()) board->showLeaderboard();
 }
 
 void GameOverGUI::OnShareButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2.
     if (ShareManager* sharing = ShareManager::instance.Get()) sharing->share();
 }
 

@@ -17,18 +17,27 @@ public:
     static bool RateSkipFirstLaunch();
     /// `rate.maxPerYear`: prompts in any 365 days, 0 for no limit (0 to 1000; 3).
     static int RateMaximumPerYear();
-    /// `rate.storeUrl`: the store page the rate button and the prompt's "Rate" open.
+    /// `homepage`: the game's own page (the package's home page by default); what the rate and
+    /// like buttons open unless they have pages of their own. Empty for none.
+    static std::string Homepage();
+    /// `rate.storeUrl`: the page the rate button and the prompt's "Rate" open (the home page by
+    /// default); empty: no rate button and no prompt.
     static std::string RateStoreUrl();
     /// `share.message`: the text shared with the screenshot.
     static std::string ShareMessage();
     /// `share.webUrlTemplate`: a web share address with `{text}` where the encoded message goes;
     /// empty (the default) for no web share link.
     static std::string ShareWebUrlTemplate();
-    /// `like.pageUrl`: the page the like button opens.
+    /// `like.pageUrl`: the page the like button opens (the home page by default); empty: no like
+    /// button.
     static std::string LikePageUrl();
-    /// `player.name`: the name the leaderboard shows (1 to 32 characters; the login name).
+    /// `player.name`: the name the leaderboard shows (1 to 32 characters; DefaultPlayerName()).
     static std::string PlayerName();
-    /// Whether a name can be shown on a leaderboard row: 1 to 32 bytes, no control characters.
+    /// The name used until the player types one: "Player-" and four digits, drawn once and kept
+    /// in the preference store, never the computer's login name.
+    static std::string DefaultPlayerName();
+    /// Whether a name can be shown on a leaderboard row: valid UTF-8 of 1 to 32 characters, no
+    /// control characters (C0, DEL, C1), not only invisible ones (spaces, zero-width characters).
     static bool IsPlayerName(const std::string& name);
     /// `leaderboard.boardUrl`: the online board, http(s)://host[:port]; empty (the default) for
     /// the local board only.

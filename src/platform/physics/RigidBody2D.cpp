@@ -2,10 +2,9 @@
 
 #include <box2d/box2d.h>
 
-
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsModule.h"
-#include "platform/physics/PhysicsUnits.h"
+#include "platform/physics/internal/PhysicsUnits.h"
 #include "platform/scene/SceneObject.h"
 
 namespace platform {

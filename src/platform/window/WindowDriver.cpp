@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/window/X11Watch.h"
+#include "platform/window/internal/X11Watch.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -192,6 +192,7 @@ long long WindowDriver::Run(double maxSeconds) {
         if (ran > 0) SDL_RenderPresent(target_->Renderer());
         WaitForNextFrame(ran);
         if (maxSeconds > 0.0 && engine_->UnscaledTime() >= maxSeconds) running_ = false;
+        if (platform::Application::QuitRequested()) running_ = false;
     }
     return frames;
 }

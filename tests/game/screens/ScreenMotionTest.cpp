@@ -4,7 +4,7 @@
 
 #include "ScreensFixture.h"
 #include "game/feedback/ConstantMoveLateral.h"
-#include "game/feedback/LikeUsButton.h"
+#include "game/services/LikeUsButton.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/effects/Enlarge.h"
 #include "game/screens/effects/GUICanvas.h"
@@ -36,11 +36,15 @@ class ScreenMotionTest : public ScreensFixture {};
 TEST_F(ScreenMotionTest, EveryButtonOfEveryScreenTakesThePointerWithinItsEntranceTime) {
     using Stage = ScreensFixture::Stage;
     const std::vector<ScreenButtons> table{
-        {"MainMenuGUI", Stage::Menu, nullptr, {"PlayButton", "ShopButton", "RateButton", "LikeButton"}},
+        {"MainMenuGUI", Stage::Menu, nullptr, {"PlayButton", "ShopButton", "RateButton", "QuitButton", "LikeButton"}},
         {"InGameGUI", Stage::Run, nullptr, {"TutorialButton", "PauseButton"}},
         {"PauseGUI", Stage::Paused, nullptr, {"CloseButton", "HomeButton", "SoundButton"}},
         {"TutorialGUI", Stage::Tutorial, nullptr, {"HomeButton", "CloseButton", "SoundButton"}},
-        {"GameOverGUI", Stage::GameOver, nullptr,
+        {"GameOverGUI", Stage::GameOver,
+         [](ScreensFixture& fixture) {
+             ScriptedRewardedVideos::videoReady = true;
+             fixture.RunFrames(1);
+         },
          {"PlayButton", "GetCoinButton", "BallShopButton", "LeaderboardButton", "ShareButton"}},
         {"OneMoreChanceGUI", Stage::Run,
          [](ScreensFixture& fixture) {

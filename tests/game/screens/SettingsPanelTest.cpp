@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,13 +13,14 @@
 #include "game/feedback/SoundsManager.h"
 #include "game/screens/SettingsGUI.h"
 #include "game/services/GameSettings.h"
+#include "game/services/SocialSettings.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/services/SettingsFile.h"
-#include "platform/services/UserProfile.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/window/Application.h"
+#include "support/ScratchFolder.h"
 
 namespace vellix::testing {
 namespace {
@@ -31,32 +33,40 @@ using platform::SettingsFile;
 class SettingsPanelTest : public ScreensFixture {
 protected:
     SettingsPanelTest() {
-        std::string pattern = (fs::temp_directory_path() / "vellix-settings-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        folder = pattern;
         SettingsFile::Use(SettingsFile(File()));
         BallLevelMark::SetShown(false);
     }
     ~SettingsPanelTest() override {
         SettingsFile::Use(SettingsFile(""));
         BallLevelMark::SetShown(false);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
-    fs::path File() const { return folder / "settings.json"; }
+    fs::path File() const { return scratch.Path() / "settings.json"; }
 
     /// Drags the slider of that name from its centre to fraction of its width, through the
     /// pointer (press, move, release: three frames).
     void Drag(const std::string& name, float fraction) {
-        const platform::RectTransform* rect = nullptr;
-        for (platform::Slider* slider : engine->ActiveScene().FindAll<platform::Slider>()) {
-            if (slider->Owner().Name() == name) rect = slider->Owner().GetComponent<platform::RectTransform>();
-        }
-        ASSERT_NE(rect, nullptr) << name;
+        platform::Slider* slider = Find(name);
+        ASSERT_NE(slider, nullptr) << name;
         WaitUntilSettled(name);
+        const platform::UiRect screen = slider->Owner().GetComponent<platform::RectTransform>()->ScreenRect();
+        const platform::Vec2 to{AtValue(*slider, fraction), screen.y + screen.height * 0.5f};
+        PressMoveRelease(screen.Center(), to);
+    }
+    platform::Slider* Find(const std::string& name) {
+        for (platform::Slider* slider : engine->ActiveScene().FindAll<platform::Slider>()) {
+            if (slider->Owner().Name() == name) return slider;
+        }
+        return nullptr;
+    }
+    /// The screen x at which the slider reads value.
+    static float AtValue(const platform::Slider& slider, float value) {
+        const auto* rect = slider.Owner().GetComponent<platform::RectTransform>();
         const platform::UiRect screen = rect->ScreenRect();
-        const platform::Vec2 to{screen.x + screen.width * fraction, screen.y + screen.height * 0.5f};
-        Input::QueuePointerDown(screen.Center());
+        const float inset = slider.EndInset() * screen.width / rect->SizeDelta().x;
+        return screen.x + inset + (screen.width - 2.0f * inset) * value;
+    }
+    void PressMoveRelease(platform::Vec2 from, platform::Vec2 to) {
+        Input::QueuePointerDown(from);
         RunFrames(1);
         Input::QueuePointerMove(to);
         RunFrames(1);
@@ -70,7 +80,7 @@ protected:
     static float MusicSourceVolume() { return BackgroundMusic::instance->audio->Volume(); }
     static float EffectsSourceVolume() { return SoundsManager::instance->baseSource->Volume(); }
 
-    fs::path folder;
+    testkit::ScratchFolder scratch{"settings-test"};
 };
 
 TEST_F(SettingsPanelTest, OpensFromTheMenuAndThePauseAndClosesBackToThem) {
@@ -202,6 +212,34 @@ TEST_F(SettingsPanelTest, MuteSilencesEverythingAndTheVolumesSurviveIt) {
     EXPECT_TRUE(SoundsManager::audioEnabled);
 }
 
+// The knob takes presses all over, at the ends too: a press anywhere on it and a drag inwards
+// move the value by the drag.
+TEST_F(SettingsPanelTest, TheKnobTakesPressesAllOverAtEitherEnd) {
+    Load();
+    Click("SettingsButton");
+    WaitUntilSettled("MusicVolumeSlider");
+    platform::Slider* slider = Find("MusicVolumeSlider");
+    ASSERT_NE(slider, nullptr);
+    const auto* knob = slider->Owner().FindChild("Knob")->GetComponent<platform::RectTransform>();
+    struct Case {
+        float end;
+        float across;  ///< where on the knob, in radii from its centre, outwards
+    };
+    for (const Case test : {Case{-1.0f, 0.0f}, Case{-1.0f, 0.8f}, Case{2.0f, 0.0f}, Case{2.0f, 0.8f}}) {
+        SCOPED_TRACE(::testing::Message() << "end " << test.end << ", " << test.across << " radii out");
+        Drag("MusicVolumeSlider", test.end);
+        const float value = slider->Value();
+        ASSERT_FLOAT_EQ(value, test.end < 0.0f ? 0.0f : 1.0f);
+        const platform::UiRect face = knob->ScreenRect();
+        const float outwards = value == 0.0f ? -1.0f : 1.0f;
+        const platform::Vec2 press{face.Center().x + outwards * test.across * face.width * 0.5f, face.Center().y};
+        const float inwards = AtValue(*slider, value == 0.0f ? 0.2f : 0.8f) - AtValue(*slider, value);
+        PressMoveRelease(press, {press.x + inwards, press.y});
+        // The press on the knob lands within its radius of the end, then the drag counts in full.
+        EXPECT_NEAR(std::fabs(slider->Value() - value), 0.2f, 0.07f);
+    }
+}
+
 TEST(GameSettings, BrokenOrMissingValuesFallBackToTheirDefaultsWithALogLine) {
     struct Case {
         const char* key;
@@ -223,7 +261,7 @@ TEST(GameSettings, BrokenOrMissingValuesFallBackToTheirDefaultsWithALogLine) {
         EXPECT_FLOAT_EQ(GameSettings::EffectsVolume(), 1.0f);
         EXPECT_FALSE(GameSettings::Fullscreen());
         EXPECT_FALSE(GameSettings::LevelMarks());
-        EXPECT_EQ(GameSettings::PlayerName(), platform::UserProfile::LoginName());
+        EXPECT_EQ(GameSettings::PlayerName(), SocialSettings::DefaultPlayerName());
         EXPECT_TRUE(log.Contains(test.key));
     }
     SettingsFile::Use(SettingsFile(""));

@@ -2,10 +2,10 @@
 
 #include <box2d/box2d.h>
 
-#include "platform/physics/ContactRecorder.h"
-#include "platform/physics/PhysicsUnits.h"
-#include "platform/physics/TimeOfImpactSieve.h"
-#include "platform/physics/TunnellingJudge.h"
+#include "platform/physics/internal/ContactRecorder.h"
+#include "platform/physics/internal/PhysicsUnits.h"
+#include "platform/physics/internal/TimeOfImpactSieve.h"
+#include "platform/physics/internal/TunnellingJudge.h"
 
 namespace platform::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/physics/PhysicsLayers.h"
-#include "platform/physics/TunnellingJudge.h"
+#include "platform/physics/internal/TunnellingJudge.h"
 
 namespace platform::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/OffscreenScene.h"
-#include "platform/render/BandWorkers.h"
-#include "platform/render/SpriteResampler.h"
+#include "platform/render/internal/BandWorkers.h"
+#include "platform/render/internal/SpriteResampler.h"
 #include "platform/render/FramePainter.h"
 #include "platform/render/RenderTarget.h"
 
