@@ -9,7 +9,7 @@
 
 #include "board/BoardConfig.h"
 #include "board/BoardStore.h"
-#include "board/RedisPool.h"
+#include "board/RedisClient.h"
 #include "board/SubmissionRules.h"
 
 namespace httplib {
@@ -23,7 +23,7 @@ namespace board {
 /// The board's HTTP service:
 ///   POST /v1/players                     {"name"} → 201 {"id", "token"}
 ///   POST /v1/boards/<board>/scores       signed {"submission", "score", "seconds", "name"}
-///   GET  /v1/boards/<board>/top?n=&season=
+///   GET  /v1/boards/<board>/top?n=&start=&season=
 ///   GET  /v1/boards/<board>/players/<id>?around=&season=
 ///   GET  /v1/health
 /// Errors are {"error": code, "message": text} with the HTTP status. One log line per request
@@ -49,6 +49,11 @@ public:
 
     BoardStore& Store() { return store_; }
 
+    /// The Redis client config asks for: a cluster when nodes are named, else one node.
+    static std::unique_ptr<RedisClient> ConnectRedis(const BoardConfig& config);
+    /// How the store is to keep and acknowledge what it keeps, from config.
+    static StoreOptions StoreOptionsOf(const BoardConfig& config);
+
 private:
     void Route();
     void Register(const httplib::Request& request, httplib::Response& response);
@@ -69,7 +74,7 @@ private:
     void LogRequest(const httplib::Request& request, const httplib::Response& response) const;
 
     BoardConfig config_;
-    RedisPool pool_;
+    std::unique_ptr<RedisClient> redis_;
     BoardStore store_;
     SubmissionRules rules_;
     std::unique_ptr<httplib::Server> http_;

@@ -31,7 +31,8 @@ bool OnPath(const std::string& program) {
 
 }  // namespace
 
-RedisProcess::RedisProcess(std::filesystem::path directory) : directory_(std::move(directory)) {
+RedisProcess::RedisProcess(std::filesystem::path directory, std::vector<std::string> extraArguments)
+    : directory_(std::move(directory)), extraArguments_(std::move(extraArguments)) {
     std::filesystem::create_directories(directory_);
 }
 
@@ -53,15 +54,27 @@ int RedisProcess::FreePort() {
     return port;
 }
 
+bool RedisProcess::PortIsFree(int port) {
+    const int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool free = ::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(socketFd);
+    return free;
+}
+
 bool RedisProcess::Start(std::string& why) {
     if (!OnPath("redis-server")) {
         why = "redis-server is not installed (Debian package redis-server; scripts/install-deps.sh installs it)";
         return false;
     }
     if (port_ == 0) port_ = FreePort();
-    const std::vector<std::string> words{"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1",
-                                         "--dir", directory_.string(), "--appendonly", "yes", "--save", "",
-                                         "--daemonize", "no", "--logfile", (directory_ / "redis.log").string()};
+    std::vector<std::string> words{"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1",
+                                   "--dir", directory_.string(), "--appendonly", "yes", "--save", "",
+                                   "--daemonize", "no", "--logfile", (directory_ / "redis.log").string()};
+    words.insert(words.end(), extraArguments_.begin(), extraArguments_.end());
     pid_ = ::fork();
     if (pid_ == 0) {
         std::vector<char*> argv;

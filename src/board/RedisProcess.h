@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -11,8 +12,9 @@ namespace board {
 /// directory of its own, append-only file on (as a board in production runs), no RDB snapshots.
 class RedisProcess {
 public:
-    /// A server that will keep its data in directory (created when missing).
-    explicit RedisProcess(std::filesystem::path directory);
+    /// A server that will keep its data in directory (created when missing), started with
+    /// extraArguments after its own (e.g. the cluster-mode options).
+    explicit RedisProcess(std::filesystem::path directory, std::vector<std::string> extraArguments = {});
     /// Stops the server when it runs.
     ~RedisProcess();
     RedisProcess(const RedisProcess&) = delete;
@@ -26,15 +28,21 @@ public:
     /// Kills the server at once (SIGKILL) and waits.
     void Kill();
     int Port() const { return port_; }
+    /// Chooses the port before the first Start (otherwise a free one is picked).
+    void UsePort(int port) { port_ = port; }
+    const std::filesystem::path& Directory() const { return directory_; }
     bool Running() const { return pid_ > 0; }
 
     /// A TCP port on 127.0.0.1 that nothing listens on right now.
     static int FreePort();
+    /// Whether a TCP port on 127.0.0.1 can be bound right now.
+    static bool PortIsFree(int port);
 
 private:
     void Wait();
 
     std::filesystem::path directory_;
+    std::vector<std::string> extraArguments_;
     int port_ = 0;
     pid_t pid_ = -1;
 };

@@ -128,7 +128,7 @@ TEST_F(GameWithBoard, AScoreMadeOfflineArrivesOnceAndShowsOnTheScreen) {
     RedisProcess redis(directory_.Path() / "redis");
     ASSERT_TRUE(redis.Start(why)) << why;
     RedisPool pool("127.0.0.1", redis.Port(), std::chrono::seconds(2));
-    BoardStore store(pool, 1);
+    BoardStore store(pool);
     BoardConfig config = ConfigFor(redis.Port());
     config.port = RedisProcess::FreePort();
     StartGame("http://127.0.0.1:" + std::to_string(config.port));

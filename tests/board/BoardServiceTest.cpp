@@ -181,12 +181,14 @@ TEST_F(LimitedBoardService, CountsRequestsPerPlayerAndPerAddress) {
 }
 
 TEST_F(BoardService, TheBoardSurvivesARedisRestart) {
+    if (redis_->Single() == nullptr) GTEST_SKIP() << "a cluster's node failure is the failover test's";
+    RedisProcess& redis = *redis_->Single();
     const Player ann = Register("Ann");
     ASSERT_EQ(Submit(ann, 700).first, 200);
-    redis_->Stop();
+    redis.Stop();
     EXPECT_EQ(Get("/v1/boards/classic/top").first, 503);  // said plainly, not a hang or a crash
     std::string why;
-    ASSERT_TRUE(redis_->Start(why)) << why;
+    ASSERT_TRUE(redis.Start(why)) << why;
     const auto [status, top] = Get("/v1/boards/classic/top");
     ASSERT_EQ(status, 200);
     EXPECT_EQ(top["entries"][0]["score"], 700);
@@ -194,8 +196,8 @@ TEST_F(BoardService, TheBoardSurvivesARedisRestart) {
     // board and its players are still there.
     ASSERT_EQ(Submit(ann, 900).first, 200);
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    redis_->Kill();
-    ASSERT_TRUE(redis_->Start(why)) << why;
+    redis.Kill();
+    ASSERT_TRUE(redis.Start(why)) << why;
     EXPECT_EQ(Get("/v1/boards/classic/top").second["entries"][0]["score"], 900);
     EXPECT_EQ(Submit(ann, 950).first, 200);
 }
