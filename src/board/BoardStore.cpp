@@ -88,7 +88,7 @@ if fresh then
   for _, key in ipairs({scores, names, accepted}) do redis.call('EXPIREAT', key, ARGV[6]) end
 end
 local stored = redis.call('ZSCORE', scores, ARGV[1])
-if not stored then return {fresh and 1 or 0, season, 0, 0} end
+if not stored then return {fresh and 1 or 0, season, false, 0} end
 return {fresh and 1 or 0, season, -tonumber(stored), redis.call('ZCOUNT', scores, '-inf', '(' .. stored) + 1}
 )lua");
 
@@ -181,6 +181,8 @@ SubmitOutcome BoardStore::Submit(const std::string& board, const std::string& su
     SubmitOutcome outcome;
     outcome.duplicate = reply.items.at(0).integer == 0;
     outcome.season = reply.items.at(1).text;
+    // A retry whose month's board has expired since its first arrival finds no score there.
+    if (reply.items.at(2).IsNil()) throw RedisError("the board " + BoardKey(board, outcome.season) + " has no score of the player");
     outcome.best = ToInteger(reply.items.at(2));
     outcome.rank = ToInteger(reply.items.at(3));
     outcome.replicated = acknowledged >= options_.replicasToWait;

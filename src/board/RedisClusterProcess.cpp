@@ -58,7 +58,7 @@ bool RedisClusterProcess::Start(std::string& why) {
         ports.push_back(port);
         const auto directory = directory_ / ("node-" + std::to_string(port));
         nodes_.push_back(std::make_unique<RedisProcess>(
-            directory, std::vector<std::string>{"--cluster-enabled", "yes",
+            directory, std::filesystem::path{}, std::vector<std::string>{"--cluster-enabled", "yes",
                                                 "--cluster-config-file", (directory / "nodes.conf").string(),
                                                 "--cluster-node-timeout", "1000", "--cluster-replica-validity-factor", "0"}));
         nodes_.back()->UsePort(port);

@@ -31,8 +31,9 @@ bool OnPath(const std::string& program) {
 
 }  // namespace
 
-RedisProcess::RedisProcess(std::filesystem::path directory, std::vector<std::string> extraArguments)
-    : directory_(std::move(directory)), extraArguments_(std::move(extraArguments)) {
+RedisProcess::RedisProcess(std::filesystem::path directory, std::filesystem::path configFile,
+                           std::vector<std::string> extraArguments)
+    : directory_(std::move(directory)), configFile_(std::move(configFile)), extraArguments_(std::move(extraArguments)) {
     std::filesystem::create_directories(directory_);
 }
 
@@ -74,6 +75,7 @@ bool RedisProcess::Start(std::string& why) {
     std::vector<std::string> words{"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1",
                                    "--dir", directory_.string(), "--appendonly", "yes", "--save", "",
                                    "--daemonize", "no", "--logfile", (directory_ / "redis.log").string()};
+    if (!configFile_.empty()) words.insert(words.begin() + 1, configFile_.string());
     words.insert(words.end(), extraArguments_.begin(), extraArguments_.end());
     pid_ = ::fork();
     if (pid_ == 0) {

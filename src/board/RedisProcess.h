@@ -12,9 +12,11 @@ namespace board {
 /// directory of its own, append-only file on (as a board in production runs), no RDB snapshots.
 class RedisProcess {
 public:
-    /// A server that will keep its data in directory (created when missing), started with
-    /// extraArguments after its own (e.g. the cluster-mode options).
-    explicit RedisProcess(std::filesystem::path directory, std::vector<std::string> extraArguments = {});
+    /// A server that will keep its data in directory (created when missing), reading configFile
+    /// first when one is given (the port, address, directory and persistence given here win),
+    /// and started with extraArguments after its own (e.g. the cluster-mode options).
+    explicit RedisProcess(std::filesystem::path directory, std::filesystem::path configFile = {},
+                          std::vector<std::string> extraArguments = {});
     /// Stops the server when it runs.
     ~RedisProcess();
     RedisProcess(const RedisProcess&) = delete;
@@ -42,6 +44,7 @@ private:
     void Wait();
 
     std::filesystem::path directory_;
+    std::filesystem::path configFile_;
     std::vector<std::string> extraArguments_;
     int port_ = 0;
     pid_t pid_ = -1;
