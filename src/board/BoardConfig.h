@@ -32,7 +32,7 @@ struct BoardLimits {
     int timestampWindowSeconds = 300;         ///< signed requests older or newer than this are refused
     int maxTop = 100;                         ///< largest n of a top list
     int maxAround = 10;                       ///< most neighbours on each side of a player
-    int submissionMemoryHours = 24;           ///< how long submission ids are kept for retries
+    int submissionMemoryHours = 1;            ///< how long submission ids are kept for retries
     int monthsKept = 13;                      ///< a month's board is kept this many months after it ends
     int topCacheMs = 1000;                    ///< top lists are answered from memory this long
 };

@@ -168,6 +168,7 @@ void BoardServer::Route() {
     http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/top)", [this](const auto& request, auto& response) { ShowTop(request, response); });
     http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/players/([0-9a-f]{32}))",
                [this](const auto& request, auto& response) { ShowPlayer(request, response); });
+    http_->Delete(R"(/v1/players/([0-9a-f]{32}))", [this](const auto& request, auto& response) { DeletePlayer(request, response); });
     http_->Get("/v1/health", [this](const auto& request, auto& response) { ShowHealth(request, response); });
 }
 
@@ -263,6 +264,9 @@ std::string BoardServer::Authenticate(const httplib::Request& request, httplib::
     case Admission::UnknownPlayer:
         Fail(response, 403, "unknown_player", "this player is not registered");
         return {};
+    case Admission::Banned:
+        Fail(response, 403, "banned", "this player may no longer submit to this board");
+        return {};
     case Admission::Admitted:
         break;
     }
@@ -338,6 +342,14 @@ void BoardServer::ShowPlayer(const httplib::Request& request, httplib::Response&
     for (const auto& entry : standing->neighbours) neighbours.push_back(EntryJson(entry));
     Reply(response, 200, {{"board", board}, {"season", season}, {"rank", standing->self.rank},
                           {"score", standing->self.score}, {"name", standing->self.name}, {"neighbours", neighbours}});
+}
+
+void BoardServer::DeletePlayer(const httplib::Request& request, httplib::Response& response) {
+    const std::string player = Authenticate(request, response);
+    if (player.empty()) return;
+    if (player != request.matches[1]) return Fail(response, 403, "not_yours", "a player may delete only their own data");
+    const long long lines = store_.DeletePlayer(config_.boards, player);
+    Reply(response, 200, {{"deleted", true}, {"lines", lines}});
 }
 
 void BoardServer::ShowHealth(const httplib::Request&, httplib::Response& response) {

@@ -21,6 +21,7 @@ namespace board {
 ///   POST /v1/boards/<board>/scores       signed {"submission", "score", "seconds", "name"}
 ///   GET  /v1/boards/<board>/top?n=&start=&season=
 ///   GET  /v1/boards/<board>/players/<id>?around=&season=
+///   DELETE /v1/players/<id>              signed by that player: their lines and record go
 ///   GET  /v1/health
 /// Errors are {"error": code, "message": text} with the HTTP status. One log line per request
 /// on standard error: method, path, status, milliseconds, client address, player id (never a
@@ -57,6 +58,7 @@ private:
     void SubmitScore(const httplib::Request& request, httplib::Response& response);
     void ShowTop(const httplib::Request& request, httplib::Response& response);
     void ShowPlayer(const httplib::Request& request, httplib::Response& response);
+    void DeletePlayer(const httplib::Request& request, httplib::Response& response);
     void ShowHealth(const httplib::Request& request, httplib::Response& response);
     /// Checks the signature, timestamp, nonce and player of a signed request; the player id, or
     /// empty with the error response written.

@@ -21,6 +21,7 @@ if not redis.call('SET', KEYS[2], ARGV[4], 'NX', 'EX', ARGV[3]) then
   if redis.call('GET', KEYS[2]) ~= ARGV[4] then return 'replayed' end
 end
 if redis.call('EXISTS', KEYS[3]) == 0 then return 'unknown_player' end
+if redis.call('HEXISTS', KEYS[3], 'banned') == 1 then return 'banned' end
 return 'ok'
 )lua");
 
@@ -86,10 +87,36 @@ if fresh then
   redis.call('HSET', names, ARGV[1], ARGV[3])
   redis.call('INCR', accepted)
   for _, key in ipairs({scores, names, accepted}) do redis.call('EXPIREAT', key, ARGV[6]) end
+  redis.call('SADD', ARGV[7] .. 'seasons', season)
 end
 local stored = redis.call('ZSCORE', scores, ARGV[1])
 if not stored then return {fresh and 1 or 0, season, false, 0} end
 return {fresh and 1 or 0, season, -tonumber(stored), redis.call('ZCOUNT', scores, '-inf', '(' .. stored) + 1}
+)lua");
+
+// What an operator or the player does to one player's lines on one board, in every season the
+// board has had (months that expired meanwhile are dropped from its list): 'remove' takes the
+// lines away, 'rename' changes the name shown. How many lines it touched.
+// KEYS: the board's season list. ARGV: the board's key prefix, player id, action, new name.
+const RedisScript PlayerLinesScript(R"lua(
+local seasons = redis.call('SMEMBERS', KEYS[1])
+table.insert(seasons, 'all')
+local touched = 0
+for _, season in ipairs(seasons) do
+  local scores, names = ARGV[1] .. season .. ':scores', ARGV[1] .. season .. ':names'
+  if season ~= 'all' and redis.call('EXISTS', scores) == 0 then
+    redis.call('SREM', KEYS[1], season)
+  elseif redis.call('ZSCORE', scores, ARGV[2]) then
+    touched = touched + 1
+    if ARGV[3] == 'remove' then
+      redis.call('ZREM', scores, ARGV[2])
+      redis.call('HDEL', names, ARGV[2])
+    else
+      redis.call('HSET', names, ARGV[2], ARGV[4])
+    end
+  end
+end
+return touched
 )lua");
 
 long long ToInteger(const RedisReply& reply) { return ReplyInteger(reply); }
@@ -156,6 +183,7 @@ Admission BoardStore::Admit(const std::string& playerId, const std::string& nonc
     if (verdict.text == "rate_limited") return Admission::RateLimited;
     if (verdict.text == "replayed") return Admission::Replayed;
     if (verdict.text == "unknown_player") return Admission::UnknownPlayer;
+    if (verdict.text == "banned") return Admission::Banned;
     return Admission::Admitted;
 }
 
@@ -251,6 +279,40 @@ bool BoardStore::Healthy() {
         if (reply.text != "PONG") return false;
     }
     return true;
+}
+
+long long BoardStore::ChangeLines(const std::string& board, const std::string& playerId, const char* action,
+                                  const std::string& name) {
+    const std::string prefix = "board:{" + board + "}:";
+    const long long touched =
+        ToInteger(redis_.Command(PlayerLinesScript.Call({prefix + "seasons"}, {prefix, playerId, action, name})));
+    topCache_.Forget(board);
+    return touched;
+}
+
+long long BoardStore::RemoveLines(const std::string& board, const std::string& playerId) {
+    return ChangeLines(board, playerId, "remove", "");
+}
+
+long long BoardStore::Rename(const std::vector<std::string>& boards, const std::string& playerId, const std::string& name) {
+    long long touched = 0;
+    if (PlayerExists(playerId)) redis_.Command({"HSET", PlayerKey(playerId), "name", name});
+    for (const auto& board : boards) touched += ChangeLines(board, playerId, "rename", name);
+    return touched;
+}
+
+long long BoardStore::Ban(const std::vector<std::string>& boards, const std::string& playerId) {
+    long long touched = 0;
+    for (const auto& board : boards) touched += RemoveLines(board, playerId);
+    redis_.Command({"HSET", PlayerKey(playerId), "banned", std::to_string(std::time(nullptr))});
+    return touched;
+}
+
+long long BoardStore::DeletePlayer(const std::vector<std::string>& boards, const std::string& playerId) {
+    long long touched = 0;
+    for (const auto& board : boards) touched += RemoveLines(board, playerId);
+    redis_.Command({"DEL", PlayerKey(playerId)});
+    return touched;
 }
 
 }  // namespace board

@@ -27,11 +27,11 @@ struct Standing {
 };
 
 /// Whether a signed request of a player may go on.
-enum class Admission { Admitted, RateLimited, Replayed, UnknownPlayer };
+enum class Admission { Admitted, RateLimited, Replayed, UnknownPlayer, Banned };
 
 /// How long the board keeps what it keeps, and how sure a write is before it is acknowledged.
 struct StoreOptions {
-    long long submissionMemorySeconds = 86400;  ///< a submission id is remembered this long for retries
+    long long submissionMemorySeconds = 3600;   ///< a submission id is remembered this long for retries
     int monthsKept = 13;                        ///< a month's board is kept this many months after it ends
     int replicasToWait = 0;                     ///< a submission is answered once this many replicas hold it
     int replicaWaitMs = 500;                    ///< ... waiting at most this long
@@ -49,6 +49,7 @@ struct StoreOptions {
 ///   board:{<b>}:<season>:names              hash: player id → name shown
 ///   board:{<b>}:<season>:accepted           how many distinct submissions were accepted
 ///   board:{<b>}:sub:<player>:<submission>   the season the submission counted for (with a TTL)
+///   board:{<b>}:seasons                     set: the months the board has had lines in
 /// Scores are stored negated so that ties list in ascending player id order. Season "all" is the
 /// all-time board; every submission counts there and in its month. A month's keys expire
 /// monthsKept months after the month ends; the all-time board stays.
@@ -83,6 +84,19 @@ public:
     /// Distinct submissions accepted on board in season.
     long long Accepted(const std::string& board, const std::string& season);
 
+    /// Takes the player's lines off board in every season (all time included); how many.
+    long long RemoveLines(const std::string& board, const std::string& playerId);
+    /// Shows the player under name on every board and season, and in their record; how many
+    /// lines changed.
+    long long Rename(const std::vector<std::string>& boards, const std::string& playerId, const std::string& name);
+    /// Takes the player's lines off every board and refuses their signed requests from now on
+    /// (403 banned); the record stays, so that the game's client does not register again with
+    /// the same id. How many lines went.
+    long long Ban(const std::vector<std::string>& boards, const std::string& playerId);
+    /// Takes the player's lines off every board and deletes their record (the player asked for
+    /// it): their id is unknown from then on. How many lines went.
+    long long DeletePlayer(const std::vector<std::string>& boards, const std::string& playerId);
+
     /// Whether Redis answers (every master of a cluster).
     bool Healthy();
     RedisClient& Redis() { return redis_; }
@@ -99,6 +113,7 @@ public:
 
 private:
     std::vector<BoardEntry> Ranked(const RedisReply& reply, long long start) const;
+    long long ChangeLines(const std::string& board, const std::string& playerId, const char* action, const std::string& name);
 
     RedisClient& redis_;
     StoreOptions options_;
