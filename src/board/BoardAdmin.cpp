@@ -59,6 +59,7 @@ int BoardAdmin::Run(const std::vector<std::string>& words, std::ostream& out, st
     remove->add_option("--board", board, "one board only");
     auto* ban = app.add_subcommand("ban", "take the player off every board and refuse their submissions from now on");
     ban->add_option("--player", player, "the player's id")->required();
+    auto* migrate = app.add_subcommand("migrate-layout", "move boards kept by an earlier version into this one's layout");
     auto* rename = app.add_subcommand("rename", "show the player under another name on every board");
     rename->add_option("--player", player, "the player's id")->required();
     rename->add_option("--name", name, "the new name (1 to 24 letters, digits, spaces, '-', '_' or '.')")->required();
@@ -70,7 +71,7 @@ int BoardAdmin::Run(const std::vector<std::string>& words, std::ostream& out, st
         (error.get_exit_code() == 0 ? out : err) << (error.get_exit_code() == 0 ? app.help() : std::string(error.what()) + "\n");
         return error.get_exit_code() == 0 ? 0 : 2;
     }
-    if (!SubmissionRules::ValidPlayerId(player)) {
+    if (!migrate->parsed() && !SubmissionRules::ValidPlayerId(player)) {
         err << "vellix-board admin: a player id is 32 lower-case hex digits\n";
         return 2;
     }
@@ -90,7 +91,9 @@ int BoardAdmin::Run(const std::vector<std::string>& words, std::ostream& out, st
         }
         auto redis = BoardServer::ConnectRedis(config);
         BoardStore store(*redis, BoardServer::StoreOptionsOf(config));
-        if (remove->parsed()) {
+        if (migrate->parsed()) {
+            out << "moved " << store.MigrateOldLayout() << " key(s) of the earlier layout\n";
+        } else if (remove->parsed()) {
             long long lines = 0;
             for (const auto& each : boards) lines += store.RemoveLines(each, player);
             out << "removed " << lines << " line(s) of player " << player << "\n";

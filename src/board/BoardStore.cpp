@@ -315,4 +315,58 @@ long long BoardStore::DeletePlayer(const std::vector<std::string>& boards, const
     return touched;
 }
 
+long long BoardStore::MigrateOldLayout() {
+    // Keys of the earlier layout, board:{<board>:<season>}:<part>, with one hash tag per board
+    // and season. Their lines are merged into the board's keys (a better score, a name, a count
+    // already written there by this version stay), then they go.
+    long long moved = 0;
+    const std::size_t masters = redis_.OnEveryMaster({"PING"}).size();
+    for (std::size_t node = 0; node < masters; ++node) {
+        std::string cursor = "0";
+        do {
+            const RedisReply page = redis_.OnMaster(node, {"SCAN", cursor, "MATCH", "board:{*:*}:*", "COUNT", "500"});
+            cursor = page.items.at(0).text;
+            for (const auto& key : page.items.at(1).items) moved += MigrateKey(key.text);
+        } while (cursor != "0");
+    }
+    return moved;
+}
+
+long long BoardStore::MigrateKey(const std::string& key) {
+    const std::size_t open = key.find('{');
+    const std::size_t colon = key.find(':', open);
+    const std::size_t close = key.find('}', open);
+    if (open == std::string::npos || colon == std::string::npos || close == std::string::npos || colon > close ||
+        key.size() < close + 2 || key[close + 1] != ':') {
+        return 0;
+    }
+    const std::string board = key.substr(open + 1, colon - open - 1);
+    const std::string season = key.substr(colon + 1, close - colon - 1);
+    const std::string part = key.substr(close + 2);
+    if (!ValidSeason(season)) return 0;
+    const std::string target = BoardKey(board, season) + ":" + part;
+    if (part == "scores") {
+        const RedisReply lines = redis_.Command({"ZRANGE", key, "0", "-1", "WITHSCORES"});
+        for (std::size_t i = 0; i + 1 < lines.items.size(); i += 2) {
+            redis_.Command({"ZADD", target, "LT", lines.items[i + 1].text, lines.items[i].text});
+        }
+    } else if (part == "names") {
+        const RedisReply names = redis_.Command({"HGETALL", key});
+        for (std::size_t i = 0; i + 1 < names.items.size(); i += 2) {
+            redis_.Command({"HSETNX", target, names.items[i].text, names.items[i + 1].text});
+        }
+    } else if (part == "accepted") {
+        redis_.Command({"INCRBY", target, std::to_string(ToInteger(redis_.Command({"GET", key})))});
+    }
+    // Submission ids (sub:...) are not carried over: they expire within days anyway, and a retry
+    // meanwhile changes no best score.
+    if (season != "all" && (part == "scores" || part == "names" || part == "accepted")) {
+        redis_.Command({"EXPIREAT", target, std::to_string(MonthExpiry(season, options_.monthsKept))});
+        redis_.Command({"SADD", "board:{" + board + "}:seasons", season});
+    }
+    redis_.Command({"DEL", key});
+    topCache_.Forget(board);
+    return 1;
+}
+
 }  // namespace board

@@ -97,6 +97,11 @@ public:
     /// it): their id is unknown from then on. How many lines went.
     long long DeletePlayer(const std::vector<std::string>& boards, const std::string& playerId);
 
+    /// Moves boards kept in the earlier layout (one hash tag per board and season,
+    /// board:{<board>:<season>}:...) into this one, merging with what is there; how many keys
+    /// it moved. Safe to run again, and while the service runs.
+    long long MigrateOldLayout();
+
     /// Whether Redis answers (every master of a cluster).
     bool Healthy();
     RedisClient& Redis() { return redis_; }
@@ -113,6 +118,7 @@ public:
 
 private:
     std::vector<BoardEntry> Ranked(const RedisReply& reply, long long start) const;
+    long long MigrateKey(const std::string& key);
     long long ChangeLines(const std::string& board, const std::string& playerId, const char* action, const std::string& name);
 
     RedisClient& redis_;

@@ -251,6 +251,31 @@ TEST_F(BoardService, AnOperatorRemovesBansAndRenamesAndAPlayerDeletesTheirOwn) {
     EXPECT_EQ(Submit(bob, 10).first, 403);  // unknown now: the client registers afresh
 }
 
+TEST_F(BoardService, BoardsOfTheEarlierLayoutAreMovedIn) {
+    const Player ann = Register("Ann");
+    const Player bob = Register("Bob");
+    ASSERT_EQ(Submit(ann, 500, 600, "Ann").first, 200);  // this version's own line stays if better
+    RedisClient& redis = redis_->Client();
+    for (const std::string season : {std::string("2026-11"), std::string("all")}) {
+        const std::string old = "board:{classic:" + season + "}";
+        redis.Command({"ZADD", old + ":scores", "-300", ann.id, "-900", bob.id});
+        redis.Command({"HSET", old + ":names", ann.id, "Ann", bob.id, "Bob"});
+        redis.Command({"SET", old + ":accepted", "2"});
+    }
+    std::string said;
+    ASSERT_EQ(Admin(*redis_, {"migrate-layout"}, said), 0) << said;
+    EXPECT_NE(said.find("moved 6 key(s)"), std::string::npos) << said;
+    using Lines = std::vector<std::pair<std::string, long long>>;
+    EXPECT_TRUE(Eventually([&] {
+        return NamesAndScores(Get("/v1/boards/classic/top?season=all").second["entries"]) == Lines{{"Bob", 900}, {"Ann", 500}};
+    }, std::chrono::seconds(5)));
+    EXPECT_EQ(NamesAndScores(Get("/v1/boards/classic/top?season=2026-11").second["entries"]), (Lines{{"Bob", 900}, {"Ann", 300}}));
+    EXPECT_EQ(server_->Store().Accepted("classic", "all"), 3);
+    EXPECT_EQ(redis.Command({"EXISTS", "board:{classic:all}:scores"}).integer, 0);
+    ASSERT_EQ(Admin(*redis_, {"migrate-layout"}, said), 0) << said;
+    EXPECT_NE(said.find("moved 0 key(s)"), std::string::npos) << said;
+}
+
 TEST_F(BoardService, PagesGoPastTheTopTen) {
     std::vector<Player> players;
     for (int i = 0; i < 13; ++i) {
