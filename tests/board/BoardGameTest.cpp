@@ -164,6 +164,59 @@ TEST_F(GameWithBoard, AScoreMadeOfflineArrivesOnceAndShowsOnTheScreen) {
     OnlineBoard::Stop();
 }
 
+// The online part shows this month or all time, pages past the top ten and the lines around
+// the player's, each a click away.
+TEST_F(GameWithBoard, TheScreenShowsMonthsAllTimePagesAndTheLinesAroundThePlayer) {
+    platform::LogCapture quiet;
+    std::string why;
+    RedisProcess redis(directory_.Path() / "redis");
+    ASSERT_TRUE(redis.Start(why)) << why;
+    RedisPool pool("127.0.0.1", redis.Port(), std::chrono::seconds(2));
+    BoardStore store(pool);
+    const auto now = std::chrono::system_clock::now();
+    for (int i = 0; i < 12; ++i) {
+        store.Submit("classic", "seeded-run-" + std::to_string(1000 + i), platform::BoardSignature::RandomHex(16),
+                     "P" + std::to_string(i + 1), 2000 - 10 * i, now);
+    }
+    // A score of an earlier month counts on the all-time board only.
+    store.Submit("classic", "earlier-run-00001", platform::BoardSignature::RandomHex(16), "Old", 5000, now - std::chrono::hours(24 * 62));
+    BoardConfig config = ConfigFor(redis.Port());
+    config.port = RedisProcess::FreePort();
+    BoardServer server(config);
+    ASSERT_TRUE(server.Start());
+    StartGame("http://127.0.0.1:" + std::to_string(config.port));
+    PlayRunScoring(321);
+    ASSERT_TRUE(Framing([] { return Dump()["pending"] == 0; }));
+    ASSERT_TRUE(ClickWhenShown("CloseLeaderboardButton"));
+    ASSERT_TRUE(ClickWhenShown("LeaderboardButton"));
+    ASSERT_TRUE(Framing([] { return TextOf("OnlineRow1/Score") == "2000"; }));
+    EXPECT_EQ(TextOf("OnlineTitleText"), "THIS MONTH 1-10");
+    EXPECT_EQ(TextOf("OnlinePrevButton/Label"), "");  // no page before the first
+
+    ASSERT_TRUE(ClickWhenShown("OnlineNextButton"));
+    ASSERT_TRUE(Framing([] { return TextOf("OnlineRow1/Rank") == "11"; }));
+    EXPECT_EQ(TextOf("OnlineTitleText"), "THIS MONTH 11-20");
+    EXPECT_EQ(TextOf("OnlineRow3/Name"), "Tester");
+    EXPECT_EQ(TextOf("OnlineRow4/Name"), "");
+    EXPECT_EQ(TextOf("OnlineNextButton/Label"), "") << "a page that is not full has no next";
+
+    ASSERT_TRUE(ClickWhenShown("OnlineAroundButton"));
+    ASSERT_TRUE(Framing([] { return TextOf("OnlineTitleText") == "THIS MONTH AROUND YOU" && TextOf("OnlineRow1/Rank") == "9"; }));
+    EXPECT_EQ(TextOf("OnlineRow5/Name"), "Tester");
+    EXPECT_EQ(TextOf("OnlineRow5/Rank"), "13");
+    EXPECT_EQ(TextOf("OnlineAroundButton/Label"), "Top");
+
+    ASSERT_TRUE(ClickWhenShown("OnlineSeasonButton"));
+    ASSERT_TRUE(Framing([] { return TextOf("OnlineRankText") == "Your online rank: 14  (321)"; }));
+    EXPECT_EQ(TextOf("OnlineTitleText"), "ALL TIME AROUND YOU");
+    EXPECT_EQ(TextOf("OnlineSeasonButton/Label"), "All time");
+
+    ASSERT_TRUE(ClickWhenShown("OnlineAroundButton"));
+    ASSERT_TRUE(Framing([] { return TextOf("OnlineRow1/Name") == "Old"; }));
+    EXPECT_EQ(TextOf("OnlineTitleText"), "ALL TIME 1-10");
+    OnlineBoard::Stop();
+}
+
 // A board that cannot be reached is said so plainly; the local board and the game go on, and
 // the score waits in the outbox.
 TEST_F(GameWithBoard, AnUnreachableBoardIsSaidPlainly) {

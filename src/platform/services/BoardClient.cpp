@@ -166,6 +166,86 @@ void BoardClient::FetchRank(std::function<void(const BoardRank&)> callback) {
     wake_.notify_all();
 }
 
+void BoardClient::FetchTopPage(const std::string& season, int start, int n, std::function<void(const BoardTop&)> callback) {
+    std::lock_guard lock(mutex_);
+    fetches_.push_back([this, season, start, n, callback = std::move(callback)](httplib::Client& http) {
+        BoardTop top;
+        std::string path = "/v1/boards/" + options_.board + "/top?n=" + std::to_string(n) + "&start=" + std::to_string(start);
+        if (!season.empty()) path += "&season=" + season;
+        const auto result = http.Get(path.c_str());
+        Report(static_cast<bool>(result));
+        if (result && result->status == 200) {
+            const auto body = nlohmann::json::parse(result->body, nullptr, false);
+            top.reached = body.is_object();
+            if (top.reached) {
+                top.season = body.value("season", std::string());
+                top.rows = RowsOf(body.value("entries", nlohmann::json::array()), credentials_ ? credentials_->id : "");
+            }
+        }
+        Deliver([callback, top] { callback(top); });
+    });
+    wake_.notify_all();
+}
+
+void BoardClient::FetchRankIn(const std::string& season, int around, std::function<void(const BoardRank&)> callback) {
+    std::lock_guard lock(mutex_);
+    fetches_.push_back([this, season, around, callback = std::move(callback)](httplib::Client& http) {
+        BoardRank rank;
+        if (EnsurePlayer(http)) {
+            std::string path = "/v1/boards/" + options_.board + "/players/" + credentials_->id + "?around=" + std::to_string(around);
+            if (!season.empty()) path += "&season=" + season;
+            const auto result = http.Get(path.c_str());
+            Report(static_cast<bool>(result));
+            if (result && result->status == 404) rank.reached = true;
+            if (result && result->status == 200) {
+                const auto body = nlohmann::json::parse(result->body, nullptr, false);
+                rank.reached = rank.ranked = body.is_object();
+                if (rank.ranked) {
+                    rank.rank = body.value("rank", 0LL);
+                    rank.score = body.value("score", 0LL);
+                    rank.neighbours = RowsOf(body.value("neighbours", nlohmann::json::array()), credentials_->id);
+                }
+            }
+        }
+        Deliver([callback, rank] { callback(rank); });
+    });
+    wake_.notify_all();
+}
+
+void BoardClient::DeleteOnlineData(std::function<void(bool)> callback) {
+    std::lock_guard lock(mutex_);
+    fetches_.push_back([this, callback = std::move(callback)](httplib::Client& http) {
+        const auto file = BoardCredentials::InDirectory(options_.dataDirectory);
+        if (!credentials_) credentials_ = BoardCredentials::Load(file);
+        bool deleted = !credentials_;  // never registered: there is nothing on the board
+        if (credentials_) {
+            const std::string path = "/v1/players/" + credentials_->id;
+            const long long timestamp = static_cast<long long>(std::time(nullptr));
+            const std::string nonce = BoardSignature::RandomHex(16);
+            const httplib::Headers headers{
+                {BoardSignature::PlayerHeader, credentials_->id},
+                {BoardSignature::TimestampHeader, std::to_string(timestamp)},
+                {BoardSignature::NonceHeader, nonce},
+                {BoardSignature::SignatureHeader,
+                 BoardSignature::Sign(credentials_->token, BoardSignature::SignedText("DELETE", path, timestamp, nonce, ""))}};
+            const auto result = http.Delete(path.c_str(), headers);
+            Report(static_cast<bool>(result));
+            // A player the board no longer knows has nothing left there either.
+            deleted = result && (result->status == 200 || ErrorCode(result) == "unknown_player");
+            if (result && !deleted) Log::Warning("the board did not delete this player's data (" + ErrorCode(result) + ")");
+        }
+        if (deleted) {
+            credentials_.reset();
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+            while (auto item = outbox_.Oldest()) outbox_.Remove(item->submission);
+            Log::Info("this player's online data is deleted");
+        }
+        Deliver([callback, deleted] { callback(deleted); });
+    });
+    wake_.notify_all();
+}
+
 void BoardClient::Work() {
     httplib::Client http(options_.url);
     const auto timeout = options_.timeout;
@@ -173,6 +253,8 @@ void BoardClient::Work() {
     http.set_read_timeout(timeout);
     http.set_write_timeout(timeout);
     http.set_keep_alive(true);
+    // A kept connection's next request would otherwise wait for the board's delayed ACK.
+    http.set_tcp_nodelay(true);
     http.enable_server_certificate_verification(true);
     auto retryDelay = options_.firstRetry;
     auto nextTry = Clock::now();

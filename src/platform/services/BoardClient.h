@@ -85,6 +85,18 @@ public:
     void FetchTop(int n, std::function<void(const BoardTop&)> callback);
     /// Asks for this player's rank this season; callback runs on the frame thread.
     void FetchRank(std::function<void(const BoardRank&)> callback);
+    /// Asks for n lines of season ("" for this month, "all" for all time) from position start
+    /// (0 = the best), for pages past the top ten; callback runs on the frame thread.
+    void FetchTopPage(const std::string& season, int start, int n, std::function<void(const BoardTop&)> callback);
+    /// Asks for this player's rank in season ("" or "all") with around lines on each side of
+    /// theirs; callback runs on the frame thread.
+    void FetchRankIn(const std::string& season, int around, std::function<void(const BoardRank&)> callback);
+    /// Deletes this player's online data: a signed delete of their lines on every board and of
+    /// their record there; once the board has confirmed, their id and token (board-player.json)
+    /// and the scores still waiting in the outbox go too, and a later run registers afresh.
+    /// callback (frame thread) gets true when all that is done, false when the board could not
+    /// be reached or refused (then nothing was deleted here).
+    void DeleteOnlineData(std::function<void(bool)> callback);
     /// Changes the name shown with the next submissions (made valid as BoardName does).
     void SetPlayerName(const std::string& name);
     /// Whether the last exchange with the board worked (frame thread; false until one has).
