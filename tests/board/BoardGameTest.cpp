@@ -8,7 +8,9 @@
 #include "game/gameflow/ScoreHandler.h"
 #include "game/gameflow/VellixGameManager.h"
 #include "game/scene/GameScene.h"
+#include "game/screens/GUIManager.h"
 #include "game/screens/LeaderboardGUI.h"
+#include "game/screens/SettingsGUI.h"
 #include "game/services/OnlineBoard.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/DeviceClock.h"
@@ -214,6 +216,40 @@ TEST_F(GameWithBoard, TheScreenShowsMonthsAllTimePagesAndTheLinesAroundThePlayer
     ASSERT_TRUE(ClickWhenShown("OnlineAroundButton"));
     ASSERT_TRUE(Framing([] { return TextOf("OnlineRow1/Name") == "Old"; }));
     EXPECT_EQ(TextOf("OnlineTitleText"), "ALL TIME 1-10");
+    OnlineBoard::Stop();
+}
+
+// From the settings panel a player deletes their online data with two clicks: their lines and
+// record on the board, then their id and token here.
+TEST_F(GameWithBoard, APlayerDeletesTheirOnlineDataFromTheSettings) {
+    platform::LogCapture quiet;
+    std::string why;
+    RedisProcess redis(directory_.Path() / "redis");
+    ASSERT_TRUE(redis.Start(why)) << why;
+    RedisPool pool("127.0.0.1", redis.Port(), std::chrono::seconds(2));
+    BoardStore store(pool);
+    BoardConfig config = ConfigFor(redis.Port());
+    config.port = RedisProcess::FreePort();
+    BoardServer server(config);
+    ASSERT_TRUE(server.Start());
+    StartGame("http://127.0.0.1:" + std::to_string(config.port));
+    PlayRunScoring(321);
+    ASSERT_TRUE(Framing([] { return Dump()["pending"] == 0; }));
+    ASSERT_EQ(store.Page("classic", "all", 0, 5).size(), 1u);
+    const auto credentials = directory_.Path() / "game" / "board-player.json";
+    ASSERT_TRUE(std::filesystem::exists(credentials));
+
+    ASSERT_TRUE(ClickWhenShown("CloseLeaderboardButton"));
+    vellix::GUIManager::instance->ShowSettingsGUI();
+    auto label = [] { return vellix::SettingsGUI::instance->deleteOnlineLabel->GetText(); };
+    ASSERT_TRUE(ClickWhenShown("DeleteOnlineDataButton"));
+    EXPECT_EQ(label(), vellix::SettingsGUI::kDeleteConfirmText);
+    EXPECT_EQ(store.Page("classic", "all", 0, 5).size(), 1u) << "one click deletes nothing";
+    ASSERT_TRUE(ClickWhenShown("DeleteOnlineDataButton"));
+    ASSERT_TRUE(Framing([&] { return label() == vellix::SettingsGUI::kDeletedText; }));
+    EXPECT_TRUE(store.Page("classic", "all", 0, 5).empty());
+    EXPECT_TRUE(store.Page("classic", BoardStore::SeasonOf(std::chrono::system_clock::now()), 0, 5).empty());
+    EXPECT_FALSE(std::filesystem::exists(credentials));
     OnlineBoard::Stop();
 }
 
