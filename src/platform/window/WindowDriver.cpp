@@ -192,6 +192,7 @@ long long WindowDriver::Run(double maxSeconds) {
         if (ran > 0) SDL_RenderPresent(target_->Renderer());
         WaitForNextFrame(ran);
         if (maxSeconds > 0.0 && engine_->UnscaledTime() >= maxSeconds) running_ = false;
+        if (platform::Application::QuitRequested()) running_ = false;
     }
     return frames;
 }
