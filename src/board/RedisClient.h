@@ -18,10 +18,6 @@ public:
     /// Runs one command. Throws RedisError when Redis cannot be reached and RedisRefusal for an
     /// error reply.
     virtual RedisReply Command(const std::vector<std::string>& words) = 0;
-    /// Runs commands together in one round trip: pipelined on each node, and every node's share
-    /// sent before any reply is read. Replies come in order, error replies in place; throws
-    /// RedisError when a node cannot be reached.
-    virtual std::vector<RedisReply> Batch(const std::vector<std::vector<std::string>>& commands) = 0;
     /// Runs a write and, in the same round trip, waits up to timeoutMs until at least replicas
     /// replicas hold it (WAIT). The reply and how many replicas acknowledged, counted as replicas
     /// when every replica the master has left took it (a master whose replica has just taken

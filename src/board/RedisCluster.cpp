@@ -270,55 +270,6 @@ RedisReply RedisCluster::Command(const std::vector<std::string>& words) {
     return reply;
 }
 
-std::vector<RedisReply> RedisCluster::Batch(const std::vector<std::vector<std::string>>& commands) {
-    struct Flight {
-        RedisPool* pool = nullptr;
-        std::vector<std::size_t> indices;
-        std::vector<std::vector<std::string>> words;
-        std::unique_ptr<RedisConnection> connection;
-    };
-    std::map<Address, Flight> flights;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        Flight& flight = flights[MasterOf(SlotOf(commands[i]))];
-        flight.indices.push_back(i);
-        flight.words.push_back(commands[i]);
-    }
-    // Every node's share goes out before any reply is read, so the nodes work at once.
-    for (auto& [address, flight] : flights) {
-        try {
-            flight.pool = &PoolFor(address);
-            bool reused = false;
-            flight.connection = flight.pool->Borrow(reused);
-            flight.connection->Send(flight.words);
-        } catch (const RedisError&) {
-            flight.connection.reset();
-        }
-    }
-    std::vector<RedisReply> replies(commands.size());
-    std::vector<bool> answered(commands.size(), false);
-    for (auto& [address, flight] : flights) {
-        if (!flight.connection) continue;
-        try {
-            const auto received = flight.connection->Receive(flight.words);
-            flight.pool->GiveBack(std::move(flight.connection));
-            for (std::size_t k = 0; k < received.size(); ++k) {
-                const std::size_t i = flight.indices[k];
-                replies[i] = received[k];
-                answered[i] = !received[k].IsError() || (!StartsWith(received[k].text, "MOVED ") &&
-                                                         !StartsWith(received[k].text, "ASK ") && !ClusterBusy(received[k].text));
-            }
-        } catch (const RedisError&) {
-            flight.connection.reset();
-        }
-    }
-    // What a failed node or a redirect left unanswered goes the long way, one at a time.
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (answered[i]) continue;
-        replies[i] = Routed(SlotOf(commands[i]), commands[i], [&](RedisConnection& redis) { return redis.Raw(commands[i]); });
-    }
-    return replies;
-}
-
 std::pair<RedisReply, long long> RedisCluster::Acknowledged(const std::vector<std::string>& words, int replicas, int timeoutMs) {
     if (replicas <= 0) return {Command(words), 0};
     long long acknowledged = 0;

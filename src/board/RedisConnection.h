@@ -59,8 +59,8 @@ public:
     /// Sends every command, then reads every reply in order (one round trip). Error replies are
     /// returned, not thrown.
     std::vector<RedisReply> Pipeline(const std::vector<std::vector<std::string>>& commands);
-    /// The two halves of Pipeline, so that one thread can have commands in flight on several
-    /// connections at once: Send writes them all out, Receive reads their replies in order.
+    /// The two halves of Pipeline: Send writes the commands out, Receive reads their replies in
+    /// order.
     void Send(const std::vector<std::vector<std::string>>& commands);
     std::vector<RedisReply> Receive(const std::vector<std::vector<std::string>>& commands);
 

@@ -35,10 +35,6 @@ RedisReply RedisPool::Command(const std::vector<std::string>& words) {
     return Run([&](RedisConnection& redis) { return redis.Command(words); });
 }
 
-std::vector<RedisReply> RedisPool::Batch(const std::vector<std::vector<std::string>>& commands) {
-    return Run([&](RedisConnection& redis) { return redis.Pipeline(commands); });
-}
-
 std::pair<RedisReply, long long> RedisPool::Acknowledged(const std::vector<std::string>& words, int replicas, int timeoutMs) {
     if (replicas <= 0) return {Command(words), 0};
     return Run([&](RedisConnection& redis) {
