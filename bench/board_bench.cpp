@@ -24,7 +24,7 @@
 #include "board/BoardServer.h"
 #include "board/RedisPool.h"
 #include "board/RedisProcess.h"
-#include "platform/services/BoardSignature.h"
+#include "protocol/BoardSignature.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "board/RedisCluster.h"
 #include "board/RedisPool.h"
-#include "platform/services/BoardSignature.h"
+#include "protocol/BoardSignature.h"
 
 namespace board {
 namespace {

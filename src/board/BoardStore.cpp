@@ -1,7 +1,7 @@
 #include "board/BoardStore.h"
 
 #include "board/RedisScript.h"
-#include "platform/services/BoardSignature.h"
+#include "protocol/BoardSignature.h"
 
 #include <ctime>
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/window/X11Watch.h"
+#include "platform/window/internal/X11Watch.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
