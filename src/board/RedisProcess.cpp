@@ -113,7 +113,20 @@ bool RedisProcess::Start(std::string& why) {
 void RedisProcess::Stop() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
-    Wait();
+    // A clean shutdown flushes the append-only file in milliseconds; a server that has not gone
+    // after ten seconds (seen once with a cluster replica that had just rejoined, which logged
+    // no SIGTERM at all) is killed, so that stopping never hangs a test program.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid_ = -1;
 }
 
 void RedisProcess::Kill() {

@@ -25,7 +25,8 @@ public:
     /// Starts redis-server (on the same port as before after a restart) and waits until it
     /// answers; false with why set when redis-server is missing or does not come up.
     bool Start(std::string& why);
-    /// Shuts the server down cleanly (SIGTERM: it flushes the append-only file) and waits.
+    /// Shuts the server down cleanly (SIGTERM: it flushes the append-only file) and waits, at
+    /// most ten seconds before it kills it.
     void Stop();
     /// Kills the server at once (SIGKILL) and waits.
     void Kill();
