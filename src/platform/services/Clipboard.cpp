@@ -8,7 +8,7 @@
 namespace platform {
 
 bool Clipboard::SetText(const std::string& text) {
-    lastText_ = text;
+    Here().lastText = text;
     if (!UrlOpener::DesktopAvailable()) return true;
     if (SDL_SetClipboardText(text.c_str()) != 0) {
         Log::Warning(std::string("Could not copy to the clipboard: ") + SDL_GetError());
