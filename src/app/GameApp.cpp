@@ -14,6 +14,7 @@
 #include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
 #include "app/StateDump.h"
+#include "app/WebExports.h"
 #include "platform/window/WindowDriver.h"
 #include "game/balls/BallsManager.h"
 #include "game/gameflow/ScoreHandler.h"
@@ -278,7 +279,13 @@ RunSummary GameApp::RunHeadless() {
 }
 
 int GameApp::RunWindowed() {
+#ifdef __EMSCRIPTEN__
+    // The browser runs the loop after main has returned: the driver lives on the heap for good.
+    WindowDriver& driver = *new WindowDriver();
+    WebExports::UseDriver(&driver);
+#else
     WindowDriver driver;
+#endif
     driver.SetIcon(WindowIcon::Draw(kWindowIconSide));
     if (!driver.Open()) {
         platform::Log::Warning("No window could be opened: running headless instead");
@@ -292,6 +299,9 @@ int GameApp::RunWindowed() {
                                         options_.ads.value_or("house"), false);
     driver.Start(setup);
     if (options_.start) StartRunFromMenu();
+#ifdef __EMSCRIPTEN__
+    driver.RunInBrowser();
+#endif
     driver.Run(options_.seconds.value_or(0.0));
     if (options_.dumpState && !StateDump::WriteTo(*options_.dumpState)) outputFailed_ = true;
     return ExitCode();

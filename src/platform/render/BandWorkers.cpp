@@ -37,7 +37,12 @@ int AffinityCores() { return 0; }
 }  // namespace
 
 BandWorkers& BandWorkers::Shared() {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the calling thread draws every band.
+    static BandWorkers workers(0);
+#else
     static BandWorkers workers(WorkerCountFor(UsableCores()));
+#endif
     return workers;
 }
 

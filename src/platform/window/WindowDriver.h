@@ -6,6 +6,7 @@
 
 #include "platform/engine/EngineSetup.h"
 #include "platform/window/FramePacer.h"
+#include "platform/core/Vec2.h"
 #include "platform/render/Sprite.h"
 
 struct SDL_Window;
@@ -49,6 +50,10 @@ public:
     /// Runs until the window is closed or Quit() is asked for, or (when maxSeconds > 0) that many
     /// seconds of unscaled game time have passed. Returns the frames run.
     long long Run(double maxSeconds = 0.0);
+#ifdef __EMSCRIPTEN__
+    /// Hands the loop to the browser (one pass per display frame) and never returns.
+    void RunInBrowser();
+#endif
     /// Ends Run() after the current frame.
     void Quit() { running_ = false; }
 
@@ -61,12 +66,21 @@ public:
     /// Told true or false when the window gains or loses the keyboard focus.
     void SetFocusHandler(std::function<void(bool focused)> handler) { focusHandler_ = std::move(handler); }
 
+    /// A point on the letterboxed screen (pixels, origin bottom-left) in window points from the
+    /// window's top-left corner: where a press lands on it.
+    platform::Vec2 ScreenToWindow(platform::Vec2 screen) const;
+
     /// The engine the driver runs (made with the driver, so it is the running one).
     platform::Engine& GetEngine() { return *engine_; }
     /// The window's render target, or null before Open() succeeded.
     platform::RenderTarget* Target() { return target_.get(); }
 
 private:
+    /// Readies the loop's clock and counters for Run() or RunInBrowser().
+    void BeginLoop(double maxSeconds);
+    /// One pass of the window loop: handles the events, runs the frames that are due and presents
+    /// the last; returns how many ran.
+    int RunLoopPass();
     /// Runs the fixed-step frames the accumulated real time calls for (at most a few); returns
     /// how many ran.
     int RunDueFrames(double& accumulator);
@@ -93,6 +107,10 @@ private:
     int windowedHeight_ = 0;
     std::function<void(bool)> focusHandler_;
     FramePacer pacer_;
+    long long frames_ = 0;      // frames run by the loop so far
+    double maxSeconds_ = 0.0;   // unscaled game seconds after which the loop ends; 0: never
+    double accumulator_ = 0.0;  // real seconds not yet run as fixed steps
+    FramePacer::Clock::time_point last_{};
     platform::Image32 icon_;
     bool iconShown_ = false;
     std::unique_ptr<platform::RenderTarget> target_;  // outlives the engine, whose module draws on it
