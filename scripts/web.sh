@@ -152,7 +152,7 @@ write_site() {
   rm -rf "$site.new" && mkdir -p "$site.new"
   cp "$web/game/vellix.js" "$web/game/vellix.wasm" "$web/game/vellix.data" "$site.new/"
   cp web/page/index.html web/page/page.js web/page/manifest.webmanifest "$site.new/"
-  node "$web/game/vellix_icons.js" "$web/icons" 192 512 >/dev/null || fail "drawing the icons failed"
+  node --no-experimental-fetch "$web/game/vellix_icons.js" "$web/icons" 192 512 >/dev/null || fail "drawing the icons failed"
   cp "$web/icons/192x192/apps/vellix.png" "$site.new/icon-192.png"
   cp "$web/icons/512x512/apps/vellix.png" "$site.new/icon-512.png"
   rm -rf "$site" && mv "$site.new" "$site"
@@ -164,7 +164,14 @@ write_site
 echo "The web build is in $site"
 
 if [ "$check" = 1 ]; then
-  ./web/check/run-checks.sh "$site" "$web"
+  # The native build the bot's summary is held to (the release build, made when missing).
+  native=${VELLIX_NATIVE:-$root/build/release/vellix}
+  if [ ! -x "$native" ]; then
+    ./scripts/install-deps.sh
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELLIX_BUILD_TESTS=OFF -DVELLIX_BUILD_BENCH=OFF >/dev/null
+    cmake --build build/release -j"$jobs" --target vellix >/dev/null || fail "the native build failed"
+  fi
+  ./web/check/run-checks.sh "$site" "$web" "$native"
 fi
 if [ "$serve" = 1 ]; then
   echo "Serving $site on http://127.0.0.1:8000 (Ctrl+C stops)"

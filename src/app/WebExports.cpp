@@ -7,6 +7,7 @@
 
 #include "app/ScenarioRunner.h"
 #include "app/StateDump.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/window/WindowDriver.h"
@@ -35,6 +36,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* vellix_state_dump() {
     static std::string text;
     return Held(text, vellix::StateDump::Capture().dump());
+}
+
+EMSCRIPTEN_KEEPALIVE double vellix_frames() {
+    return platform::Engine::Exists() ? static_cast<double>(platform::Engine::Current().FrameCount()) : 0.0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vellix_button_point(const char* name) {

@@ -12,6 +12,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/services/Clipboard.h"
 #include "platform/services/FolderOpener.h"
+#include "platform/services/WebPage.h"
 #include "platform/services/OverlayLayer.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Button.h"
@@ -152,9 +153,12 @@ void SharePanel::Open(const std::string& text, const std::string& path, const st
             SetStatus(platform::Clipboard::SetText(text) ? "Copied!" : "Could not copy the text.");
         });
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    AddPanelButton(scene, card, "OpenFolderButton", "OPEN FOLDER", {115.0f, row}, kGold)->AddClickHandler([folder] {
-        if (!platform::FolderOpener::Open(folder)) SetStatus("Could not open the folder.");
-    });
+    // A browser has no folder to open: the picture went to its share sheet or its downloads.
+    if (!platform::WebPage::InBrowser()) {
+        AddPanelButton(scene, card, "OpenFolderButton", "OPEN FOLDER", {115.0f, row}, kGold)->AddClickHandler([folder] {
+            if (!platform::FolderOpener::Open(folder)) SetStatus("Could not open the folder.");
+        });
+    }
     const std::string urlTemplate = SocialSettings::ShareWebUrlTemplate();
     if (!urlTemplate.empty()) {
         AddPanelButton(scene, card, "WebShareButton", "SHARE ON WEB", {-115.0f, row - 88.0f}, kLavender)

@@ -1,5 +1,11 @@
 #include "platform/ui/TextField.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/services/PostQueue.h"
+#endif
+
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
@@ -34,6 +40,23 @@ void TextField::SetFocused(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
     if (!focused_) Commit();
+    ShowText();
+#ifdef __EMSCRIPTEN__
+    // A phone shows its keyboard only for the page's own text box: the page shows one over the
+    // game and hands its text back through vellix_text_entered.
+    if (focused_) {
+        editing_ = this;
+        EM_ASM({ if (Module.vellix) Module.vellix.editText(UTF8ToString($0), $1); }, text_.c_str(),
+               static_cast<int>(maxBytes_));
+    }
+#endif
+}
+
+void TextField::TakeEnteredText(const std::string& entered) {
+    text_.clear();
+    Type(entered);
+    focused_ = false;
+    Commit();
     ShowText();
 }
 
@@ -96,3 +119,13 @@ std::string TextField::WithoutLastCharacter(const std::string& text) {
 }
 
 }  // namespace platform
+
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE void vellix_text_entered(const char* text) {
+    // The page's events arrive between frames; the game sees them in a frame, as any other.
+    platform::PostQueue::Main().Post([entered = std::string(text ? text : "")] {
+        if (platform::TextField* field = platform::TextField::editing_.Get()) field->TakeEnteredText(entered);
+        platform::TextField::editing_ = nullptr;
+    });
+}
+#endif

@@ -35,6 +35,14 @@ public:
     std::size_t MaxBytes() const { return maxBytes_; }
     void SetMaxBytes(std::size_t bytes) { maxBytes_ = bytes; }
 
+    /// Replaces the text with one typed elsewhere (the browser page's text box), takes the
+    /// keyboard away and commits it.
+    void TakeEnteredText(const std::string& entered);
+#ifdef __EMSCRIPTEN__
+    /// The field whose text the browser page's text box is editing.
+    static inline Ref<TextField> editing_;
+#endif
+
     /// Takes this frame's presses, keys and typed text.
     void OnUpdate() override;
     /// A field hidden with its screen commits what was typed.
