@@ -1,5 +1,7 @@
 #include "board/BoardConfig.h"
 
+#include "board/CorsPolicy.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -55,6 +57,11 @@ void CheckRanges(const BoardConfig& config) {
     require(l.timestampWindowSeconds >= 10 && l.timestampWindowSeconds <= 3600, "timestamp_window_seconds (10..3600)");
     require(l.maxTop >= 1 && l.maxTop <= 1000 && l.maxAround >= 0 && l.maxAround <= 100, "max_top / max_around");
     require(l.submissionMemoryDays >= 1 && l.submissionMemoryDays <= 3650, "submission_memory_days (1..3650)");
+    for (const std::string& origin : config.allowedOrigins) {
+        if (!CorsPolicy::ValidOrigin(origin)) {
+            throw ConfigError("allowed origin '" + origin + "' is not http(s)://host[:port] with nothing after it");
+        }
+    }
 }
 
 }  // namespace
@@ -84,6 +91,7 @@ BoardConfig BoardConfig::FromFile(const std::string& path) {
     Read(root, "master_key", config.masterKey);
     Read(root, "boards", config.boards);
     Read(root, "trusted_proxy", config.trustedProxy);
+    Read(root, "allowed_origins", config.allowedOrigins);
     if (root.contains("limits")) ReadLimits(root["limits"], config.limits);
     CheckRanges(config);
     return config;
@@ -107,6 +115,8 @@ std::optional<BoardConfig> BoardConfig::FromCommandLine(int argc, char** argv, i
                                       "requests per client address per minute (default 600)");
     auto* proxy = app.add_option("--trusted-proxy", flags.trustedProxy,
                                  "address of the reverse proxy whose X-Forwarded-For is believed");
+    auto* origins = app.add_option("--allowed-origin", flags.allowedOrigins,
+                                   "a web page's origin (https://host[:port]) whose browser may use the board; repeatable");
     try {
         app.parse(argc, argv);
         BoardConfig config = configPath.empty() ? BoardConfig{} : FromFile(configPath);
@@ -119,6 +129,7 @@ std::optional<BoardConfig> BoardConfig::FromCommandLine(int argc, char** argv, i
         if (perPlayer->count() > 0) config.limits.playerRequestsPerMinute = flags.limits.playerRequestsPerMinute;
         if (perAddress->count() > 0) config.limits.addressRequestsPerMinute = flags.limits.addressRequestsPerMinute;
         if (proxy->count() > 0) config.trustedProxy = flags.trustedProxy;
+        if (origins->count() > 0) config.allowedOrigins = flags.allowedOrigins;
         CheckRanges(config);
         if (const char* password = std::getenv("VELLIX_BOARD_REDIS_PASSWORD"); password != nullptr && *password != '\0') {
             config.redisPassword = password;

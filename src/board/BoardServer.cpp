@@ -70,6 +70,7 @@ BoardServer::BoardServer(BoardConfig config)
       pool_(config_.redisHost, config_.redisPort, std::chrono::milliseconds(config_.redisTimeoutMs), config_.redisPassword),
       store_(pool_, config_.limits.submissionMemoryDays),
       rules_(config_.limits),
+      cors_(config_.allowedOrigins),
       http_(std::make_unique<httplib::Server>()) {
     Route();
 }
@@ -92,6 +93,8 @@ void BoardServer::Route() {
     });
     http_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         requestStart = Clock::now();
+        // First, so that every answer to an allowed page, a refusal too, reaches it.
+        if (cors_.Apply(request, response)) return httplib::Server::HandlerResponse::Handled;
         const long long count = store_.CountRequest("a:" + ClientAddress(request), 60);
         if (count > config_.limits.addressRequestsPerMinute) {
             response.set_header("Retry-After", "60");

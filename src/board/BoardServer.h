@@ -9,6 +9,7 @@
 
 #include "board/BoardConfig.h"
 #include "board/BoardStore.h"
+#include "board/CorsPolicy.h"
 #include "board/RedisPool.h"
 #include "board/SubmissionRules.h"
 
@@ -72,6 +73,7 @@ private:
     RedisPool pool_;
     BoardStore store_;
     SubmissionRules rules_;
+    CorsPolicy cors_;
     std::unique_ptr<httplib::Server> http_;
     int port_ = 0;
     int listeningSocket_ = -1;

@@ -132,9 +132,8 @@ async function playAndKeep(browser, url) {
   const errors = [];
   let page = await open(context, url, errors);
   const first = await frames(page);
-  await page.waitForTimeout(500);
-  const later = await frames(page);
-  check('the main loop advances', later > first + 5, `${first} -> ${later} frames in 0.5 s`);
+  const advanced = await waitFrames(page, 30).then(() => true, () => false);
+  check('the main loop advances', advanced, `${first} -> ${await frames(page)} frames`);
   const menu = await dump(page);
   check('the page opens on the menu', menu.gameState === 'menu', menu.gameState);
   await screenshot(page, 'web-menu.png');

@@ -28,7 +28,8 @@ bot_failed=0
 for seed in 3 11; do
   native_data=$(mktemp -d)
   web_data=/tmp/vellix-web-check-$seed
-  native_summary=$("$native" --headless --bot --seed "$seed" --seconds 60 --json --data-dir "$native_data" 2>/dev/null | summary)
+  # A sanitizer build (CI uses the test build) plays the same; its leak report is not this check's business.
+  native_summary=$(ASAN_OPTIONS=detect_leaks=0 "$native" --headless --bot --seed "$seed" --seconds 60 --json --data-dir "$native_data" 2>/dev/null | summary)
   web_summary=$(cd "$web/game" && node --no-experimental-fetch vellix.js --headless --bot --seed "$seed" --seconds 60 \
     --json --data-dir "$web_data" 2>/dev/null | summary)
   rm -rf "$native_data"
