@@ -37,8 +37,16 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 
 # --- Debian packages -------------------------------------------------------------------------
-./scripts/install-deps.sh emscripten dpkg-dev nodejs fonts-dejavu-core python3 \
-  $([ "$check" = 1 ] && echo chromium npm)
+# Node and npm may come from elsewhere than Debian (NodeSource's nodejs conflicts with Debian's
+# npm): what is on the PATH already is used.
+extra=()
+command -v node >/dev/null 2>&1 || extra+=(nodejs)
+if [ "$check" = 1 ]; then
+  command -v npm >/dev/null 2>&1 || extra+=(npm)
+  command -v chromium >/dev/null 2>&1 || extra+=(chromium)
+fi
+./scripts/install-deps.sh emscripten dpkg-dev fonts-dejavu-core python3 "${extra[@]}" ||
+  fail "installing the packages the web build needs failed"
 
 # Debian's emscripten finds acorn through NODE_PATH; Node 20's own fetch confuses its runtime.
 export NODE_PATH=/usr/share/nodejs

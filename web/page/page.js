@@ -215,6 +215,21 @@
     return opened !== null;
   }
 
+  // Whether the browser has no WebGL, or draws it on the CPU (SwiftShader, llvmpipe).
+  function webGlOnTheCpu() {
+    try {
+      const gl = document.createElement('canvas').getContext('webgl');
+      if (!gl) return true;
+      const info = gl.getExtension('WEBGL_debug_renderer_info');
+      const renderer = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+      const lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return /swiftshader|llvmpipe|softpipe|software/i.test(renderer);
+    } catch (error) {
+      return true;
+    }
+  }
+
   // --- The module -------------------------------------------------------------------------
 
   window.Module = {
@@ -226,6 +241,15 @@
       () => {
         // SDL listens for keys on the canvas alone, so the page's text box gets its own.
         Module.ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = '#canvas';
+        if (webGlOnTheCpu()) {
+          // WebGL drawn by the CPU costs several times what the game's own software renderer
+          // does for the same frame (as with a CPU-drawn OpenGL on the desktop): use that one.
+          // SDL's software framebuffer has the window's size in CSS pixels, so the canvas
+          // keeps one pixel a CSS pixel (the browser scales it up on a high-density screen).
+          Module.ENV.SDL_RENDER_DRIVER = 'software';
+          Module.ENV.SDL_FRAMEBUFFER_ACCELERATION = '0';
+          Module.ENV.SDL_VIDEO_HIGHDPI_DISABLED = '1';
+        }
         mountStorage();
       },
     ],
