@@ -11,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=${VELLIX_JOBS:-$(nproc)}
+library_jobs=$jobs
 serve=0
 check=0
 for argument in "$@"; do
@@ -98,7 +99,7 @@ build_cmake_library() {
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$web/lib-build-$name.log" 2>&1 ||
     fail "configuring $name failed: see $web/lib-build-$name.log"
-  cmake --build "$web/lib-build/$name" -j"$jobs" >>"$web/lib-build-$name.log" 2>&1 ||
+  cmake --build "$web/lib-build/$name" -j"$library_jobs" >>"$web/lib-build-$name.log" 2>&1 ||
     fail "building $name failed: see $web/lib-build-$name.log"
   cmake --install "$web/lib-build/$name" >>"$web/lib-build-$name.log" 2>&1 ||
     fail "installing $name failed: see $web/lib-build-$name.log"
@@ -107,10 +108,29 @@ build_cmake_library() {
 
 build_libraries() {
   mkdir -p "$prefix/include" "$prefix/lib"
+  local began=$SECONDS
+  # The source packages first (apt is one at a time), then SDL2 beside the libraries that do not
+  # need it: most of a library's time is its configure checks, which run one after another.
+  # Two builds at a time share the jobs asked for.
+  library_jobs=$(((jobs + 1) / 2))
+  local package
+  for package in libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer box2d sqlite3; do
+    source_folder "$package" >/dev/null
+  done
   build_cmake_library SDL2 "$(source_folder libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
-  build_cmake_library freetype "$(source_folder freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
-    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF &
+  local sdl=$!
+  (
+    build_cmake_library freetype "$(source_folder freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+      -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    build_cmake_library box2d "$(source_folder box2d)" -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF \
+      -DBOX2D_BUILD_DOCS=OFF
+    build_sqlite
+  ) &
+  local others=$!
+  wait "$sdl" || fail "SDL2 could not be built for the web"
+  wait "$others" || fail "FreeType, Box2D or SQLite could not be built for the web"
+  library_jobs=$jobs
   build_cmake_library SDL2_ttf "$(source_folder libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
     -DSDL2TTF_SAMPLES=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2"
   build_cmake_library SDL2_image "$(source_folder libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF \
@@ -120,12 +140,10 @@ build_libraries() {
   build_cmake_library SDL2_mixer "$(source_folder libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF \
     -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF \
     -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2"
-  build_cmake_library box2d "$(source_folder box2d)" -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF \
-    -DBOX2D_BUILD_DOCS=OFF
-  build_sqlite
   # Header-only libraries come straight from Debian's packages.
   [ -d "$prefix/include/nlohmann" ] || cp -r /usr/include/nlohmann "$prefix/include/"
   [ -d "$prefix/include/CLI" ] || cp -r /usr/include/CLI "$prefix/include/"
+  echo "Libraries ready in $prefix ($((SECONDS - began)) s)"
 }
 
 # SQLite's amalgamation is made natively from the source package, then compiled with emcc.
@@ -151,8 +169,10 @@ build_game() {
   if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
   emcmake cmake -S web -B "$web/game" -DCMAKE_BUILD_TYPE=Release -DVELLIX_WEB_PREFIX="$prefix" "${launcher[@]}" \
     >"$web/game.log" 2>&1 || { tail -30 "$web/game.log" >&2; fail "configuring the game failed: see $web/game.log"; }
+  local began=$SECONDS
   cmake --build "$web/game" -j"$jobs" >>"$web/game.log" 2>&1 ||
     { grep -E "error|Error" "$web/game.log" | head -30 >&2; fail "building the game failed: see $web/game.log"; }
+  echo "The game built for the web ($((SECONDS - began)) s)"
 }
 
 # The folder a static web server serves: the page, the game's three files, icons and a manifest.

@@ -154,12 +154,31 @@ async function playAndKeep(browser, url) {
   await waitFrames(page, 60);
   await screenshot(page, 'web-run.png');
 
+  // The name field opens the page's own text box, so that a phone shows its keyboard.
+  await tapButton(page, 'PauseButton').catch(() => {});
+  const paused = await dump(page);
+  if (paused.activeScreens.includes('PauseGUI')) {
+    await tapButton(page, 'SettingsButton');
+    await tapButton(page, 'PlayerNameField');
+    const shownBox = await page.locator('#entry').isVisible();
+    await page.locator('#entry').fill('Ada Phone');
+    await page.locator('#entry').press('Enter');
+    await waitFrames(page, 5);
+    const named = await dump(page);
+    check('the name field takes its text from the page\'s text box', shownBox && named.settings.playerName === 'Ada Phone',
+      `box shown ${shownBox}, name "${named.settings.playerName}"`);
+    await tapButton(page, 'CloseSettingsButton');
+  } else {
+    check('the pause button pauses the run', false, paused.activeScreens.join(','));
+  }
+
   await saved(page);
   await page.reload();
   await page.waitForFunction(() => window.Module && Module.calledRun && Module.ccall, null, { timeout: waitLimit });
   await waitFrames(page, 5);
   const reloaded = await dump(page);
   const shown = reloaded.texts['MainMenuGUI/GamesPlayedText'] || '';
+  check('the name survives a reload', reloaded.settings.playerName === 'Ada Phone', reloaded.settings.playerName);
   check('"GAMES PLAYED" survives a reload', reloaded.numberOfGames === gamesBefore + 1 &&
     shown.includes(String(gamesBefore + 1)), `${reloaded.numberOfGames}, shown "${shown}"`);
 

@@ -163,6 +163,7 @@
   // keyboard; Enter, Done or leaving the box hands the text back.
   function editText(text, maxBytes) {
     entry.value = text;
+    entry.dataset.original = text;
     entry.maxLength = maxBytes;
     entry.style.display = 'block';
     entry.focus();
@@ -177,7 +178,10 @@
   entry.addEventListener('keydown', (event) => {
     event.stopPropagation();
     if (event.key === 'Enter') finishEditing();
-    if (event.key === 'Escape') { entry.value = null; finishEditing(); }
+    if (event.key === 'Escape') {
+      entry.value = entry.dataset.original || '';
+      finishEditing();
+    }
   });
   entry.addEventListener('blur', finishEditing);
 

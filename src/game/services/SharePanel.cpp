@@ -143,9 +143,12 @@ void SharePanel::Open(const std::string& text, const std::string& path, const st
     y -= kThumbnailHeight * 0.5f + 30.0f;
     AddText(scene, card, "MessageText", "\"" + text + "\"", {22, kYellow}, {0.0f, y}, {kCardWidth - 40.0f, 30.0f});
     y -= 40.0f;
-    const std::string saved = "Saved as\n" + BrokenPath(path);
-    AddLines(scene, card, "SavedText", saved, y, kMutedInk);
-    y -= 28.0f * static_cast<float>(LineCount(saved)) + 12.0f;
+    // In a browser the picture went to the share sheet or the downloads, not to a path worth showing.
+    if (!platform::WebPage::InBrowser()) {
+        const std::string saved = "Saved as\n" + BrokenPath(path);
+        AddLines(scene, card, "SavedText", saved, y, kMutedInk);
+        y -= 28.0f * static_cast<float>(LineCount(saved)) + 12.0f;
+    }
     if (!copiedTo.empty()) AddLines(scene, card, "CopyText", "A copy is in\n" + BrokenPath(copiedTo), y, kMutedInk);
     const float row = -kHeight * 0.5f + 150.0f;
     AddPanelButton(scene, card, "CopyTextButton", "COPY TEXT", {-115.0f, row}, kSky)
