@@ -51,6 +51,8 @@ struct Board {
         config.limits.playerRequestsPerMinute = 1'000'000;
         config.limits.addressRequestsPerMinute = 1'000'000;
         config.limits.registrationsPerAddressPerHour = 1'000'000;
+        // Every client comes from loopback: one address, as many connections as it opens.
+        config.limits.maxConnectionsPerAddress = config.limits.maxConnections;
         server = std::make_unique<board::BoardServer>(config);
         if (!server->Start()) throw std::runtime_error("the service cannot listen");
     }

@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 
 set(VELLIX_INSTALL_GAMESDIR "games" CACHE STRING "Folder for the game's executable under the prefix (Debian puts games in games/)")
-set(VELLIX_HOMEPAGE "https://github.com/vellix/vellix" CACHE STRING "The game's home page, for the package and its AppStream data")
+# VELLIX_HOMEPAGE, the game's home page, is set in the top CMakeLists.txt: the game links to it too.
 set(VELLIX_PACKAGE_MAINTAINER "The Vellix developers <vellix@example.org>" CACHE STRING "Maintainer of the Debian package, Name <address>")
 # The date of this version's release, for the AppStream data; fixed so that builds are reproducible.
 set(VELLIX_RELEASE_DATE "2026-12-23")

@@ -11,7 +11,9 @@ if [ ! -s "$state/master-key" ]; then
 fi
 cmake -S . -B build/rel -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/rel --target vellix-board -j"$(nproc)"
-redis-server --port 6390 --bind 127.0.0.1 --dir "$PWD/$state/redis" --appendonly yes --save "" \
+# The shipped Redis config, with its data directory moved here.
+grep -v '^dir ' scripts/board/redis-board.conf > "$state/redis.conf"
+redis-server "$state/redis.conf" --port 6390 --bind 127.0.0.1 --dir "$PWD/$state/redis" \
   --daemonize yes --pidfile "$PWD/$state/redis.pid" --logfile "$PWD/$state/redis.log"
 trap 'kill "$(cat "$state/redis.pid")"' EXIT
 VELLIX_BOARD_MASTER_KEY="$(cat "$state/master-key")" \

@@ -59,12 +59,15 @@ json ElementAsJson(const GUIElement& element, const SceneObject& screen) {
 
 json ElementsDump::Capture() {
     json elements = json::array();
+    json leaving = json::array();
     for (const GUICanvas* canvas : platform::Engine::Current().ActiveScene().FindAll<GUICanvas>()) {
         for (const GUIElement* element : canvas->Owner().GetComponentsInChildren<GUIElement>()) {
             elements.push_back(ElementAsJson(*element, canvas->Owner()));
         }
+        // Still shown, its exit effects playing until it hides.
+        if (canvas->isDeactivating) leaving.push_back(canvas->Owner().Name());
     }
-    return {{"elements", elements}};
+    return {{"elements", elements}, {"leavingScreens", leaving}};
 }
 
 }  // namespace vellix

@@ -9,9 +9,11 @@ namespace vellix {
 ///             as in `texts` ("MainMenuGUI/PlayButton"), the local scale (x), the element's own
 ///             alpha, whether a click on it would be taken now (buttons only; null for other
 ///             elements) and whether its entrance is still running.
+///   leavingScreens  the screens that still show while their exit effects play (names of the
+///             screens' objects, as the first segment of `path`), in scene order.
 class ElementsDump {
 public:
-    /// The key above, as one object to merge into the state dump.
+    /// The keys above, as one object to merge into the state dump.
     static nlohmann::json Capture();
 };
 

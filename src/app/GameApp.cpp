@@ -43,6 +43,7 @@
 #include "platform/services/ScoreTable.h"
 #include "platform/services/SettingsFile.h"
 #include "platform/services/TestAdProvider.h"
+#include "platform/window/Application.h"
 
 namespace vellix {
 
@@ -94,6 +95,42 @@ public:
     }
     std::optional<double> gameOverAt;
 };
+
+/// Times each frame's work in a window run, from its first step to its end (the wait for the next
+/// frame left out), as a headless run times its frames.
+class FrameTimeWatch : public platform::EngineModule {
+public:
+    void BeginFrame(platform::Engine&) override { began_ = std::chrono::steady_clock::now(); }
+    void EndFrame(platform::Engine&) override {
+        frameMs.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began_).count());
+    }
+    FrameTimeHistogram frameMs;
+
+private:
+    std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
+};
+
+/// What the run did, from the scene as it is at its end.
+RunSummary Summarize(const GameOverWatch& watch, const FrameTimeHistogram& frameMs) {
+    RunSummary summary;
+    if (const ScoreHandler* score = ScoreHandler::instance.Get()) {
+        summary.score = score->score;
+        summary.highScore = score->highScore;
+        summary.lifetimeScore = score->lifetimeScore;
+    }
+    const RunStatistics& statistics = RunStatistics::Current();
+    summary.shots = statistics.shots;
+    summary.returns = statistics.returns;
+    summary.barHits = statistics.barHits;
+    summary.deathsFall = statistics.deathsFall;
+    summary.deathsTimer = statistics.deathsTimer;
+    if (const BallsManager* balls = BallsManager::instance.Get()) summary.ballsAlive = balls->ballsList.size();
+    summary.gameOverAt = watch.gameOverAt;
+    summary.frames = frameMs.Count();
+    summary.frameMsMedian = frameMs.Quantile(0.5);
+    summary.frameMsP99 = frameMs.Quantile(0.99);
+    return summary;
+}
 
 std::optional<ScenarioScript> LoadScript(const std::optional<std::string>& path) {
     if (!path) return std::nullopt;
@@ -248,6 +285,8 @@ RunSummary GameApp::RunHeadless() {
         const auto began = std::chrono::steady_clock::now();
         driver.RunFrames(1);
         frameMs.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        // The menu's quit button, or Escape on the menu.
+        if (platform::Application::QuitRequested()) break;
         const bool scriptDone = !runner || runner->Finished();
         if (watch->gameOverAt && scriptDone && !options_.seconds &&
             engine.UnscaledTime() > *watch->gameOverAt + kSecondsAfterGameOver) {
@@ -258,24 +297,7 @@ RunSummary GameApp::RunHeadless() {
     if (options_.screenshot && !driver.SaveScreenshot(*options_.screenshot)) outputFailed_ = true;
     if (options_.dumpState && !StateDump::WriteTo(*options_.dumpState)) outputFailed_ = true;
 
-    RunSummary summary;
-    if (const ScoreHandler* score = ScoreHandler::instance.Get()) {
-        summary.score = score->score;
-        summary.highScore = score->highScore;
-        summary.lifetimeScore = score->lifetimeScore;
-    }
-    const RunStatistics& statistics = RunStatistics::Current();
-    summary.shots = statistics.shots;
-    summary.returns = statistics.returns;
-    summary.barHits = statistics.barHits;
-    summary.deathsFall = statistics.deathsFall;
-    summary.deathsTimer = statistics.deathsTimer;
-    if (const BallsManager* balls = BallsManager::instance.Get()) summary.ballsAlive = balls->ballsList.size();
-    summary.gameOverAt = watch->gameOverAt;
-    summary.frames = frameMs.Count();
-    summary.frameMsMedian = frameMs.Quantile(0.5);
-    summary.frameMsP99 = frameMs.Quantile(0.99);
-    return summary;
+    return Summarize(*watch, frameMs);
 }
 
 int GameApp::RunWindowed() {
@@ -295,8 +317,14 @@ int GameApp::RunWindowed() {
     }
     const std::optional<ScenarioScript> script = LoadScript(options_.script);
     ScenarioRunner* runner = nullptr;
-    const EngineSetup setup = GameSetup(script, options_.bot, platform::AudioOutput::Automatic, &runner,
-                                        options_.ads.value_or("house"), false);
+    EngineSetup setup = GameSetup(script, options_.bot, platform::AudioOutput::Automatic, &runner,
+                                  options_.ads.value_or("house"), false);
+    GameOverWatch* watch = nullptr;
+    FrameTimeWatch* frames = nullptr;
+    setup.addOverlays = [&watch, &frames](platform::Engine& engine) {
+        watch = engine.AddModule(std::make_unique<GameOverWatch>());
+        frames = engine.AddModule(std::make_unique<FrameTimeWatch>());
+    };
     driver.Start(setup);
     if (options_.start) StartRunFromMenu();
 #ifdef __EMSCRIPTEN__
@@ -304,6 +332,8 @@ int GameApp::RunWindowed() {
 #endif
     driver.Run(options_.seconds.value_or(0.0));
     if (options_.dumpState && !StateDump::WriteTo(*options_.dumpState)) outputFailed_ = true;
+    // A window run tells what it did only when asked (--json); its frames are those it ran.
+    if (options_.json && watch && frames) PrintSummary(Summarize(*watch, frames->frameMs));
     return ExitCode();
 }
 

@@ -1,8 +1,8 @@
 #include "app/PowerupDump.h"
 
-#include <cstdio>
 #include <string>
 
+#include "app/HexColor.h"
 #include "game/feedback/IncreasePointEffect.h"
 #include "game/feedback/PlusEffectSprite.h"
 #include "game/feedback/PlusEffectText.h"
@@ -24,15 +24,8 @@ using nlohmann::json;
 
 namespace {
 
-std::string Hex(platform::Rgba colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", platform::ChannelToByte(colour.r), platform::ChannelToByte(colour.g),
-                  platform::ChannelToByte(colour.b));
-    return text;
-}
-
 json Floating(json text, float x, float y, platform::Rgba colour, const char* space) {
-    return {{"text", std::move(text)}, {"x", x}, {"y", y}, {"alpha", colour.a}, {"color", Hex(colour)}, {"space", space}};
+    return {{"text", std::move(text)}, {"x", x}, {"y", y}, {"alpha", colour.a}, {"color", HexColor(colour)}, {"space", space}};
 }
 
 json PowerUps(const platform::Scene& scene) {

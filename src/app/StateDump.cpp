@@ -6,7 +6,9 @@
 
 #include "app/AdsDump.h"
 #include "app/ElementsDump.h"
+#include "app/HexColor.h"
 #include "app/OnlineBoardDump.h"
+#include "app/ParticlesDump.h"
 #include "app/PowerupDump.h"
 #include "app/ShopDump.h"
 #include "app/SettingsDump.h"
@@ -26,6 +28,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/window/Application.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
@@ -165,6 +168,9 @@ json BallAsJson(const Ball& ball) {
         entry["colliderEnabled"] = collider->Enabled();
     }
     if (const BallProperty* property = ball.ballProperty.Get()) entry["flightTimer"] = property->suicideTimer;
+    // What the player sees: the drawn tint (the level's colour) and the drawn size.
+    if (const platform::SpriteRenderer* sprite = ball.spriteRenderer.Get()) entry["color"] = HexColor(sprite->Color());
+    if (const platform::SceneObject* graphic = ball.graphicTransform.Get()) entry["scale"] = graphic->WorldScale().x;
     return entry;
 }
 
@@ -240,6 +246,7 @@ json StateDump::Capture() {
     dump["activeScreens"] = ActiveScreens();
     dump["texts"] = TextsAsJson();
     dump["timeScale"] = platform::Engine::Current().TimeScale();
+    dump["quitRequested"] = platform::Application::QuitRequested();
     const RunStatistics& statistics = RunStatistics::Current();
     dump["statistics"] = {{"shots", statistics.shots},
                           {"returns", statistics.returns},
@@ -253,6 +260,7 @@ json StateDump::Capture() {
     dump.update(SocialDump::Capture());
     dump.update(OnlineBoardDump::Capture());
     dump.update(ElementsDump::Capture());
+    dump.update(ParticlesDump::Capture());
     dump.update(SettingsDump::Capture());
     dump["log"] = LogAsJson();
     return dump;

@@ -16,9 +16,10 @@ namespace vellix {
 ///   queueIds       the launcher's queue as ball ids, front (fired next) first
 ///   balls          [{id, level, doubleSize, x, y, vx, vy, layer, material, colliderEnabled,
 ///                  bodySimulated, reloadingBall, shootedBall, returningBall, selfReloaderMoving,
-///                  isDead, flightTimer, savedPathIndex}] every ball record whose objects are in
-///                  the scene, by id; positions in world units, velocities in world units/s,
-///                  flightTimer in seconds; keys of parts a ball no longer has are left out
+///                  isDead, flightTimer, savedPathIndex, color, scale}] every ball record whose
+///                  objects are in the scene, by id; positions in world units, velocities in world
+///                  units/s, flightTimer in seconds, color the drawn tint "#rrggbb", scale the
+///                  drawn world scale of its graphic; keys of parts a ball no longer has are left out
 ///   bar            {x, y} world position of the bar, scaleX its horizontal scale; null without one
 ///   activeScreens  class names of the screen behaviours (names ending in "GUI") whose objects are active
 ///   texts          {"Screen/Path/Label": text} of every label shown on an active screen, keyed by

@@ -1,13 +1,16 @@
 #include "board/BoardConfig.h"
 
-#include "board/CorsPolicy.h"
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
+
+#include "board/CorsPolicy.h"
 
 namespace board {
 namespace {
@@ -26,6 +29,12 @@ void Read(const nlohmann::json& object, const char* key, T& target) {
 
 void ReadLimits(const nlohmann::json& object, BoardLimits& limits) {
     Read(object, "max_body_bytes", limits.maxBodyBytes);
+    Read(object, "max_header_bytes", limits.maxHeaderBytes);
+    Read(object, "max_headers", limits.maxHeaders);
+    Read(object, "request_timeout_ms", limits.requestTimeoutMs);
+    Read(object, "idle_timeout_ms", limits.idleTimeoutMs);
+    Read(object, "max_connections", limits.maxConnections);
+    Read(object, "max_connections_per_address", limits.maxConnectionsPerAddress);
     Read(object, "player_requests_per_minute", limits.playerRequestsPerMinute);
     Read(object, "address_requests_per_minute", limits.addressRequestsPerMinute);
     Read(object, "registrations_per_address_per_hour", limits.registrationsPerAddressPerHour);
@@ -49,6 +58,13 @@ void CheckRanges(const BoardConfig& config) {
     require(config.redisTimeoutMs >= 10, "redis timeout_ms (>= 10)");
     require(!config.boards.empty(), "boards (at least one)");
     require(l.maxBodyBytes >= 256 && l.maxBodyBytes <= 1 << 20, "max_body_bytes (256..1048576)");
+    require(l.maxHeaderBytes >= 1024 && l.maxHeaderBytes <= 1 << 20, "max_header_bytes (1024..1048576)");
+    require(l.maxHeaders >= 8 && l.maxHeaders <= 1000, "max_headers (8..1000)");
+    require(l.requestTimeoutMs >= 100 && l.requestTimeoutMs <= 600000, "request_timeout_ms (100..600000)");
+    require(l.idleTimeoutMs >= 100 && l.idleTimeoutMs <= 600000, "idle_timeout_ms (100..600000)");
+    require(l.maxConnections >= 1 && l.maxConnections <= 1 << 20, "max_connections (1..1048576)");
+    require(l.maxConnectionsPerAddress >= 1 && l.maxConnectionsPerAddress <= l.maxConnections,
+            "max_connections_per_address (1..max_connections)");
     require(l.playerRequestsPerMinute >= 1 && l.addressRequestsPerMinute >= 1, "requests per minute (>= 1)");
     require(l.registrationsPerAddressPerHour >= 1, "registrations_per_address_per_hour (>= 1)");
     require(l.pointsPerSecond >= 0 && l.pointsPerSecond <= 1'000'000 && l.pointsBase >= 0 && l.pointsBase <= 1'000'000'000,
@@ -69,6 +85,8 @@ void CheckRanges(const BoardConfig& config) {
 BoardConfig BoardConfig::FromFile(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw ConfigError("cannot read config file " + path);
+    struct stat status{};
+    const bool statusKnown = ::stat(path.c_str(), &status) == 0;
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(in);
@@ -94,6 +112,15 @@ BoardConfig BoardConfig::FromFile(const std::string& path) {
     Read(root, "allowed_origins", config.allowedOrigins);
     if (root.contains("limits")) ReadLimits(root["limits"], config.limits);
     CheckRanges(config);
+    // As ssh does with a private key: a file holding a secret that others may read is refused,
+    // since the secret must be taken as known.
+    const bool holdsSecret = !config.masterKey.empty() || !config.redisPassword.empty();
+    if (holdsSecret && statusKnown && (status.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+        throw ConfigError("config file " + path + " holds a secret (master_key or redis.password) but its mode " + mode +
+                          " lets others read it; make it private to the service: chmod 600 " + path);
+    }
     return config;
 }
 

@@ -16,7 +16,13 @@ public:
 
 /// What the service accepts and how often.
 struct BoardLimits {
-    std::size_t maxBodyBytes = 4096;          ///< larger request bodies get 413
+    std::size_t maxBodyBytes = 4096;          ///< larger request bodies get 413, chunked or not
+    std::size_t maxHeaderBytes = 16384;       ///< a larger request line and headers get 431
+    std::size_t maxHeaders = 64;              ///< more header lines get 431
+    int requestTimeoutMs = 10000;             ///< a request must arrive whole this soon after its first byte
+    int idleTimeoutMs = 5000;                 ///< an idle connection closes after this
+    int maxConnections = 1024;                ///< connections held at once (further ones get 503)
+    int maxConnectionsPerAddress = 32;        ///< per client address, the trusted proxy excepted (429)
     int playerRequestsPerMinute = 30;         ///< signed requests of one player
     int addressRequestsPerMinute = 600;       ///< any request from one client address
     int registrationsPerAddressPerHour = 20;  ///< new players from one client address

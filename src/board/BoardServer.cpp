@@ -2,8 +2,8 @@
 
 #include <httplib.h>
 
-#include <sys/socket.h>
-
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -20,9 +20,22 @@ using platform::BoardSignature;
 // When the request on this thread began; the logger reads it after the reply went out.
 thread_local Clock::time_point requestStart{};
 
-void Fail(httplib::Response& response, int status, const std::string& code, const std::string& message) {
+void Fail(httplib::Response& response, int status, const std::string& code, const std::string& message,
+          nlohmann::json extra = nlohmann::json::object()) {
     response.status = status;
-    response.set_content(nlohmann::json{{"error", code}, {"message", message}}.dump(), "application/json");
+    extra["error"] = code;
+    extra["message"] = message;
+    response.set_content(extra.dump(), "application/json");
+}
+
+// Whether a request says its body is JSON. Only application/json is taken: a browser page
+// elsewhere can post text/plain (or a form) to the service without asking first, but not JSON.
+bool SaysJson(const httplib::Request& request) {
+    std::string type = request.get_header_value("Content-Type");
+    type = type.substr(0, type.find(';'));
+    type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c) != 0; }), type.end());
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return type == "application/json";
 }
 
 void Reply(httplib::Response& response, int status, const nlohmann::json& body) {
@@ -71,34 +84,47 @@ BoardServer::BoardServer(BoardConfig config)
       store_(pool_, config_.limits.submissionMemoryDays),
       rules_(config_.limits),
       cors_(config_.allowedOrigins),
-      http_(std::make_unique<httplib::Server>()) {
+      http_(std::make_unique<HttpRouter>()),
+      loop_(LoopSettings(config_), [this](RequestStream& stream, bool closeAfter) {
+          bool clientClosed = false;
+          return http_->Answer(stream, closeAfter, clientClosed) && !clientClosed;
+      }) {
     Route();
+}
+
+HttpConnectionLoop::Settings BoardServer::LoopSettings(const BoardConfig& config) {
+    HttpConnectionLoop::Settings settings;
+    settings.framing.maxHeadBytes = config.limits.maxHeaderBytes;
+    settings.framing.maxHeaders = config.limits.maxHeaders;
+    settings.framing.maxBodyBytes = config.limits.maxBodyBytes;
+    settings.threads = config.threads;
+    settings.maxConnections = config.limits.maxConnections;
+    settings.maxConnectionsPerAddress = config.limits.maxConnectionsPerAddress;
+    settings.unboundedAddress = config.trustedProxy;
+    settings.requestTimeout = std::chrono::milliseconds(config.limits.requestTimeoutMs);
+    settings.idleTimeout = std::chrono::milliseconds(config.limits.idleTimeoutMs);
+    return settings;
 }
 
 BoardServer::~BoardServer() { Stop(); }
 
 void BoardServer::Route() {
-    const int threads = config_.threads;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http_->set_payload_max_length(config_.limits.maxBodyBytes);
-    http_->set_read_timeout(5, 0);
-    http_->set_write_timeout(5, 0);
-    http_->set_keep_alive_timeout(5);
-    // httplib listens with a backlog of 5, which drops connections under load; the socket is
-    // caught here and its backlog raised once bound (listen again on Linux only resizes it).
-    http_->set_socket_options([this](socket_t socket) {
-        int yes = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listeningSocket_ = socket;
-    });
+    // What the answers' Keep-Alive header tells clients; the connection loop keeps to it.
+    http_->set_keep_alive_timeout(std::max(1, config_.limits.idleTimeoutMs / 1000));
+    // The connection loop has read the whole request by now, so an answer given here leaves
+    // nothing of it on the connection.
     http_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         requestStart = Clock::now();
         // First, so that every answer to an allowed page, a refusal too, reaches it.
         if (cors_.Apply(request, response)) return httplib::Server::HandlerResponse::Handled;
-        const long long count = store_.CountRequest("a:" + ClientAddress(request), 60);
-        if (count > config_.limits.addressRequestsPerMinute) {
+        if (OverLimit("a:" + ClientAddress(request), 60, config_.limits.addressRequestsPerMinute)) {
             response.set_header("Retry-After", "60");
             Fail(response, 429, "rate_limited", "too many requests from this address; try again in a minute");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (request.method == "POST" && !SaysJson(request)) {
+            Fail(response, 415, "unsupported_media_type", "the body must be sent as application/json");
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
@@ -127,37 +153,38 @@ void BoardServer::Route() {
     http_->Get("/v1/health", [this](const auto& request, auto& response) { ShowHealth(request, response); });
 }
 
-bool BoardServer::Bind() {
-    bool bound = false;
-    if (config_.port == 0) {
-        port_ = http_->bind_to_any_port(config_.listenAddress);
-        bound = port_ > 0;
-    } else {
-        port_ = config_.port;
-        bound = http_->bind_to_port(config_.listenAddress, config_.port);
-    }
-    if (bound && listeningSocket_ >= 0) ::listen(listeningSocket_, SOMAXCONN);
-    return bound;
-}
+bool BoardServer::Bind() { return loop_.Bind(config_.listenAddress, config_.port); }
 
-void BoardServer::Serve() { http_->listen_after_bind(); }
+void BoardServer::Serve() { loop_.Run(); }
 
 bool BoardServer::Start() {
     if (!Bind()) return false;
     thread_ = std::thread([this] { Serve(); });
-    // Serving begins on the new thread; Stop before that would be lost.
-    for (int i = 0; i < 2000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return http_->is_running();
+    for (int i = 0; i < 2000 && !loop_.Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return loop_.Running();
 }
 
 void BoardServer::Stop() {
-    http_->stop();
+    loop_.Stop();
     if (thread_.joinable()) thread_.join();
 }
 
+bool BoardServer::OverLimit(const std::string& who, int windowSeconds, long long limit) {
+    try {
+        const bool over = store_.CountRequest(who, windowSeconds) > limit;
+        counterRefused_.store(false, std::memory_order_relaxed);
+        return over;
+    } catch (const RedisRefusal& refusal) {
+        if (!counterRefused_.exchange(true)) {
+            std::fprintf(stderr, "vellix-board: Redis refuses the request counters (%s); requests pass uncounted until it takes them again\n",
+                         refusal.what());
+        }
+        return false;
+    }
+}
+
 void BoardServer::Register(const httplib::Request& request, httplib::Response& response) {
-    const long long count = store_.CountRequest("r:" + ClientAddress(request), 3600);
-    if (count > config_.limits.registrationsPerAddressPerHour) {
+    if (OverLimit("r:" + ClientAddress(request), 3600, config_.limits.registrationsPerAddressPerHour)) {
         response.set_header("Retry-After", "3600");
         return Fail(response, 429, "rate_limited", "too many new players from this address; try again later");
     }
@@ -186,7 +213,10 @@ std::string BoardServer::Authenticate(const httplib::Request& request, httplib::
     const long long timestamp = std::stoll(timestampText);
     const long long now = static_cast<long long>(std::time(nullptr));
     if (timestamp < now - config_.limits.timestampWindowSeconds || timestamp > now + config_.limits.timestampWindowSeconds) {
-        Fail(response, 401, "stale_timestamp", "the request's time is too far from the service's clock");
+        // The service's own time goes with the refusal, so a client with a wrong clock can mend
+        // its offset and sign again.
+        response.set_header("X-Board-Time", std::to_string(now));
+        Fail(response, 401, "stale_timestamp", "the request's time is too far from the service's clock", {{"server_time", now}});
         return {};
     }
     const std::string token = BoardSignature::PlayerToken(config_.masterKey, id);
@@ -196,7 +226,7 @@ std::string BoardServer::Authenticate(const httplib::Request& request, httplib::
         Fail(response, 401, "bad_signature", "the request's signature does not match");
         return {};
     }
-    if (store_.CountRequest("p:" + id, 60) > config_.limits.playerRequestsPerMinute) {
+    if (OverLimit("p:" + id, 60, config_.limits.playerRequestsPerMinute)) {
         response.set_header("Retry-After", "60");
         Fail(response, 429, "rate_limited", "too many submissions from this player; try again in a minute");
         return {};

@@ -10,14 +10,10 @@
 #include "board/BoardConfig.h"
 #include "board/BoardStore.h"
 #include "board/CorsPolicy.h"
+#include "board/HttpConnectionLoop.h"
+#include "board/HttpRouter.h"
 #include "board/RedisPool.h"
 #include "board/SubmissionRules.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace board {
 
@@ -29,7 +25,8 @@ namespace board {
 ///   GET  /v1/health
 /// Errors are {"error": code, "message": text} with the HTTP status. One log line per request
 /// on standard error: method, path, status, milliseconds, client address, player id (never a
-/// token or signature).
+/// token or signature). Connections are HttpConnectionLoop's: a request reaches the routes only
+/// once it has arrived whole and within bounds.
 class BoardServer {
 public:
     explicit BoardServer(BoardConfig config);
@@ -40,7 +37,7 @@ public:
     /// Binds the listen address and port (port 0 picks a free one); false when it cannot.
     bool Bind();
     /// The port bound.
-    int Port() const { return port_; }
+    int Port() const { return loop_.Port(); }
     /// Serves until Stop; call after Bind.
     void Serve();
     /// Binds and serves on a thread of its own (for tests); false when binding failed.
@@ -67,16 +64,21 @@ private:
     /// The client's address: the peer, or the last X-Forwarded-For hop when the peer is the
     /// trusted proxy.
     std::string ClientAddress(const httplib::Request& request) const;
+    /// Counts a request of who in a window; true when that makes more than limit. A counter that
+    /// Redis refuses (its memory full) lets the request through uncounted, so that reads still
+    /// answer; a write then meets the same refusal and says so.
+    bool OverLimit(const std::string& who, int windowSeconds, long long limit);
     void LogRequest(const httplib::Request& request, const httplib::Response& response) const;
+    static HttpConnectionLoop::Settings LoopSettings(const BoardConfig& config);
 
     BoardConfig config_;
     RedisPool pool_;
     BoardStore store_;
     SubmissionRules rules_;
     CorsPolicy cors_;
-    std::unique_ptr<httplib::Server> http_;
-    int port_ = 0;
-    int listeningSocket_ = -1;
+    std::unique_ptr<HttpRouter> http_;
+    HttpConnectionLoop loop_;
+    std::atomic<bool> counterRefused_{false};
     std::thread thread_;
 };
 

@@ -20,6 +20,19 @@ redis.call('INCR', KEYS[4])
 return {1, ARGV[5]}
 )lua";
 
+// Takes a nonce for one attempt of a request. The same attempt may take it again (the service
+// retries a command whose reply was lost); any other attempt finds it taken.
+// KEYS: the nonce. ARGV: the attempt's token, TTL in seconds.
+constexpr const char* NonceScript = R"lua(
+local holder = redis.call('GET', KEYS[1])
+if not holder then
+  redis.call('SET', KEYS[1], ARGV[1], 'EX', ARGV[2])
+  return 1
+end
+if holder == ARGV[1] then return 1 end
+return 0
+)lua";
+
 // Counts a request in a fixed window; the counter expires with its window.
 constexpr const char* CountScript = R"lua(
 local n = redis.call('INCR', KEYS[1])
@@ -81,10 +94,10 @@ bool BoardStore::PlayerExists(const std::string& playerId) {
 }
 
 bool BoardStore::TakeNonce(const std::string& playerId, const std::string& nonce, int ttlSeconds) {
+    const std::string attempt = platform::BoardSignature::RandomHex(16);
     return pool_.Run([&](RedisConnection& redis) {
-        const RedisReply reply =
-            redis.Command({"SET", "nonce:{" + playerId + "}:" + nonce, "1", "NX", "EX", std::to_string(ttlSeconds)});
-        return !reply.IsNil();
+        return redis.Command({"EVAL", NonceScript, "1", "nonce:{" + playerId + "}:" + nonce, attempt, std::to_string(ttlSeconds)})
+                   .integer == 1;
     });
 }
 
@@ -110,6 +123,7 @@ SubmitOutcome BoardStore::Submit(const std::string& board, const std::string& su
         outcome.season = season;
         const std::string scores = BoardKey(board, season) + ":scores";
         const RedisReply stored = redis.Command({"ZSCORE", scores, playerId});
+        if (stored.IsNil()) throw RedisError("the board " + scores + " lost the score just applied");
         outcome.best = -ToInteger(stored);
         outcome.rank = redis.Command({"ZCOUNT", scores, "-inf", Above(-outcome.best)}).integer + 1;
         return outcome;
@@ -120,7 +134,7 @@ std::pair<bool, std::string> BoardStore::Apply(RedisConnection& redis, const std
                                                const std::string& submissionId, const std::string& playerId,
                                                const std::string& name, long long score, const std::string& firstSeason) {
     const RedisReply reply =
-        redis.Command({"EVAL", ApplyScript, "4", key + ":scores", key + ":names", key + ":sub:" + submissionId,
+        redis.Command({"EVAL", ApplyScript, "4", key + ":scores", key + ":names", key + ":sub:" + playerId + ":" + submissionId,
                        key + ":accepted", playerId, std::to_string(-score), name,
                        std::to_string(submissionTtlSeconds_), firstSeason});
     return {reply.items.at(0).integer == 1, reply.items.at(1).text};

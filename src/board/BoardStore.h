@@ -37,7 +37,9 @@ struct Standing {
 ///   player:{<id>}                         hash: name, created (no secret: tokens are derived)
 ///   board:{<b>:<s>}:scores                sorted set: player id → −best score
 ///   board:{<b>:<s>}:names                 hash: player id → name shown
-///   board:{<b>:<s>}:sub:<submission id>   the season the submission counted for (with a TTL)
+///   board:{<b>:<s>}:sub:<player id>:<submission id>
+///                                         the season the submission counted for (with a TTL);
+///                                         ids are chosen by clients, so each player has their own
 ///   board:{<b>:<s>}:accepted              how many distinct submissions were accepted
 ///   nonce:{<id>}:<nonce>                  a used nonce (with a TTL)
 ///   rate:{<who>}:<window>                 a request counter (with a TTL)
@@ -51,7 +53,8 @@ public:
     std::string RegisterPlayer(const std::string& name);
     /// Whether the player was registered (and not removed).
     bool PlayerExists(const std::string& playerId);
-    /// Records a nonce of a player; false when it was seen within ttlSeconds.
+    /// Records a nonce of a player; false when it was seen within ttlSeconds (a retry of this
+    /// same call after a lost reply is not a sighting).
     bool TakeNonce(const std::string& playerId, const std::string& nonce, int ttlSeconds);
     /// Counts one request of who in the current window of windowSeconds; returns the count so far.
     long long CountRequest(const std::string& who, int windowSeconds);

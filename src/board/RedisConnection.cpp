@@ -72,7 +72,7 @@ RedisConnection::~RedisConnection() {
 RedisReply RedisConnection::Command(const std::vector<std::string>& words) {
     Append(words);
     RedisReply reply = Read();
-    if (reply.kind == RedisReply::Kind::Error) throw RedisError("Redis refused " + words.front() + ": " + reply.text);
+    if (reply.kind == RedisReply::Kind::Error) throw RedisRefusal("Redis refused " + words.front() + ": " + reply.text);
     return reply;
 }
 

@@ -15,6 +15,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// Redis answered with an error (a full memory, a bad command): the connection itself is fine,
+/// and the same command on another connection would get the same answer.
+class RedisRefusal : public RedisError {
+public:
+    using RedisError::RedisError;
+};
+
 /// One reply of Redis, copied out of hiredis.
 struct RedisReply {
     enum class Kind { Nil, Integer, Text, Array, Error };
@@ -39,7 +46,7 @@ public:
     RedisConnection& operator=(const RedisConnection&) = delete;
 
     /// Runs one command given as its words (binary-safe); throws RedisError on a broken
-    /// connection or on an error reply.
+    /// connection, RedisRefusal on an error reply.
     RedisReply Command(const std::vector<std::string>& words);
     /// Sends every command, then reads every reply in order (one round trip). Error replies are
     /// returned, not thrown.

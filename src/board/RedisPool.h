@@ -22,7 +22,8 @@ public:
     /// connection is closed rather than given back, since it may hold unread replies. When an
     /// idle connection fails, Redis has most likely restarted: every idle one is closed and work
     /// runs once more on a fresh connection. (Every write of the board is safe to repeat: the
-    /// submission script applies an id once.)
+    /// submission script applies an id once, and a nonce taken by an attempt whose reply was
+    /// lost is known again as that attempt's.) An error reply is not retried.
     template <typename Work>
     auto Run(Work&& work) {
         bool reused = false;
@@ -31,6 +32,8 @@ public:
             auto result = work(*connection);
             GiveBack(std::move(connection));
             return result;
+        } catch (const RedisRefusal&) {
+            throw;  // Redis answered; another connection would hear the same
         } catch (const RedisError&) {
             if (!reused) throw;
         }

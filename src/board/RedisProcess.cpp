@@ -31,7 +31,8 @@ bool OnPath(const std::string& program) {
 
 }  // namespace
 
-RedisProcess::RedisProcess(std::filesystem::path directory) : directory_(std::move(directory)) {
+RedisProcess::RedisProcess(std::filesystem::path directory, std::filesystem::path configFile)
+    : directory_(std::move(directory)), configFile_(std::move(configFile)) {
     std::filesystem::create_directories(directory_);
 }
 
@@ -59,9 +60,10 @@ bool RedisProcess::Start(std::string& why) {
         return false;
     }
     if (port_ == 0) port_ = FreePort();
-    const std::vector<std::string> words{"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1",
+    std::vector<std::string> words{"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1",
                                          "--dir", directory_.string(), "--appendonly", "yes", "--save", "",
                                          "--daemonize", "no", "--logfile", (directory_ / "redis.log").string()};
+    if (!configFile_.empty()) words.insert(words.begin() + 1, configFile_.string());
     pid_ = ::fork();
     if (pid_ == 0) {
         std::vector<char*> argv;

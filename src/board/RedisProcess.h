@@ -11,8 +11,9 @@ namespace board {
 /// directory of its own, append-only file on (as a board in production runs), no RDB snapshots.
 class RedisProcess {
 public:
-    /// A server that will keep its data in directory (created when missing).
-    explicit RedisProcess(std::filesystem::path directory);
+    /// A server that will keep its data in directory (created when missing), reading configFile
+    /// first when one is given (the port, address, directory and persistence given here win).
+    explicit RedisProcess(std::filesystem::path directory, std::filesystem::path configFile = {});
     /// Stops the server when it runs.
     ~RedisProcess();
     RedisProcess(const RedisProcess&) = delete;
@@ -35,6 +36,7 @@ private:
     void Wait();
 
     std::filesystem::path directory_;
+    std::filesystem::path configFile_;
     int port_ = 0;
     pid_t pid_ = -1;
 };

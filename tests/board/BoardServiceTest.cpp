@@ -1,5 +1,9 @@
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <string_view>
+#include <vector>
 
 #include "board/BoardConfig.h"
 #include "board/BoardStore.h"
@@ -100,6 +104,15 @@ TEST_F(BoardService, ASubmissionIdCountsOnce) {
     EXPECT_EQ(second.second["duplicate"], true);
     const std::string season = BoardStore::SeasonOf(std::chrono::system_clock::now());
     EXPECT_EQ(server_->Store().Accepted("classic", season), 1);
+
+    // Ids are the clients' own choice: another player's run with the same id is a run of its own.
+    const Player bob = Register("Bob");
+    const auto bobs = Send(Signed(bob, "classic", Score(300, 600, "Bob", "the-same-run-0001")));
+    ASSERT_EQ(bobs.first, 200);
+    EXPECT_EQ(bobs.second["duplicate"], false);
+    EXPECT_EQ(bobs.second["rank"], 2);
+    EXPECT_EQ(NamesAndScores(Get("/v1/boards/classic/top").second["entries"]),
+              (std::vector<std::pair<std::string, long long>>{{"Ann", 400}, {"Bob", 300}}));
 }
 
 TEST_F(BoardService, RefusesWhatIsNotTrustworthy) {
@@ -114,6 +127,8 @@ TEST_F(BoardService, RefusesWhatIsNotTrustworthy) {
     // Someone else's token signs for them, not for Ann.
     const Player bob = Register("Bob");
     const SignedRequest otherPlayer = Signed(ann, "classic", Score(10, 60), now, bob.token);
+    SignedRequest plainText = Signed(ann, "classic", Score(10, 60));
+    plainText.contentType = "text/plain";
 
     struct Case {
         const char* what;
@@ -136,6 +151,7 @@ TEST_F(BoardService, RefusesWhatIsNotTrustworthy) {
         {"a name with markup", Signed(ann, "classic", Score(10, 60, "<b>Ann</b>")), 422, "bad_name"},
         {"an unknown board", Signed(ann, "nowhere", Score(10, 60)), 404, "unknown_board"},
         {"a body that is not JSON", SignedText(ann, "classic", "{not json"), 400, "bad_request"},
+        {"JSON sent as text/plain", plainText, 415, "unsupported_media_type"},
         {"a body without a score", Signed(ann, "classic", {{"submission", "abcdefghijklmnop"}, {"seconds", 5}, {"name", "Ann"}}),
          400, "bad_request"},
     };
@@ -150,11 +166,33 @@ TEST_F(BoardService, RefusesWhatIsNotTrustworthy) {
     SignedRequest oversized = Signed(ann, "classic", Score(10, 60, std::string(8000, 'x')));
     const auto [status, body] = Send(oversized);
     EXPECT_EQ(status, 413);
-    EXPECT_EQ(body.value("error", ""), "http_413");
+    EXPECT_EQ(body.value("error", ""), "body_too_large");
 
     const auto badName = http_->Post("/v1/players", R"({"name":"Robert'); DROP"})", "application/json");
     ASSERT_TRUE(badName);
     EXPECT_EQ(badName->status, 422);
+    const auto formPost = http_->Post("/v1/players", R"({"name":"Eve"})", "text/plain;charset=UTF-8");
+    ASSERT_TRUE(formPost);
+    EXPECT_EQ(formPost->status, 415);
+}
+
+TEST_F(BoardService, AStaleTimestampIsAnsweredWithTheBoardsTime) {
+    const Player ann = Register("Ann");
+    const long long clientClock = static_cast<long long>(std::time(nullptr)) - 3600;
+    const SignedRequest stale = Signed(ann, "classic", Score(10, 60), clientClock);
+    const auto result = http_->Post(stale.path.c_str(), stale.headers, stale.body, "application/json");
+    const long long after = static_cast<long long>(std::time(nullptr));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 401);
+    const auto body = nlohmann::json::parse(result->body);
+    EXPECT_EQ(body["error"], "stale_timestamp");
+    ASSERT_TRUE(body["server_time"].is_number_integer());
+    const long long boardTime = body["server_time"];
+    EXPECT_GE(boardTime, clientClock + 3600);
+    EXPECT_LE(boardTime, after);
+    EXPECT_EQ(result->get_header_value("X-Board-Time"), std::to_string(boardTime));
+    // Signed again with the board's time, the same score goes through.
+    EXPECT_EQ(Send(Signed(ann, "classic", Score(10, 60), boardTime)).first, 200);
 }
 
 // A service with small limits, so that a test reaches them in a few requests.
@@ -201,6 +239,159 @@ TEST_F(BoardService, TheBoardSurvivesARedisRestart) {
     EXPECT_EQ(Submit(ann, 950).first, 200);
 }
 
+// Redis as the shipped config runs it (only its data directory moved into the test's), so that
+// what the README says of a full memory is checked against that file.
+class BoardOnShippedRedis : public BoardFixture {
+protected:
+    void SetUp() override {
+        std::ifstream shipped(std::filesystem::path(VELLIX_SOURCE_DIR) / "scripts/board/redis-board.conf");
+        ASSERT_TRUE(shipped);
+        const auto copy = directory_.Path() / "redis-board.conf";
+        std::ofstream out(copy);
+        for (std::string line; std::getline(shipped, line);) {
+            if (line.rfind("dir ", 0) != 0) out << line << "\n";
+        }
+        out.close();
+        StartAll(ConfigFor(0), copy);
+    }
+};
+
+long long InfoField(RedisConnection& redis, const std::string& field) {
+    const std::string info = redis.Command({"INFO", "memory"}).text;
+    const std::size_t at = info.find(field + ":");
+    return at == std::string::npos ? -1 : std::stoll(info.substr(at + field.size() + 1));
+}
+
+TEST_F(BoardOnShippedRedis, AFullRedisRefusesWritesWithoutEvictingAndReadsStillAnswer) {
+    RedisConnection redis("127.0.0.1", redis_->Port(), std::chrono::seconds(2));
+    EXPECT_GT(std::stoll(redis.Command({"CONFIG", "GET", "maxmemory"}).items.at(1).text), 0) << "no memory bound shipped";
+    EXPECT_EQ(redis.Command({"CONFIG", "GET", "maxmemory-policy"}).items.at(1).text, "noeviction");
+
+    const Player ann = Register("Ann");
+    ASSERT_EQ(Submit(ann, 700).first, 200);
+    // A small bound filled for real.
+    const long long used = InfoField(redis, "used_memory");
+    redis.Command({"CONFIG", "SET", "maxmemory", std::to_string(used + 1024 * 1024)});
+    const std::string value(1024, 'v');
+    int written = 0;
+    bool refused = false;
+    while (!refused && written < 100000) {
+        try {
+            redis.Command({"SET", "fill:" + std::to_string(written), value});
+            ++written;
+        } catch (const RedisRefusal& refusal) {
+            refused = std::string(refusal.what()).find("OOM") != std::string::npos;
+            ASSERT_TRUE(refused) << refusal.what();
+        }
+    }
+    ASSERT_TRUE(refused) << "Redis took " << written << " KB past its bound";
+    EXPECT_FALSE(redis.Command({"GET", "fill:0"}).IsNil()) << "a key was evicted";
+
+    EXPECT_EQ(Get("/v1/health").first, 200);
+    const auto [topStatus, top] = Get("/v1/boards/classic/top");
+    EXPECT_EQ(topStatus, 200);
+    EXPECT_EQ(top["entries"][0]["score"], 700);
+    EXPECT_EQ(Get("/v1/boards/classic/players/" + ann.id).first, 200);
+    const auto [submitStatus, submitted] = Submit(ann, 800);
+    EXPECT_EQ(submitStatus, 503);
+    EXPECT_EQ(submitted.value("error", ""), "storage_unavailable");
+    const auto registered = http_->Post("/v1/players", nlohmann::json{{"name", "Bob"}}.dump(), "application/json");
+    ASSERT_TRUE(registered);
+    EXPECT_EQ(registered->status, 503);
+}
+
+// Forwards connections to Redis and loses Redis's reply to the first command that takes a
+// nonce, as a slow Redis does when the service stops waiting for the reply before it comes.
+class ReplyLosingProxy {
+public:
+    explicit ReplyLosingProxy(int redisPort) : redisPort_(redisPort) {
+        listening_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listening_, 16);
+        ::getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        threads_.emplace_back([this] { Accept(); });
+    }
+    ~ReplyLosingProxy() {
+        {
+            std::lock_guard lock(mutex_);
+            for (int fd : sockets_) ::shutdown(fd, SHUT_RDWR);
+        }
+        ::shutdown(listening_, SHUT_RDWR);
+        for (auto& thread : threads_) thread.join();
+        for (int fd : sockets_) ::close(fd);
+        ::close(listening_);
+    }
+    int Port() const { return port_; }
+    bool LostOne() const { return lost_; }
+
+private:
+    void Accept() {
+        for (;;) {
+            const int client = ::accept(listening_, nullptr, nullptr);
+            if (client < 0) return;
+            const int redis = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(redisPort_));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ::connect(redis, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            auto loseNextReply = std::make_shared<std::atomic<bool>>(false);
+            std::lock_guard lock(mutex_);
+            sockets_.push_back(client);
+            sockets_.push_back(redis);
+            threads_.emplace_back([=, this] { Pump(client, redis, loseNextReply, true); });
+            threads_.emplace_back([=, this] { Pump(redis, client, loseNextReply, false); });
+        }
+    }
+    void Pump(int from, int to, const std::shared_ptr<std::atomic<bool>>& loseNextReply, bool towardRedis) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+            if (towardRedis && bytes.find("nonce:{") != std::string_view::npos && !lost_.exchange(true)) *loseNextReply = true;
+            if (!towardRedis && loseNextReply->exchange(false)) continue;
+            if (::send(to, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) break;
+        }
+        ::shutdown(to, SHUT_RDWR);
+    }
+
+    int redisPort_;
+    int listening_ = -1;
+    int port_ = 0;
+    std::atomic<bool> lost_{false};
+    std::mutex mutex_;
+    std::vector<int> sockets_;
+    std::vector<std::thread> threads_;
+};
+
+TEST_F(BoardService, TheServicesOwnRetryAfterALostReplyIsNotAReplay) {
+    ReplyLosingProxy proxy(redis_->Port());
+    BoardConfig config = ConfigFor(proxy.Port());
+    config.redisTimeoutMs = 300;
+    BoardServer service(config);
+    ASSERT_TRUE(service.Start());
+    httplib::Client client("127.0.0.1", service.Port());
+    const auto registered = client.Post("/v1/players", nlohmann::json{{"name", "Ann"}}.dump(), "application/json");
+    ASSERT_TRUE(registered && registered->status == 201);
+    const auto player = nlohmann::json::parse(registered->body);
+    const SignedRequest request = Signed({player["id"], player["token"]}, "classic", Score(500, 600));
+    const auto submitted = client.Post(request.path.c_str(), request.headers, request.body, "application/json");
+    ASSERT_TRUE(submitted);
+    EXPECT_TRUE(proxy.LostOne());
+    EXPECT_EQ(submitted->status, 200) << submitted->body;
+    // The request itself, sent again, is still a replay.
+    const auto again = client.Post(request.path.c_str(), request.headers, request.body, "application/json");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 409);
+    service.Stop();
+}
+
 TEST(BoardServiceConfig, RefusesToStartWithoutAMasterKey) {
     ::unsetenv("VELLIX_BOARD_MASTER_KEY");
     BoardConfig config;
@@ -223,10 +414,26 @@ TEST(BoardServiceConfig, RefusesToStartWithoutAMasterKey) {
         EXPECT_NE(std::string(error.what()).find("port"), std::string::npos);
     }
     std::ofstream(file) << R"({"listen": {"port": 9000}, "limits": {"points_per_second": 5}, "master_key": ")" << MasterKey << R"("})";
+    // A file holding the key that others may read is refused, as ssh refuses such a key file.
+    for (const auto mode : {std::filesystem::perms::others_read, std::filesystem::perms::group_read}) {
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | mode);
+        try {
+            BoardConfig::FromFile(file.string());
+            FAIL() << "a key file readable by others was taken";
+        } catch (const ConfigError& error) {
+            EXPECT_NE(std::string(error.what()).find("chmod 600"), std::string::npos);
+        }
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const BoardConfig read = BoardConfig::FromFile(file.string());
     EXPECT_EQ(read.port, 9000);
     EXPECT_EQ(read.limits.pointsPerSecond, 5);
     EXPECT_EQ(read.masterKey, MasterKey);
+
+    // The shipped example believes no proxy's X-Forwarded-For.
+    const BoardConfig example =
+        BoardConfig::FromFile((std::filesystem::path(VELLIX_SOURCE_DIR) / "scripts/board/vellix-board.example.json").string());
+    EXPECT_EQ(example.trustedProxy, "");
 }
 
 }  // namespace

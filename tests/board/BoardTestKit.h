@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -69,6 +78,7 @@ struct SignedRequest {
     std::string path;
     std::string body;
     httplib::Headers headers;
+    std::string contentType = "application/json";
 };
 
 inline SignedRequest SignedText(const Player& player, const std::string& board, const std::string& body,
@@ -104,10 +114,11 @@ class BoardFixture : public ::testing::Test {
 protected:
     void SetUp() override { StartAll(ConfigFor(0)); }
 
-    /// Starts Redis, then a service with config (its Redis port filled in).
-    void StartAll(BoardConfig config) {
+    /// Starts Redis (from redisConfigFile when given), then a service with config (its Redis
+    /// port filled in).
+    void StartAll(BoardConfig config, const std::filesystem::path& redisConfigFile = {}) {
         std::string why;
-        redis_ = std::make_unique<RedisProcess>(directory_.Path() / "redis");
+        redis_ = std::make_unique<RedisProcess>(directory_.Path() / "redis", redisConfigFile);
         ASSERT_TRUE(redis_->Start(why)) << why;
         config.redisPort = redis_->Port();
         server_ = std::make_unique<BoardServer>(config);
@@ -125,7 +136,7 @@ protected:
 
     /// Sends a signed request; the status and the JSON body.
     std::pair<int, nlohmann::json> Send(const SignedRequest& request) {
-        const auto result = http_->Post(request.path.c_str(), request.headers, request.body, "application/json");
+        const auto result = http_->Post(request.path.c_str(), request.headers, request.body, request.contentType.c_str());
         if (!result) return {0, {}};
         return {result->status, nlohmann::json::parse(result->body, nullptr, false)};
     }
@@ -146,5 +157,94 @@ protected:
     std::unique_ptr<BoardServer> server_;
     std::unique_ptr<httplib::Client> http_;
 };
+
+/// A plain TCP connection to the service from a chosen loopback address (all of 127.0.0.0/8
+/// reaches loopback), for requests no HTTP client would send. Reads give up after 10 s.
+class RawConnection {
+public:
+    RawConnection(int port, const char* source = "127.0.0.1") {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source, &from.sin_addr);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        timeval limit{10, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool Connected() const { return connected_; }
+    int Fd() const { return fd_; }
+    /// False once the service has closed the connection.
+    bool Send(const std::string& bytes) {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    /// The next answer's status and body; nothing when the connection closed or went quiet first.
+    std::optional<std::pair<int, std::string>> ReadAnswer() {
+        std::size_t headEnd = std::string::npos;
+        while ((headEnd = received_.find("\r\n\r\n")) == std::string::npos) {
+            if (!ReadMore()) return std::nullopt;
+        }
+        const std::string head = received_.substr(0, headEnd);
+        const int status = std::atoi(head.substr(head.find(' ') + 1, 3).c_str());
+        std::size_t length = 0;
+        if (const std::size_t at = head.find("Content-Length: "); at != std::string::npos) {
+            length = std::stoul(head.substr(at + 16));
+        }
+        while (received_.size() < headEnd + 4 + length) {
+            if (!ReadMore()) return std::nullopt;
+        }
+        std::string body = received_.substr(headEnd + 4, length);
+        received_.erase(0, headEnd + 4 + length);
+        return std::make_pair(status, body);
+    }
+    /// Whether the service closed the connection (reads the rest of what it sent).
+    bool ClosedByService() {
+        while (ReadMore()) {
+        }
+        return closed_;
+    }
+
+private:
+    bool ReadMore() {
+        char buffer[4096];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            received_.append(buffer, static_cast<std::size_t>(n));
+            return true;
+        }
+        closed_ = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        return false;
+    }
+
+    int fd_ = -1;
+    bool connected_ = false;
+    bool closed_ = false;
+    std::string received_;
+};
+
+/// The resident memory of this process in bytes (the service under test runs in it).
+inline long long ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    }
+    return 0;
+}
 
 }  // namespace board::testing

@@ -7,6 +7,7 @@
 #include "platform/engine/EngineSetup.h"
 #include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
+#include "game/balls/Ball.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/AutoShoot.h"
 #include "game/gameflow/ScoreHandler.h"
@@ -15,10 +16,12 @@
 #include "game/screens/GUIManager.h"
 #include "game/screens/GameOverGUI.h"
 #include "game/screens/OneMoreChanceGUI.h"
+#include "game/screens/PauseGUI.h"
 #include "game/services/AdNetworks.h"
 #include "game/services/RewardedVideoAds.h"
 #include "game/stats/RunStatistics.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/core/DeviceClock.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsModule.h"
@@ -27,6 +30,7 @@
 #include "platform/services/AdLayer.h"
 #include "platform/services/SettingsFile.h"
 #include "platform/services/TestAdProvider.h"
+#include "platform/window/Application.h"
 
 namespace vellix {
 namespace {
@@ -48,6 +52,11 @@ protected:
         platform::SettingsFile file("/nonexistent-vellix-test/settings.json");
         for (const auto& [key, value] : settings.items()) file.Set(key, value);
         platform::SettingsFile::Use(std::move(file));
+        Launch(bot);
+    }
+    /// A new launch of the game on the same preference store and settings.
+    void Launch(bool bot = false) {
+        driver_.reset();
         AdNetworks::ResetProcessCounters();
         platform::EngineSetup setup;
         setup.buildScene = &GameScene::Build;
@@ -67,6 +76,8 @@ protected:
     }
     void TearDown() override {
         driver_.reset();
+        platform::Application::Reset();
+        platform::DeviceClock::ClearFixed();
         platform::Prefs::Use(nullptr);
         platform::SettingsFile::Use(platform::SettingsFile(""));
     }
@@ -86,6 +97,20 @@ protected:
     VellixGameManager& Manager() { return *VellixGameManager::instance; }
     bool Shown(const platform::Behaviour* screen) { return screen && screen->Owner().ActiveInHierarchy(); }
     bool SecondChanceShown() { return Shown(GUIManager::instance->oneMoreChanceGUI.Get()); }
+    bool PauseShown() { return Shown(GUIManager::instance->pauseGUI.Get()); }
+    /// The window loses the focus for a frame and gets it back, as an Alt+Tab there and back does.
+    void LookAway() {
+        platform::Application::ReportFocus(false);
+        driver_->RunFrames(1);
+        platform::Application::ReportFocus(true);
+        driver_->RunFrames(1);
+    }
+    /// The x of every live ball, to see whether play moved.
+    static std::vector<float> BallXs() {
+        std::vector<float> xs;
+        for (const auto& ball : BallsManager::instance->ballsList) xs.push_back(ball->ballTransform->Position().x);
+        return xs;
+    }
 
     /// Starts a run and lets its starting batch spawn.
     void StartRun() {
@@ -149,19 +174,18 @@ TEST_F(AdsFlow, InterstitialsComeOnOneGameOverInEveryX) {
     }
 }
 
-TEST_F(AdsFlow, WithTheDefaultsTheFirstInterstitialWaitsForTheThirdGameAndThreeMinutes) {
+// With the defaults (one in three, three games first, three minutes apart) and a player resting
+// 90 s in the menu after each game: game overs 1, 4 and 7 are the countdown's; the first comes
+// before three games were played, so 4 and 7 bring one. A game over the gates hold back is
+// skipped, not handed on: the third, the first the gates let through, brings none.
+TEST_F(AdsFlow, WithTheDefaultsInterstitialsComeOnlyOnTheCountdownsGameOversThatTheGatesAllow) {
     Start(json::object());
-    int games = 0;
-    while (Engine().UnscaledTime() < 170.0) {
-        ++games;
-        EXPECT_FALSE(PlayOneGame()) << "game " << games << " at " << Engine().UnscaledTime() << " s";
-        if (games >= 3) RunSeconds(60.0);  // a player resting in the menu
+    std::vector<bool> shown;
+    for (int game = 0; game < 7; ++game) {
+        shown.push_back(PlayOneGame());
+        RunSeconds(90.0);
     }
-    ASSERT_GE(games, 3);
-    RunSeconds(std::max(0.0, 181.0 - Engine().UnscaledTime()));
-    EXPECT_TRUE(PlayOneGame()) << "the first interstitial after three games and three minutes";
-    // Then three more game overs, close together, bring none (one in three, and three minutes apart).
-    for (int game = 0; game < 3; ++game) EXPECT_FALSE(PlayOneGame());
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, false, true, false, false, true}));
 }
 
 TEST_F(AdsFlow, AdsRemovedShowsNoBannerAndNoInterstitial) {
@@ -191,6 +215,39 @@ TEST_F(AdsFlow, TheBannerShowsDuringARunAndGoesAtGameOver) {
     Manager().oneMoreChanceUsed = true;
     LoseEveryBall();
     EXPECT_FALSE(Layer().BannerVisible());
+}
+
+// The like's hour on the real ad layer: no banner in a run and no interstitial at its game over,
+// also in a launch within the hour; once the hour is over the ad object is back, and the ads with
+// the first launch after it.
+TEST_F(AdsFlow, ALikeKeepsBannersAndInterstitialsAwayForItsHourAndTheyComeBackAfterIt) {
+    platform::DeviceClock::SetFixed(1767225600);
+    Start(GatesOff(1));
+    ClickWhenSettled("LikeButton");
+    RunSeconds(4.5);  // stored 2 s after the page opened, the ads off at the next check
+    ClickWhenSettled("OkDialogButton");
+    const auto runWithoutAds = [this](const char* when) {
+        StartRun();
+        EXPECT_FALSE(Layer().BannerVisible()) << when;
+        Manager().oneMoreChanceUsed = true;
+        LoseEveryBall();
+        EXPECT_FALSE(Layer().ShowingNow()) << when;
+    };
+    runWithoutAds("in the hour");
+    platform::DeviceClock::Advance(3000);
+    Launch();
+    runWithoutAds("in a launch within the hour");
+
+    platform::DeviceClock::Advance(601);
+    RunSeconds(2.1);
+    EXPECT_TRUE(AdNetworks::instance->AdObjectActive()) << "the hour is over";
+    Launch();
+    StartRun();
+    EXPECT_TRUE(Layer().BannerVisible()) << "the first launch after the hour shows the banner";
+    Manager().oneMoreChanceUsed = true;
+    LoseEveryBall();
+    ASSERT_TRUE(Layer().ShowingNow());
+    EXPECT_EQ(Layer().ShowingNow()->format, AdFormat::Interstitial);
 }
 
 TEST_F(AdsFlow, WithNoVideoReadyTheCallbackGetsFailedInTheNextFrameAndTheRunEndsInGameOver) {
@@ -228,16 +285,21 @@ TEST_F(AdsFlow, TheSecondChanceResumesARealRunOnceAndThenTheRunEnds) {
     EXPECT_EQ(Manager().gameState, GameState::game);
     EXPECT_EQ(Engine().TimeScale(), 0.0f) << "play stands still under the offer";
 
+    EXPECT_FALSE(Layer().BannerVisible()) << "no banner over the offer";
+
     ClickWhenSettled("OneMoreChanceButton");
     RunSeconds(0.5);
     ASSERT_TRUE(Layer().ShowingNow());
     EXPECT_EQ(Layer().ShowingNow()->format, AdFormat::RewardedVideo);
+    EXPECT_FALSE(Layer().BannerVisible()) << "nor over its video";
     EXPECT_TRUE(BallsManager::instance->ballsList.empty()) << "nothing resumes before the outcome";
     Layer().EndVideo(platform::AdOutcome::Skipped);
     RunSeconds(0.2);
     EXPECT_EQ(Manager().gameState, GameState::game);
     EXPECT_TRUE(Manager().oneMoreChanceUsed);
     EXPECT_EQ(Engine().TimeScale(), 1.0f);
+    EXPECT_FALSE(PauseShown());
+    EXPECT_TRUE(Layer().BannerVisible()) << "the banner of the run is back with it";
 
     const auto shotsBefore = RunStatistics::Current().shots;
     RunSeconds(4.0);
@@ -248,6 +310,40 @@ TEST_F(AdsFlow, TheSecondChanceResumesARealRunOnceAndThenTheRunEnds) {
     LoseEveryBall();
     EXPECT_FALSE(SecondChanceShown()) << "once per run";
     EXPECT_EQ(Manager().gameState, GameState::gameover);
+}
+
+// A player who looks away (or follows the video's link to the browser) while the second
+// chance's video plays comes back to a paused run, not to one that went on without them; a look
+// away during the offer itself changes nothing, its countdown stands for the player.
+TEST_F(AdsFlow, AFocusLossDuringTheSecondChanceVideoResumesTheRunPaused) {
+    Start(GatesOff(1));
+    StartRun();
+    LoseEveryBall();
+    ASSERT_TRUE(SecondChanceShown());
+    LookAway();
+    EXPECT_TRUE(SecondChanceShown());
+    EXPECT_FALSE(PauseShown()) << "the offer's frozen field is no run to pause";
+    ClickWhenSettled("OneMoreChanceButton");
+    RunSeconds(0.5);
+    ASSERT_TRUE(Layer().ShowingNow());
+    LookAway();
+    EXPECT_FALSE(PauseShown()) << "nothing runs under the video";
+    EXPECT_EQ(Engine().TimeScale(), 0.0f);
+
+    Layer().EndVideo(platform::AdOutcome::Finished);
+    RunSeconds(0.2);
+    EXPECT_EQ(Manager().gameState, GameState::game);
+    ASSERT_TRUE(PauseShown()) << "the run comes back paused";
+    EXPECT_EQ(Engine().TimeScale(), 0.0f);
+    const std::vector<float> frozen = BallXs();
+    RunSeconds(3.0);
+    EXPECT_EQ(BallXs(), frozen) << "nothing moves under the pause screen";
+    EXPECT_EQ(BallsManager::instance->ballsList.size(), frozen.size()) << "and nothing dies";
+
+    ClickWhenSettled("CloseButton");
+    RunSeconds(1.0);
+    EXPECT_EQ(Engine().TimeScale(), 1.0f);
+    EXPECT_NE(BallXs(), frozen) << "closing the pause plays on";
 }
 
 TEST_F(AdsFlow, AnUnansweredSecondChanceIsDeclinedAfterItsCountdown) {

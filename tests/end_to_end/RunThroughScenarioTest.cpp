@@ -167,6 +167,10 @@ TEST_F(ScenarioRun, DrawingEveryFrameLeavesTheRunUnchanged) {
     const json undrawnLog = undrawn["log"], drawnLog = drawn["log"];
     undrawn.erase("log");
     drawn.erase("log");
+    // The bursts themselves live only where frames are drawn.
+    EXPECT_EQ(undrawn["particles"]["count"], 0);
+    undrawn.erase("particles");
+    drawn.erase("particles");
     ASSERT_GE(drawnLog.size(), undrawnLog.size());
     const std::size_t added = drawnLog.size() - undrawnLog.size();
     ASSERT_LE(added, undrawnLog.size());

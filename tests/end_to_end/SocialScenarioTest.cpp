@@ -12,6 +12,7 @@
 #include "game/gameflow/VellixGameManager.h"
 #include "game/scene/GameScene.h"
 #include "game/screens/GameOverGUI.h"
+#include "game/services/Leaderboard.h"
 #include "game/services/NativeShare.h"
 #include "game/services/SharePanel.h"
 #include "game/services/SocialServicesReset.h"
@@ -164,14 +165,18 @@ TEST_F(SocialScenario, ThreeRunsOnTheBoardThenAShare) {
 }
 
 // A leaderboard that cannot store anything costs the player nothing: the game-over screen shows.
+// The score table refuses the score, and the preference store refuses the count of finished runs
+// with the error a full disk raises there.
 TEST_F(SocialScenario, AFailingLeaderboardStillShowsTheGameOverScreen) {
     platform::ScoreTable::Shared().SetFailWrites(true);
+    dynamic_cast<platform::MemoryPrefsStore&>(platform::Prefs::Store()).RefuseKey(Leaderboard::kFinishedRunsKey);
     ASSERT_TRUE(ClickWhenShown("PlayButton"));
     VellixGameManager::instance->GameOver(0.0f);
     ASSERT_TRUE(RunUntil([] { return GameOverShown(); }, 5.0));
     const nlohmann::json board = SocialDump::Capture()["leaderboard"];
     EXPECT_EQ(board["reports"].size(), 1u);
     EXPECT_TRUE(board["entries"].empty());
+    EXPECT_TRUE(platform::Log::Contains("refused to store key 'FINISHEDRUNS'")) << "the write was tried and refused";
     ASSERT_TRUE(ClickWhenShown("LeaderboardButton"));
     EXPECT_EQ(SocialDump::Capture()["leaderboard"]["shown"], true);
     EXPECT_TRUE(ClickWhenShown("CloseLeaderboardButton"));

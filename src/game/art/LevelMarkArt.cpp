@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/scene/FieldLayout.h"
@@ -34,13 +35,9 @@ constexpr std::array<unsigned, 10> kSegments{
     0b1101111,  // 9: a b c d f g
 };
 
-/// The strokes of one digit in a box of half-size half around centre, stroke width wide.
-std::vector<PixelPainter::Shape> DigitStrokes(int digit, Vec2 centre, Vec2 half, float width) {
-    std::vector<PixelPainter::Shape> strokes;
-    if (digit == 1) {
-        strokes.push_back(PixelPainter::Segment({centre.x, centre.y - half.y}, {centre.x, centre.y + half.y}, width));
-        return strokes;
-    }
+/// The segments of one digit, as lines, in a box of half-size half around centre.
+std::vector<std::pair<Vec2, Vec2>> DigitSegments(int digit, Vec2 centre, Vec2 half) {
+    if (digit == 1) return {{{centre.x, centre.y - half.y}, {centre.x, centre.y + half.y}}};
     const float left = centre.x - half.x, right = centre.x + half.x;
     const float top = centre.y - half.y, bottom = centre.y + half.y, middle = centre.y;
     const std::array<std::pair<Vec2, Vec2>, 7> segments{{
@@ -52,12 +49,11 @@ std::vector<PixelPainter::Shape> DigitStrokes(int digit, Vec2 centre, Vec2 half,
         {{left, top}, {left, middle}},         // f
         {{left, middle}, {right, middle}},     // g
     }};
+    std::vector<std::pair<Vec2, Vec2>> lines;
     for (std::size_t s = 0; s < segments.size(); ++s) {
-        if (kSegments[static_cast<std::size_t>(digit)] & (1u << s)) {
-            strokes.push_back(PixelPainter::Segment(segments[s].first, segments[s].second, width));
-        }
+        if (kSegments[static_cast<std::size_t>(digit)] & (1u << s)) lines.push_back(segments[s]);
     }
-    return strokes;
+    return lines;
 }
 
 }  // namespace
@@ -70,28 +66,31 @@ platform::Image32 LevelMarkArt::Draw(int level, int side) {
     const std::string digits = std::to_string(Shown(level));
     const float s = static_cast<float>(side);
     const Vec2 centre{s * 0.5f, s * 0.5f};
-    PixelPainter painter(side, side);
-    // The backing: dark enough under white strokes on the lightest skin and colour.
-    painter.Fill(PixelPainter::Circle(centre, s * 0.39f), Rgba::FromHex(0x0d1230).WithAlpha(0.88f));
+    // White strokes in a thin dark outline: they read on the lightest skin and colour, and the
+    // ball's own colour and skin show all around and between them.
+    std::vector<std::pair<Vec2, Vec2>> lines;
+    float stroke = s * 0.1f;
     if (Shown(level) == 10) {
         // Two digits do not fit at ball size: ten is the Roman X, as bold as the digits.
-        const float arm = s * 0.15f;
-        painter.Fill(PixelPainter::Segment({centre.x - arm, centre.y - arm}, {centre.x + arm, centre.y + arm}, s * 0.1f),
-                     Rgba::White());
-        painter.Fill(PixelPainter::Segment({centre.x - arm, centre.y + arm}, {centre.x + arm, centre.y - arm}, s * 0.1f),
-                     Rgba::White());
-        return painter.Take();
-    }
-    const float stroke = s * (digits.size() > 1 ? 0.08f : 0.1f);
-    const Vec2 half{s * (digits.size() > 1 ? 0.065f : 0.1f), s * 0.19f};
-    const float advance = half.x * 2.0f + stroke * 1.5f;
-    const float firstX = centre.x - advance * 0.5f * static_cast<float>(digits.size() - 1);
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        const Vec2 at{firstX + advance * static_cast<float>(i), centre.y};
-        for (const auto& strokeShape : DigitStrokes(digits[i] - '0', at, half, stroke)) {
-            painter.Fill(strokeShape, Rgba::White());
+        const float arm = s * 0.14f;
+        lines = {{{centre.x - arm, centre.y - arm}, {centre.x + arm, centre.y + arm}},
+                 {{centre.x - arm, centre.y + arm}, {centre.x + arm, centre.y - arm}}};
+    } else {
+        stroke = s * (digits.size() > 1 ? 0.075f : 0.09f);
+        const Vec2 half{s * (digits.size() > 1 ? 0.06f : 0.085f), s * 0.17f};
+        const float advance = half.x * 2.0f + stroke * 1.5f;
+        const float firstX = centre.x - advance * 0.5f * static_cast<float>(digits.size() - 1);
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            const Vec2 at{firstX + advance * static_cast<float>(i), centre.y};
+            for (const auto& segment : DigitSegments(digits[i] - '0', at, half)) lines.push_back(segment);
         }
     }
+    PixelPainter painter(side, side);
+    const float outline = s * 0.04f;
+    for (const auto& [from, to] : lines) {
+        painter.Fill(PixelPainter::Segment(from, to, stroke + 2.0f * outline), Rgba::FromHex(0x0d1230).WithAlpha(0.9f));
+    }
+    for (const auto& [from, to] : lines) painter.Fill(PixelPainter::Segment(from, to, stroke), Rgba::White());
     return painter.Take();
 }
 

@@ -6,7 +6,8 @@
 namespace vellix {
 
 /// Draws the level marks that tell ball levels apart without their colours: the level's numeral
-/// in white strokes on a dark disc in the middle of the ball, so that it reads on every skin.
+/// in white strokes with a thin dark outline in the middle of the ball, so that it reads on every
+/// skin while the ball's colour and skin show around it.
 /// Numerals are bold segment digits, which stay legible at the 15 pixels of a ball in play; ten,
 /// whose two digits would not, is a Roman X.
 class LevelMarkArt {

@@ -6,6 +6,8 @@
 #include "platform/core/Math.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace vellix {
@@ -28,21 +30,42 @@ void IncreasePointEffect::ActivateEffect(int value, platform::Rgba col, bool dou
         warned_ = true;
         return;
     }
+    const int points = doubleSize ? platform::WrappingAdd(value, value) : value;
+    if (AddToNewest(points)) return;
     // 1.
     SceneObject* clone = OwnerScene().Clone(base->Owner());
-    // 2. Where the template is, within the same parent.
+    // 2. Where the template is, within the same parent, in the place beside the last text.
     clone->SetParent(base->Owner().Parent(), false);
     clone->SetLocalScale(base->Owner().LocalScale());
     clone->SetLocalPosition(base->Owner().LocalPosition());
+    leftLane_ = !leftLane_;
+    if (auto* rect = clone->GetComponent<platform::RectTransform>()) {
+        const platform::Vec2 at = base->Owner().GetComponent<platform::RectTransform>()->AnchoredPosition();
+        rect->SetAnchoredPosition({at.x + (leftLane_ ? -kLaneOffset : kLaneOffset), at.y});
+    }
     Text* text = clone->GetComponent<Text>();
     // 3.
     text->SetEnabled(true);
     // 4.
     text->SetText(PointsText(value, doubleSize));
+    newest_ = text;
+    newestPoints_ = points;
+    newestShownAt_ = platform::Time::ScaledTime();
     // 5.
     text->SetColor(col);
     // 6.
     StartRoutine(EffectRoutine(text));
+}
+
+bool IncreasePointEffect::AddToNewest(int points) {
+    Text* newest = newest_.Get();
+    if (!newest || newest->Owner().DestroyQueued()) return false;
+    if (platform::Time::ScaledTime() - newestShownAt_ >= RiseAndFade::kPhaseTime) return false;
+    newestPoints_ = platform::WrappingAdd(newestPoints_, points);
+    std::string text = "+";
+    text += std::to_string(newestPoints_);
+    newest->SetText(text);
+    return true;
 }
 
 platform::StepRoutine IncreasePointEffect::EffectRoutine(Text* txt) { return RiseAndFade::Run(FloatingUiText(txt), kRise); }

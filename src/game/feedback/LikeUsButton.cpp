@@ -19,7 +19,8 @@ void LikeUsButton::OnEnable() { StartRoutine(PulseRoutine()); }
 
 void LikeUsButton::OnUpdate() {
     const FBLikeToUnlock* like = FBLikeToUnlock::instance.Get();
-    if (like && like->IsLiked() && Owner().ActiveInHierarchy()) Owner().SetActive(false);
+    // Hidden for good once liked, and when there is no page to like.
+    if (like && (like->IsLiked() || like->facebookURL.empty()) && Owner().ActiveInHierarchy()) Owner().SetActive(false);
 }
 
 platform::StepRoutine LikeUsButton::PulseRoutine() {

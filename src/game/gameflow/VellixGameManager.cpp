@@ -65,9 +65,11 @@ bool VellixGameManager::OfferSecondChance() {
         !gui->oneMoreChanceGUI) {
         return false;
     }
-    // Play stands still under the screen: nothing moves or dies while the player decides.
+    // Play stands still under the screen: nothing moves or dies while the player decides. The
+    // banner of the run would sit over the offer and its video.
     playFrozen_ = true;
     platform::Time::SetTimeScale(0.0f);
+    if (AdNetworks* ads = AdNetworks::instance.Get()) ads->HideBanner();
     gui->ShowOneMoreChanceGUI();
     return true;
 }
@@ -76,17 +78,24 @@ void VellixGameManager::ResumeAfterSecondChance() {
     ThawPlay();
     if (BallsManager* balls = BallsManager::instance.Get()) balls->SpawnStartingBatch();
     if (GameEventsCollection* events = GameEventsCollection::instance.Get()) events->StartGame();
+    if (AdNetworks* ads = AdNetworks::instance.Get()) ads->ShowBanner();
+    // The window lost the focus while the video played (its link opened the browser, say).
+    if (GUIManager* gui = GUIManager::instance.Get()) gui->PauseIfFocusLostDuringVideo();
 }
 
 void VellixGameManager::ThawPlay() {
     if (!playFrozen_) return;
     playFrozen_ = false;
+    const GUIManager* gui = GUIManager::instance.Get();
+    if (gui && gui->FreezingScreenShowing()) return;
     platform::Time::SetTimeScale(1.0f);
 }
 
 platform::StepRoutine VellixGameManager::GameOverRoutine(float delay) {
-    // 1. At once, so that any further GameOver call is ignored.
+    // 1. At once, so that any further GameOver call is ignored. Only a run the player started
+    // is recorded: the balls of the menu scoring by themselves are no finished run.
     gameState = GameState::gameover;
+    const bool recordRun = runStarted_;
     // 2. Let the last ball settle before the screens change.
     co_await platform::Seconds(delay);
     // 3. From here on the state is not looked at again.
@@ -95,7 +104,7 @@ platform::StepRoutine VellixGameManager::GameOverRoutine(float delay) {
     if (AdNetworks* ads = AdNetworks::instance.Get()) ads->HideBanner();
     // 5. The score as it is now, after the wait.
     ScoreHandler* scores = ScoreHandler::instance.Get();
-    if (Leaderboard* board = Leaderboard::instance.Get(); board && scores) {
+    if (Leaderboard* board = Leaderboard::instance.Get(); board && scores && recordRun) {
         board->reportScore(static_cast<std::int64_t>(scores->score));
     }
     // 6.

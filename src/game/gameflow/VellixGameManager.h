@@ -42,18 +42,26 @@ public:
     /// unused and a rewarded video is ready; true when it did.
     bool OfferSecondChance();
     /// The run goes on after the second chance: play unfreezes, a fresh batch of balls spawns
-    /// as at a run's start and automatic fire starts again; the score carries on.
+    /// as at a run's start, automatic fire starts again and so does the banner; the score
+    /// carries on. A player who looked away during the video comes back to a paused run.
     void ResumeAfterSecondChance();
+    /// True while the field stands frozen for the second chance: from the offer until the video's
+    /// outcome arrives or the offer is declined.
+    bool PlayFrozen() const { return playFrozen_; }
 
     /// Seconds of scaled game time since the current run started (0 before any run); time the
     /// field stood frozen under the second-chance screen does not count.
     double RunSeconds() const;
+    /// True once StartGame has begun a run in this scene. Balls dropped on the menu (Space) can
+    /// score and die without one: that game over is no run, and nothing records it.
+    bool RunStarted() const { return runStarted_; }
 
 private:
     /// Scaled time at the start of the current run, seconds.
     double runStartedAt_ = 0.0;
     bool runStarted_ = false;
-    /// Gives the time scale back when the second chance froze play.
+    /// Gives the time scale back when the second chance froze play, unless a screen that
+    /// freezes the game (pause, tutorial) is up: closing that screen gives it back.
     void ThawPlay();
     bool playFrozen_ = false;
 

@@ -61,9 +61,10 @@ void PowerUp::OnStart() {
 }
 
 void PowerUp::OnTriggerBegin(platform::Collider2D& other) {
-    // 1. Only balls; and nothing more once the power-up is on its way out.
+    // 1. Only balls. A ball that reaches a power-up in its shrink is still changed; one that a
+    // ball has used up pays nothing twice.
     BallProperty* ball = other.Owner().GetComponentInParent<BallProperty>();
-    if (!ball || !ball->ball || ending_) return;
+    if (!ball || !ball->ball || usedUp_) return;
     ++hits_;
     PowerupStatistics::Current().CountTaken(TypeName());
     // 2.
@@ -82,8 +83,10 @@ void PowerUp::OnTriggerBegin(platform::Collider2D& other) {
     ball->SetAntiPowerUpLayer();
     // 7.
     Effect(*ball);
-    // 8.
+    // 8. A power-up whose lifetime ran out is shrinking already, and so is its timer.
     if (destroyOnTake) {
+        usedUp_ = true;
+        if (ending_) return;
         if (Powerup_TimerManager* timer = Powerup_TimerManager::instance.Get()) timer->DeactivateTimer();
         StopAllRoutines();
         End();

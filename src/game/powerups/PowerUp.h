@@ -23,9 +23,9 @@ class BallProperty;
 /// which it takes no further power-up, the kind's effect, and, when destroyOnTake, the timer
 /// shrunk and the power-up ended at once.
 ///
-/// Once a power-up has begun to end it takes no more hits: a used-up power-up that is still
-/// shrinking pays nothing twice (a second special point from one diamond), and a hit can no
-/// longer restart its ending.
+/// A ball that reaches a power-up in its shrink is still changed. Only a power-up that a ball has
+/// used up (destroyOnTake) takes no more hits, so that one diamond pays one special point, and no
+/// hit starts a second ending.
 class PowerUp : public platform::Behaviour {
 public:
     /// Lifetime of the power-up and running time of its timer, seconds of scaled time. A value
@@ -82,6 +82,8 @@ private:
     /// Calls Deactivate once, however many reasons to end come.
     void End();
     bool ending_ = false;
+    /// A ball took it and destroyOnTake holds: it changes no other ball.
+    bool usedUp_ = false;
     bool missingWarned_ = false;
     int hits_ = 0;
     double startedAt_ = 0.0;

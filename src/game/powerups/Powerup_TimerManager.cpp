@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFrame.h"
@@ -97,7 +98,13 @@ platform::StepRoutine Powerup_TimerManager::spawnEffect(bool value) {
 
 bool Powerup_TimerManager::Shown() const {
     const platform::Image* image = fill.Get();
-    return image && image->Enabled() && Owner().ActiveInHierarchy() && Owner().LocalScale().x > 0.0f;
+    const platform::Canvas* canvas = Owner().GetComponentInParent<platform::Canvas>();
+    return image && image->Enabled() && Owner().ActiveInHierarchy() && Owner().LocalScale().x > 0.0f &&
+           (!canvas || canvas->Enabled());
+}
+
+void Powerup_TimerManager::ShowOverField(bool shown) {
+    if (platform::Canvas* canvas = Owner().GetComponentInParent<platform::Canvas>()) canvas->SetEnabled(shown);
 }
 
 void Powerup_TimerManager::FollowWorldPosition() {

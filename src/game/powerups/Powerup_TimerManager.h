@@ -56,6 +56,9 @@ public:
     platform::Vec3 WorldPosition() const { return worldPosition_; }
     /// Its images are enabled and its scale is above zero.
     bool Shown() const;
+    /// Shows or hides the ring's canvas: it belongs to the field, and a screen that covers the
+    /// field (the shop) hides it while it shows. The timer runs on meanwhile.
+    void ShowOverField(bool shown);
 
 private:
     /// Places and sizes the element over the world position through the main camera.

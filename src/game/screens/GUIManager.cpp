@@ -31,11 +31,20 @@ void GUIManager::OnUpdate() {
 
 void GUIManager::ShowInGameGUI() { inGameGUI->Owner().SetActive(true); }
 
-void GUIManager::ShowGameOverGUI() { gameOverGUI->Owner().SetActive(true); }
+void GUIManager::ShowGameOverGUI() {
+    // The game-over screen is drawn over the field, never over the menu (the menu's own balls
+    // can end a game without a run).
+    if (mainMenuGUI) mainMenuGUI->Owner().SetActive(false);
+    gameOverGUI->Owner().SetActive(true);
+}
 
 void GUIManager::HideGameOverGUI() { gameOverGUI->Owner().SetActive(false); }
 
-void GUIManager::ShowOneMoreChanceGUI() { oneMoreChanceGUI->Owner().SetActive(true); }
+void GUIManager::ShowOneMoreChanceGUI() {
+    // A new offer: only a loss of focus during its own video counts.
+    focusLostDuringVideo_ = false;
+    oneMoreChanceGUI->Owner().SetActive(true);
+}
 
 void GUIManager::HideOneMoreChanceGUI() { oneMoreChanceGUI->Owner().SetActive(false); }
 
@@ -62,15 +71,28 @@ void GUIManager::ShowSettingsGUI() {
 }
 
 void GUIManager::OnFocusLost() {
+    const VellixGameManager* manager = VellixGameManager::instance.Get();
+    // The offer's own countdown stands for the player who walked away; its video is answered
+    // when it ends.
+    if (manager && manager->PlayFrozen() && !ObjectShowing(oneMoreChanceGUI.Get())) focusLostDuringVideo_ = true;
     // Without a click nobody is there to hear one: the screen opens silently.
-    if (RunInProgress() && !PauseShowing() && !TutorialShowing()) ShowPauseGUI();
+    if (RunInProgress() && !FreezingScreenShowing()) ShowPauseGUI();
 }
+
+void GUIManager::PauseIfFocusLostDuringVideo() {
+    if (!focusLostDuringVideo_) return;
+    focusLostDuringVideo_ = false;
+    if (RunInProgress() && !FreezingScreenShowing()) ShowPauseGUI();
+}
+
+bool GUIManager::FreezingScreenShowing() const { return PauseShowing() || TutorialShowing(); }
 
 bool GUIManager::RunInProgress() const {
     const VellixGameManager* manager = VellixGameManager::instance.Get();
-    // The second chance's frozen field is no run to pause.
+    // The field frozen for the second chance (its offer and its video) is no run to pause: its
+    // end gives the time scale back.
     return manager && manager->gameState == VellixGameManager::GameState::game && ObjectShowing(inGameGUI.Get()) &&
-           !ObjectShowing(oneMoreChanceGUI.Get());
+           !manager->PlayFrozen();
 }
 
 bool GUIManager::PauseShowing() const { return ObjectShowing(pauseGUI.Get()); }
@@ -91,6 +113,8 @@ void GUIManager::OnEscapePressed() {
         oneMoreChanceGUI->OnGameOverButtonClick();
     } else if (RunInProgress()) {
         inGameGUI->OnPauseButtonClick();
+    } else if (ObjectShowing(mainMenuGUI.Get()) && platform::Application::CanQuit()) {
+        mainMenuGUI->OnQuitButtonClick();
     }
 }
 

@@ -57,8 +57,15 @@ public:
 
     /// The window lost focus: a run in progress pauses, as a player who looked away expects.
     /// Called in the first frame after the window driver reported the loss; nothing happens
-    /// outside a run or when the pause or tutorial screen has already frozen it.
+    /// outside a run or when the pause or tutorial screen has already frozen it. The field frozen
+    /// for the second chance is no run in progress: a loss while its video plays is remembered
+    /// instead, and the run resumes paused (PauseIfFocusLostDuringVideo).
     void OnFocusLost();
+    /// Opens the pause screen when the window lost the focus while the second chance's video
+    /// played; called as the run resumes after it.
+    void PauseIfFocusLostDuringVideo();
+    /// The pause or the tutorial screen shows: the game stands still until it is closed.
+    bool FreezingScreenShowing() const;
 
 private:
     /// A run is being played: the game state is game and the in-play screen shows.
@@ -67,6 +74,8 @@ private:
     bool TutorialShowing() const;
     bool SettingsShowing() const;
     void OnEscapePressed();
+    /// The focus was lost while the second chance's video played.
+    bool focusLostDuringVideo_ = false;
 };
 
 }  // namespace vellix

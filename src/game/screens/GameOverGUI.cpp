@@ -22,12 +22,23 @@ void GameOverGUI::OnUpdate() {
     ShowNumber(scoreText, "", scores.score);
     ShowNumber(highScoreText, hsStarting, scores.highScore);
     ShowNumber(diamondText, "", scores.specialPoints);
+    ShowCoinOffer();
+}
+
+void GameOverGUI::ShowCoinOffer() {
+    platform::Button* button = GetCoinButton.Get();
+    if (!button) return;
+    // A press with no video to play would pay nothing: the button waits for one.
+    const RewardedVideoAds* videos = RewardedVideoAds::instance.Get();
+    const bool offer = !coinOfferTaken_ && videos && videos->IsVideoReady();
+    if (button->Owner().ActiveSelf() != offer) button->Owner().SetActive(offer);
 }
 
 void GameOverGUI::OnGetCoinButtonClick() {
     // 1.
     SoundsManager::instance->PlayMenuButtonSound();
     // 2. One offer per scene load.
+    coinOfferTaken_ = true;
     GetCoinButton->Owner().SetActive(false);
 }
 

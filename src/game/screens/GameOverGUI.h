@@ -23,7 +23,8 @@ public:
     platform::Ref<platform::Text> diamondText;
     /// Set in the scene; the screen never writes it.
     platform::Ref<platform::Text> coinText;
-    /// Hides itself at its first press, until the scene is reloaded.
+    /// Shown only while a rewarded video is ready (it comes back when one loads while the screen
+    /// shows); hides itself at its first press, until the scene is reloaded.
     platform::Ref<platform::Button> GetCoinButton;
 
     void OnStart() override;
@@ -41,6 +42,11 @@ public:
     void Deactivate();
     /// The outcome of a rewarded video started from this screen: a finished one grants coins.
     void HandleShowResult(RewardedVideoOutcome outcome);
+
+private:
+    /// Offers the coins while a video can play and the offer is not used up.
+    void ShowCoinOffer();
+    bool coinOfferTaken_ = false;
 };
 
 }  // namespace vellix

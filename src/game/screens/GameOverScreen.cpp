@@ -2,6 +2,7 @@
 
 #include "game/art/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
+#include "game/screens/ButtonRow.h"
 #include "game/screens/GameOverGUI.h"
 #include "game/screens/NewBestBadge.h"
 #include "game/screens/UiKit.h"
@@ -35,12 +36,17 @@ void AddButtons(Scene& scene, const ScreenArt& art, SceneObject* frame, GameOver
     built.ballShopButton = AddButton(scene, frame, "BallShopButton", ButtonShape::Square, {-63.0f, kRowY}, size,
                                      {kGold, art.shop, "SKINS", kNavy, 22});
     built.ballShopButton->AddClickHandler(Calls(gameOver, &GameOverGUI::OnBallShopClick));
-    AddButton(scene, frame, "LeaderboardButton", ButtonShape::Square, {63.0f, kRowY}, size,
-              {kYellow, art.leaderboard, "RANKS", kNavy, 22})
-        ->AddClickHandler(Calls(gameOver, &GameOverGUI::OnLeaderboardButtonClick));
-    AddButton(scene, frame, "ShareButton", ButtonShape::Square, {189.0f, kRowY}, size,
-              {kDeepBlue, art.share, "SHARE", kInk, 22})
-        ->AddClickHandler(Calls(gameOver, &GameOverGUI::OnShareButtonClick));
+    platform::Button* leaderboard = AddButton(scene, frame, "LeaderboardButton", ButtonShape::Square, {63.0f, kRowY},
+                                              size, {kYellow, art.leaderboard, "RANKS", kNavy, 22});
+    leaderboard->AddClickHandler(Calls(gameOver, &GameOverGUI::OnLeaderboardButtonClick));
+    platform::Button* share = AddButton(scene, frame, "ShareButton", ButtonShape::Square, {189.0f, kRowY}, size,
+                                        {kDeepBlue, art.share, "SHARE", kInk, 22});
+    share->AddClickHandler(Calls(gameOver, &GameOverGUI::OnShareButtonClick));
+    // The get-coins button comes and goes with the videos: the row closes up around it.
+    auto* row = frame->AddComponent<ButtonRow>();
+    row->spacing = 126.0f;
+    row->buttons = {&gameOver->GetCoinButton->Owner(), &built.ballShopButton->Owner(), &leaderboard->Owner(),
+                    &share->Owner()};
 }
 
 /// "NEW BEST" on the corner of the score card, shown by its badge behaviour after a run that beat
@@ -48,9 +54,10 @@ void AddButtons(Scene& scene, const ScreenArt& art, SceneObject* frame, GameOver
 void AddNewBestBadge(Scene& scene, SceneObject* frame) {
     SceneObject* holder = scene.CreateObject("NewBest", frame);
     auto* badge = holder->AddComponent<NewBestBadge>();
-    platform::Text* label = AddText(scene, holder, "NewBestText", "NEW BEST", {30, kGreen, true}, {118.0f, 262.0f},
-                                    {200.0f, 44.0f});
-    label->Owner().SetRotation(-10.0f);
+    // Between the title and the score card, clear of both.
+    platform::Text* label = AddText(scene, holder, "NewBestText", "NEW BEST", {30, kGreen, true}, {0.0f, 289.0f},
+                                    {200.0f, 40.0f});
+    label->Owner().SetRotation(-4.0f);
     label->Owner().SetActive(false);
     badge->badge = &label->Owner();
 }
@@ -59,7 +66,7 @@ void AddNewBestBadge(Scene& scene, SceneObject* frame) {
 
 void GameOverScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& built) {
     const ScreenParts screen = AddScreen(scene, "GameOverGUI", kOrderGameOver, 0.8f);
-    AddText(scene, screen.frame, "Title", "GAME OVER", {64, kPink, true}, {0.0f, 330.0f}, {500.0f, 90.0f});
+    AddText(scene, screen.frame, "Title", "GAME OVER", {64, kPink, true}, {0.0f, 350.0f}, {500.0f, 90.0f});
     auto* card = AddImage(scene, screen.frame, "ScoreCard", CardFace({380.0f, 260.0f}), kCard.WithAlpha(0.92f),
                           {0.0f, 135.0f}, {380.0f, 260.0f});
     card->SetPreserveAspect(false);

@@ -25,6 +25,8 @@ namespace {
 // Above the game-over screen it opens from, below the pause and tutorial.
 constexpr int kOrderLeaderboard = 35;
 constexpr float kRowWidth = 460.0f;
+/// How far the highlight reaches past each end of its row.
+constexpr float kHighlightMargin = 14.0f;
 
 /// Where the screen's parts go: roomy for the local board alone, packed when the online board
 /// shares the card.
@@ -53,8 +55,10 @@ LeaderboardGUI::Row AddRowBase(Scene& scene, SceneObject* parent, const std::str
     SceneObject* root = AddElement(scene, parent, name, {0.0f, y}, {kRowWidth, height});
     LeaderboardGUI::Row row;
     row.root = root;
-    row.highlight = AddImage(scene, root, "Highlight", CardFace({kRowWidth, height - 6.0f}), kYellow.WithAlpha(0.28f),
-                             {0.0f, 0.0f}, {kRowWidth, height - 6.0f});
+    // A clear band of the sky colour, reaching a little past the row so that its rank and score
+    // keep off the band's round ends.
+    const platform::Vec2 band{kRowWidth + 2.0f * kHighlightMargin, height - 6.0f};
+    row.highlight = AddImage(scene, root, "Highlight", CardFace(band), kSky.WithAlpha(0.32f), {0.0f, 0.0f}, band);
     row.highlight->SetPreserveAspect(false);
     row.highlight->Owner().SetActive(false);
     root->SetActive(false);

@@ -6,7 +6,9 @@
 #include "game/screens/GUIManager.h"
 #include "game/screens/ScreenLabels.h"
 #include "game/services/RateManager.h"
+#include "game/services/SocialSettings.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/window/Application.h"
 
 namespace vellix {
 
@@ -15,6 +17,13 @@ void MainMenuGUI::OnCreate() {
     instance = this;
     originalHighScoreText = highscoreText->GetText();
     originalGamesPlayedText = gamesPlayedText->GetText();
+    // A button that would open no page, or end a program that cannot end itself, is left out.
+    if (platform::Button* rate = rateButton.Get(); rate && SocialSettings::RateStoreUrl().empty()) {
+        rate->Owner().SetActive(false);
+    }
+    if (platform::Button* quit = quitButton.Get(); quit && !platform::Application::CanQuit()) {
+        quit->Owner().SetActive(false);
+    }
 }
 
 void MainMenuGUI::OnUpdate() {
@@ -47,6 +56,11 @@ void MainMenuGUI::OnRateButtonClick() {
     SoundsManager::instance->PlayMenuButtonSound();
     // 2. The store page comes with the rate-us prompt.
     if (RateManager* rate = RateManager::instance.Get()) rate->rateGame();
+}
+
+void MainMenuGUI::OnQuitButtonClick() {
+    SoundsManager::instance->PlayMenuButtonSound();
+    platform::Application::RequestQuit();
 }
 
 }  // namespace vellix

@@ -5,6 +5,7 @@
 #include "game/art/GameSprites.h"
 #include "game/art/ScreenArt.h"
 #include "game/scene/ScreensBuilder.h"
+#include "game/screens/ButtonRow.h"
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/MenuDecorations.h"
 #include "game/screens/SettingsScreen.h"
@@ -65,9 +66,15 @@ void MainMenuScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& bui
     built.shopButton = AddButton(scene, screen.frame, "ShopButton", ButtonShape::Square, {-85.0f, -305.0f},
                                  {140.0f, 140.0f}, {kGold, art.shop, "SHOP", kNavy, 24});
     built.shopButton->AddClickHandler(Calls(menu, &MainMenuGUI::OnShopButtonClick));
-    AddButton(scene, screen.frame, "RateButton", ButtonShape::Square, {85.0f, -305.0f}, {140.0f, 140.0f},
-              {kPink, art.rate, "RATE", kNavy, 24})
-        ->AddClickHandler(Calls(menu, &MainMenuGUI::OnRateButtonClick));
+    menu->rateButton = AddButton(scene, screen.frame, "RateButton", ButtonShape::Square, {85.0f, -305.0f},
+                                 {140.0f, 140.0f}, {kPink, art.rate, "RATE", kNavy, 24});
+    menu->rateButton->AddClickHandler(Calls(menu, &MainMenuGUI::OnRateButtonClick));
+    menu->quitButton = AddButton(scene, screen.frame, "QuitButton", ButtonShape::Square, {0.0f, -305.0f},
+                                 {140.0f, 140.0f}, {kMutedButton, art.close, "QUIT", kInk, 24});
+    menu->quitButton->AddClickHandler(Calls(menu, &MainMenuGUI::OnQuitButtonClick));
+    auto* row = screen.frame->AddComponent<ButtonRow>();
+    row->spacing = 170.0f;
+    row->buttons = {&built.shopButton->Owner(), &menu->rateButton->Owner(), &menu->quitButton->Owner()};
     AddText(scene, screen.frame, "Hint", "Drag the bar to keep the balls in play", {20, kMutedInk},
             {0.0f, -430.0f}, {500.0f, 30.0f});
     AddLikeButton(scene, screen.frame);

@@ -5,6 +5,7 @@
 #include "game/feedback/SoundLibrary.h"
 #include "game/feedback/SoundsManager.h"
 #include "game/gameflow/ScoreHandler.h"
+#include "game/gameflow/VellixGameManager.h"
 #include "platform/core/Math.h"
 #include "platform/engine/Engine.h"
 
@@ -12,6 +13,8 @@ namespace vellix {
 
 bool NewBestBadge::RunBeatTheBest() {
     const ScoreHandler* score = ScoreHandler::instance.Get();
+    const VellixGameManager* manager = VellixGameManager::instance.Get();
+    if (manager && !manager->RunStarted()) return false;
     return score && score->score > 0 && score->score > score->highScoreBeforeRun;
 }
 

@@ -32,6 +32,7 @@ constexpr int kOrderSettings = 55;
 constexpr float kLabelX = -70.0f;
 constexpr float kToggleX = 140.0f;
 constexpr Vec2 kSliderSize{380.0f, 48.0f};
+constexpr float kKnobSize = 40.0f;
 constexpr Vec2 kToggleSize{96.0f, 50.0f};
 
 /// An element that takes presses: a Button on it, with no face of its own.
@@ -46,7 +47,9 @@ platform::Slider* AddSlider(Scene& scene, SceneObject* frame, const std::string&
             {340.0f, 36.0f});
     percent = AddText(scene, frame, name + "Value", "", {26, kYellow, true, TextAlignment::Right}, {20.0f, y + 40.0f},
                       {340.0f, 36.0f});
-    platform::Button* button = AddPressable(scene, frame, name, {0.0f, y}, kSliderSize);
+    // The pressable area reaches half a knob past each end of the track, so the knob takes presses
+    // all over at 0 % and 100 % too.
+    platform::Button* button = AddPressable(scene, frame, name, {0.0f, y}, {kSliderSize.x + kKnobSize, kSliderSize.y});
     SceneObject* object = &button->Owner();
     auto* track = AddImage(scene, object, "Track", platform::SpriteFactory::RoundedRect(kSliderSize.x, 14.0f, 7.0f),
                            kMutedButton, {}, {kSliderSize.x, 14.0f});
@@ -54,8 +57,10 @@ platform::Slider* AddSlider(Scene& scene, SceneObject* frame, const std::string&
     auto* fill = AddImage(scene, &track->Owner(), "Fill", platform::SpriteFactory::RoundedRect(kSliderSize.x, 14.0f, 7.0f),
                           kSky, {}, {});
     fill->SetPreserveAspect(false);
-    auto* knob = AddImage(scene, object, "Knob", platform::SpriteFactory::Circle(40.0f), kInk, {}, {40.0f, 40.0f});
+    auto* knob = AddImage(scene, object, "Knob", platform::SpriteFactory::Circle(kKnobSize), kInk, {},
+                          {kKnobSize, kKnobSize});
     auto* slider = object->AddComponent<platform::Slider>();
+    slider->SetEndInset(kKnobSize * 0.5f);
     slider->SetFill(&fill->Owner());
     slider->SetHandle(&knob->Owner());
     return slider;

@@ -23,6 +23,10 @@ using platform::TextAlignment;
 
 namespace {
 
+constexpr float kPlate = 100.0f;
+constexpr float kFirstStepY = 262.0f;
+constexpr float kStepSpacing = 111.0f;
+
 /// One how-to-play step: a picture and two lines.
 struct TutorialStep {
     const char* name;
@@ -33,11 +37,12 @@ struct TutorialStep {
 };
 
 void AddTutorialStep(Scene& scene, SceneObject* frame, const TutorialStep& step, float y) {
-    auto* plate = AddImage(scene, frame, std::string(step.name) + "Plate", platform::SpriteFactory::Circle(110.0f), kCard,
-                           {-185.0f, y}, {110.0f, 110.0f});
+    auto* plate = AddImage(scene, frame, std::string(step.name) + "Plate", platform::SpriteFactory::Circle(kPlate),
+                           kCard, {-185.0f, y}, {kPlate, kPlate});
     plate->SetPreserveAspect(false);
     if (step.picture) {
-        AddImage(scene, frame, std::string(step.name) + "Picture", step.picture, step.tint, {-185.0f, y}, {84.0f, 84.0f});
+        AddImage(scene, frame, std::string(step.name) + "Picture", step.picture, step.tint, {-185.0f, y},
+                 {76.0f, 76.0f});
     }
     AddText(scene, frame, std::string(step.name) + "Headline", step.headline, {26, kInk, true, TextAlignment::Left},
             {50.0f, y + 20.0f}, {350.0f, 40.0f});
@@ -47,8 +52,19 @@ void AddTutorialStep(Scene& scene, SceneObject* frame, const TutorialStep& step,
 
 /// The first picture: the bar with a ball bouncing off it.
 void AddBarPicture(Scene& scene, SceneObject* frame, const ScreenArt& art, float y) {
-    AddImage(scene, frame, "BarPicture", art.bar, kInk, {-185.0f, y - 22.0f}, {84.0f, 16.0f})->SetPreserveAspect(false);
-    AddImage(scene, frame, "BarBallPicture", art.ball, kSky, {-185.0f, y + 14.0f}, {34.0f, 34.0f});
+    AddImage(scene, frame, "BarPicture", art.bar, kInk, {-185.0f, y - 20.0f}, {76.0f, 14.0f})->SetPreserveAspect(false);
+    AddImage(scene, frame, "BarBallPicture", art.ball, kSky, {-185.0f, y + 12.0f}, {30.0f, 30.0f});
+}
+
+/// The aiming picture: a ball met by the bar's right end, thrown off up and to the right.
+void AddAimPicture(Scene& scene, SceneObject* frame, const ScreenArt& art, float y) {
+    AddImage(scene, frame, "AimBarPicture", art.bar, kInk, {-200.0f, y - 20.0f}, {60.0f, 14.0f})
+        ->SetPreserveAspect(false);
+    AddImage(scene, frame, "AimBallPicture", art.ball, kOrange, {-178.0f, y + 2.0f}, {26.0f, 26.0f});
+    // The play mark points right; turned a quarter back it points up and to the right.
+    AddImage(scene, frame, "AimArrowPicture", art.play, kYellow, {-152.0f, y + 28.0f}, {30.0f, 30.0f})
+        ->Owner()
+        .SetRotation(45.0f);
 }
 
 }  // namespace
@@ -58,17 +74,19 @@ void TutorialScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& bui
     AddText(scene, screen.frame, "Title", "HOW TO PLAY", {50, kInk, true}, {0.0f, 370.0f}, {500.0f, 70.0f});
     const TutorialStep steps[] = {
         {"Bar", nullptr, kInk, "Drag the bar", "Bounce every ball back up"},
+        {"Aim", nullptr, kInk, "Aim with the bar", "Where it meets a ball aims it"},
         {"Zone", art.ball, kGreen, "Aim for the green zone", "A ball there scores its level"},
         {"PowerUp", art.powerUp, Rgba::White(), "Fly through power-ups", "Bigger, stronger, more balls"},
         {"Diamond", art.diamond, kSky, "Collect diamonds", "Spend them on new ball skins"},
     };
-    float y = 250.0f;
+    float y = kFirstStepY;
     for (const TutorialStep& step : steps) {
         AddTutorialStep(scene, screen.frame, step, y);
-        y -= 130.0f;
+        y -= kStepSpacing;
     }
-    AddBarPicture(scene, screen.frame, art, 250.0f);
-    AddText(scene, screen.frame, "Ending", "The run ends when no ball is left", {22, kPink, true}, {0.0f, -240.0f},
+    AddBarPicture(scene, screen.frame, art, kFirstStepY);
+    AddAimPicture(scene, screen.frame, art, kFirstStepY - kStepSpacing);
+    AddText(scene, screen.frame, "Ending", "The run ends when no ball is left", {22, kPink, true}, {0.0f, -262.0f},
             {480.0f, 34.0f});
     auto* tutorial = screen.root->AddComponent<TutorialGUI>();
     AddButton(scene, screen.frame, "HomeButton", ButtonShape::Round, {-190.0f, -340.0f}, {90.0f, 90.0f},

@@ -194,20 +194,21 @@ void AdNetworks::HideBanner() {
 void AdNetworks::ShowInterstitial() {
     // 1.
     if (!adsEnabled) return;
-    // Pacing: a request the gates hold back does not count, so the first one they let through shows.
-    std::string why;
-    const ScoreHandler* scores = ScoreHandler::instance.Get();
-    if (!pacing.Allows(platform::Time::UnscaledTime(), scores ? scores->numberOfGames : 0, why)) {
-        Log::Info("Interstitial not asked for: " + why);
-        return;
-    }
-    // 2.
+    // 2. Every request counts, also one the gates below hold back: at most one game over in X
+    // brings an interstitial.
     if (interstitialCounter >= 2) {
         --interstitialCounter;
         return;
     }
     // 3.
     interstitialCounter = LoadInterstitialEveryXCalls;
+    // Pacing: a request the gates hold back is skipped, not handed on to the next game over.
+    std::string why;
+    const ScoreHandler* scores = ScoreHandler::instance.Get();
+    if (!pacing.Allows(platform::Time::UnscaledTime(), scores ? scores->numberOfGames : 0, why)) {
+        Log::Info("Interstitial not asked for: " + why);
+        return;
+    }
     // 4.
     switch (interstitialNetwork) {
         case InterstitialNetwork::Chartboost:

@@ -73,7 +73,8 @@ public:
     /// Shows the banner of a run, if banners are on.
     virtual void ShowBanner();
     virtual void HideBanner();
-    /// Counts an interstitial request and, paced, shows one now and then.
+    /// Counts an interstitial request; on one request in X (the 1st, X+1st, ...) shows one when the
+    /// pacing gates allow it.
     virtual void ShowInterstitial();
     /// Shows the layer's rewarded video; a finished one grants special points.
     void ShowRewardAd();

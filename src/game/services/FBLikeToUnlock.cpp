@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/gameflow/VellixGameManager.h"
 #include "game/services/AdNetworks.h"
 #include "game/services/DialogLook.h"
 #include "game/services/SocialSettings.h"
@@ -60,18 +61,33 @@ void FBLikeToUnlock::LikePage() {
 
 platform::StepRoutine FBLikeToUnlock::LikePageRoutine() {
     likeRunning_ = true;
+    const bool firstLike = !Liked();
     // 1.
-    if (!Liked()) {
+    if (firstLike) {
         // 1.1
         platform::UrlOpener::Open(facebookURL);
         // 1.2
         co_await platform::Seconds(2.0f);
-        // 1.3
-        ShowThanks();
     }
-    // 1.4 / 2. The routine is over even when the store refuses the like.
+    // 1.4 / 2. The hour without ads starts now, whenever the thanks can be said. The routine is
+    // over even when the store refuses the like, and then nobody is thanked for it.
     likeRunning_ = false;
     SetPageLiked();
+    // 1.3
+    if (firstLike) StartRoutine(ThanksRoutine());
+}
+
+platform::StepRoutine FBLikeToUnlock::ThanksRoutine() {
+    // A dialog takes the pointer: over a live run the bar would stand still while balls fall.
+    while (!MayThankNow()) co_await platform::EndOfFrame{};
+    ShowThanks();
+}
+
+bool FBLikeToUnlock::MayThankNow() {
+    const VellixGameManager* manager = VellixGameManager::instance.Get();
+    if (manager && manager->gameState == VellixGameManager::GameState::game) return false;
+    const platform::OverlayLayer* overlays = platform::OverlayLayer::Current();
+    return !overlays || !overlays->Showing();
 }
 
 void FBLikeToUnlock::ShowThanks() {

@@ -14,6 +14,9 @@ namespace vellix {
 /// seconds of scaled time a check sets the ad object inactive while the last like is at most
 /// 3600 s old, active otherwise; a like time more than an hour in the future (a clock set back)
 /// counts as expired. Times are 64-bit Unix seconds. One copy survives scene reloads.
+///
+/// The first like is stored 2 seconds after the page opened, and the "Thanks!" dialog opens then,
+/// or, while a run is in progress or another overlay is open, at the first moment none is.
 class FBLikeToUnlock : public platform::Behaviour {
 public:
     /// The single instance; null while none is in the scene.
@@ -54,7 +57,12 @@ public:
     /// One check of the ads: the ad object's active flag set from the stored like date.
     void ApplyAdState();
 
+    /// Waits for a moment outside a run with no other overlay open, then thanks the player.
+    platform::StepRoutine ThanksRoutine();
+
 private:
+    /// No run is in progress and no overlay is open.
+    static bool MayThankNow();
     void ShowThanks();
 
     bool liked_ = false;

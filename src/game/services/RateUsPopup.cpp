@@ -69,6 +69,8 @@ platform::StepRoutine RateUsPopup::PopUpShowRoutine() {
 bool RateUsPopup::MayShowNow() const {
     const VellixGameManager* manager = VellixGameManager::instance.Get();
     if (manager && manager->gameState == VellixGameManager::GameState::game) return false;
+    // Without a page to rate on there is nothing to ask for.
+    if (SocialSettings::RateStoreUrl().empty()) return false;
     const platform::OverlayLayer* overlays = platform::OverlayLayer::Current();
     if (overlays && overlays->Showing()) return false;
     if (Prefs::Store().GetInt(Leaderboard::kFinishedRunsKey, 0) < SocialSettings::RateMinimumRuns()) return false;

@@ -55,8 +55,16 @@ platform::SpriteRef Thumbnail(const platform::RgbImage& image, float height) {
     return std::make_shared<const platform::Sprite>("ShareThumbnail", std::move(small), 100.0f);
 }
 
-/// Text broken into lines that fit the card: at spaces, and inside words too long for a line
-/// (paths).
+/// Where a word too long for a line is cut: after the last path separator that leaves a piece
+/// of at most width characters, or at width when it has none (a file name is never cut
+/// elsewhere while a folder can end the line).
+std::size_t CutOfLongWord(const std::string& word, std::size_t width) {
+    const std::size_t separator = word.rfind('/', width - 1);
+    return separator == std::string::npos || separator == 0 ? width : separator + 1;
+}
+
+/// Text broken into lines that fit the card: at spaces, and words too long for a line (paths)
+/// after their folder separators.
 std::string BrokenPath(const std::string& text) {
     std::string lines;
     std::string line;
@@ -72,8 +80,9 @@ std::string BrokenPath(const std::string& text) {
         if (!line.empty() && line.size() + 1 + word.size() > kPathLineCharacters) flush();
         while (word.size() > kPathLineCharacters) {
             if (!line.empty()) flush();
-            line = word.substr(0, kPathLineCharacters);
-            word.erase(0, kPathLineCharacters);
+            const std::size_t cut = CutOfLongWord(word, kPathLineCharacters);
+            line = word.substr(0, cut);
+            word.erase(0, cut);
             flush();
         }
         line += (line.empty() ? "" : " ") + word;
@@ -155,7 +164,8 @@ void SharePanel::Open(const std::string& text, const std::string& path, const st
         ->AddClickHandler([text] {
             SetStatus(platform::Clipboard::SetText(text) ? "Copied!" : "Could not copy the text.");
         });
-    const std::string folder = std::filesystem::path(path).parent_path().string();
+    // The folder the player will look in: the one with the dated copy, when there is one.
+    const std::string folder = std::filesystem::path(copiedTo.empty() ? path : copiedTo).parent_path().string();
     // A browser has no folder to open: the picture went to its share sheet or its downloads.
     if (!platform::WebPage::InBrowser()) {
         AddPanelButton(scene, card, "OpenFolderButton", "OPEN FOLDER", {115.0f, row}, kGold)->AddClickHandler([folder] {

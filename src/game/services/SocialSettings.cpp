@@ -13,6 +13,13 @@ namespace {
 
 bool IsWebUrl(const std::string& url) { return platform::UrlOpener::IsWebUrl(url); }
 
+/// Empty stands for "no page": its button is hidden.
+bool IsWebUrlOrNone(const std::string& url) { return url.empty() || IsWebUrl(url); }
+
+#ifndef VELLIX_HOMEPAGE
+#define VELLIX_HOMEPAGE ""
+#endif
+
 /// A template is a web address with at most one place for the text.
 bool IsShareTemplate(const std::string& text) { return text.empty() || IsWebUrl(text); }
 
@@ -36,9 +43,12 @@ int SocialSettings::RateMaximumPerYear() {
     return static_cast<int>(SettingsFile::Shared().Integer("rate.maxPerYear", 3, 0, 1000));
 }
 
+std::string SocialSettings::Homepage() {
+    return SettingsFile::Shared().Text("homepage", VELLIX_HOMEPAGE, &IsWebUrlOrNone);
+}
+
 std::string SocialSettings::RateStoreUrl() {
-    return SettingsFile::Shared().Text("rate.storeUrl", "https://play.google.com/store/apps/details?id=com.vellix.game",
-                                       &IsWebUrl);
+    return SettingsFile::Shared().Text("rate.storeUrl", Homepage(), &IsWebUrlOrNone);
 }
 
 std::string SocialSettings::ShareMessage() {
@@ -50,7 +60,7 @@ std::string SocialSettings::ShareWebUrlTemplate() {
 }
 
 std::string SocialSettings::LikePageUrl() {
-    return SettingsFile::Shared().Text("like.pageUrl", "https://www.facebook.com/vellixgame", &IsWebUrl);
+    return SettingsFile::Shared().Text("like.pageUrl", Homepage(), &IsWebUrlOrNone);
 }
 
 std::string SocialSettings::PlayerName() {

@@ -17,14 +17,19 @@ public:
     static bool RateSkipFirstLaunch();
     /// `rate.maxPerYear`: prompts in any 365 days, 0 for no limit (0 to 1000; 3).
     static int RateMaximumPerYear();
-    /// `rate.storeUrl`: the store page the rate button and the prompt's "Rate" open.
+    /// `homepage`: the game's own page (the package's home page by default); what the rate and
+    /// like buttons open unless they have pages of their own. Empty for none.
+    static std::string Homepage();
+    /// `rate.storeUrl`: the page the rate button and the prompt's "Rate" open (the home page by
+    /// default); empty: no rate button and no prompt.
     static std::string RateStoreUrl();
     /// `share.message`: the text shared with the screenshot.
     static std::string ShareMessage();
     /// `share.webUrlTemplate`: a web share address with `{text}` where the encoded message goes;
     /// empty (the default) for no web share link.
     static std::string ShareWebUrlTemplate();
-    /// `like.pageUrl`: the page the like button opens.
+    /// `like.pageUrl`: the page the like button opens (the home page by default); empty: no like
+    /// button.
     static std::string LikePageUrl();
     /// `player.name`: the name the leaderboard shows (1 to 32 characters; the login name).
     static std::string PlayerName();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/gameflow/ScoreHandler.h"
+#include "game/powerups/Powerup_TimerManager.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/ShopGUI.h"
 #include "game/shop/ScrollHandler.h"
@@ -77,9 +78,11 @@ void ShopHandler::RunCarousel() {
     if (!scroll) return;
     // 1.
     if (scroll->DragBegan()) resizeAllItems();
-    // 2.
+    // 2. The drag step of the press's first frame is still the last drag's (the drag input, added
+    // before this behaviour, takes only the starting point then): a tap after a fast swipe must
+    // not move the strip by it.
     if (scroll->DragHeld()) {
-        MoveStrip(scroll->positionVariation / kPixelsPerStripUnit);
+        if (!scroll->DragBegan()) MoveStrip(scroll->positionVariation / kPixelsPerStripUnit);
         return;
     }
     // 3.1 An empty strip has nothing to snap to.
@@ -125,6 +128,8 @@ void ShopHandler::Activate() {
         scroll->SetEnabled(true);
     }
     open_ = true;
+    // The field's own overlays (a power-up's timer ring) would follow the field under the shop.
+    if (Powerup_TimerManager* timer = Powerup_TimerManager::instance.Get()) timer->ShowOverField(false);
     // The shop opens on the skin the balls wear.
     if (ShopItem* inUse = shopItemToUse.Get()) CentreOn(*inUse);
 }
@@ -138,6 +143,7 @@ void ShopHandler::Deactivate() {
         scroll->SetEnabled(false);
     }
     open_ = false;
+    if (Powerup_TimerManager* timer = Powerup_TimerManager::instance.Get()) timer->ShowOverField(true);
     // 3.
     if (GUIManager* router = GUIManager::instance.Get(); router && router->shopGUI) {
         router->shopGUI->Owner().SetActive(false);

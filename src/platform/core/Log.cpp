@@ -1,6 +1,8 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -23,6 +25,14 @@ LogState& State() {
     return state;
 }
 
+bool EchoDebug() {
+    static const bool echo = [] {
+        const char* setting = std::getenv("VELLIX_LOG");
+        return setting && std::strcmp(setting, "debug") == 0;
+    }();
+    return echo;
+}
+
 }  // namespace
 
 std::string_view LogLevelName(LogLevel level) {
@@ -30,10 +40,12 @@ std::string_view LogLevelName(LogLevel level) {
         case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
+        case LogLevel::Debug: return "debug";
     }
     return "info";
 }
 
+void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -46,7 +58,7 @@ void Log::Write(LogLevel level, std::string_view text) {
         state.entries.pop_front();
         ++state.dropped;
     }
-    if (state.echo && state.echoSilencers == 0) {
+    if (state.echo && state.echoSilencers == 0 && (level != LogLevel::Debug || EchoDebug())) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
     }
 }

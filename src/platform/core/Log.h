@@ -7,10 +7,11 @@
 
 namespace platform {
 
-/// Severity of a log message.
-enum class LogLevel { Info, Warning, Error };
+/// Severity of a log message. Debug messages (the defaults a setting falls back to, say) are
+/// kept like the others but echoed only when the environment variable VELLIX_LOG is "debug".
+enum class LogLevel { Info, Warning, Error, Debug };
 
-/// Name of a level: "info", "warning" or "error".
+/// Name of a level: "info", "warning", "error" or "debug".
 std::string_view LogLevelName(LogLevel level);
 
 /// One message of the runtime log.
@@ -23,6 +24,7 @@ struct LogEntry {
 /// so that tests and state dumps can read them back.
 class Log {
 public:
+    static void Debug(std::string_view text);
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);

@@ -13,8 +13,19 @@ void Input::QueueKeyDown(Key key) { queue_.push_back({Event::Kind::KeyDown, {}, 
 void Input::QueueKeyUp(Key key) { queue_.push_back({Event::Kind::KeyUp, {}, key, {}}); }
 void Input::QueueText(std::string utf8) { queue_.push_back({Event::Kind::Text, {}, Key::Count, std::move(utf8)}); }
 
+void Input::SetKeyboardFocused(bool focused) {
+    if (focused) {
+        keyboardFocused_ = true;
+        keyboardReleasePending_ = false;
+    } else if (keyboardFocused_) {
+        keyboardReleasePending_ = true;
+    }
+}
+
 void Input::BeginFrame() {
     withheld_ = false;
+    if (keyboardReleasePending_) keyboardFocused_ = false;
+    keyboardReleasePending_ = false;
     state_.pointerPressed = false;
     state_.pointerReleased = false;
     state_.keyPressed.fill(false);
@@ -66,6 +77,8 @@ void Input::Reset() {
     state_ = State{};
     queue_.clear();
     withheld_ = false;
+    keyboardFocused_ = false;
+    keyboardReleasePending_ = false;
 }
 
 }  // namespace platform

@@ -32,12 +32,25 @@ public:
     /// Pointer position in pixels, origin bottom-left.
     static Vec2 PointerPosition() { return state_.pointerPosition; }
 
-    /// The key went down in this frame.
-    static bool KeyPressed(Key key) { return !withheld_ && state_.keyPressed[Index(key)]; }
-    /// The key is down.
-    static bool KeyHeld(Key key) { return !withheld_ && state_.keyHeld[Index(key)]; }
-    /// The key went up in this frame.
-    static bool KeyReleased(Key key) { return !withheld_ && state_.keyReleased[Index(key)]; }
+    /// The key went down in this frame (never while a text field has the keyboard).
+    static bool KeyPressed(Key key) { return !keyboardFocused_ && FieldKeyPressed(key); }
+    /// The key is down (never while a text field has the keyboard).
+    static bool KeyHeld(Key key) { return !keyboardFocused_ && FieldKeyHeld(key); }
+    /// The key went up in this frame (never while a text field has the keyboard).
+    static bool KeyReleased(Key key) { return !keyboardFocused_ && !withheld_ && state_.keyReleased[Index(key)]; }
+
+    /// A text field takes the keyboard (true) or gives it back (false). While it has it, the
+    /// letters and the Space typed into it are no shortcuts: KeyPressed, KeyHeld and KeyReleased
+    /// read nothing for everyone else, and the field reads its keys through FieldKeyPressed and
+    /// FieldKeyHeld. Giving it back takes effect at the next frame's step 1, so the key that
+    /// ended the typing (Enter, Escape) reaches nobody else either.
+    static void SetKeyboardFocused(bool focused);
+    /// True while a text field has the keyboard.
+    static bool KeyboardFocused() { return keyboardFocused_; }
+    /// The key went down in this frame, for the text field that has the keyboard.
+    static bool FieldKeyPressed(Key key) { return !withheld_ && state_.keyPressed[Index(key)]; }
+    /// The key is down, for the text field that has the keyboard.
+    static bool FieldKeyHeld(Key key) { return !withheld_ && state_.keyHeld[Index(key)]; }
 
     /// The text typed in this frame (UTF-8, as the keyboard layout gives it); empty when none.
     static const std::string& TypedText() { return withheld_ ? kNoText : state_.typedText; }
@@ -90,6 +103,8 @@ private:
     static std::deque<Event> queue_;
     static bool multiTouch_;
     static inline bool withheld_ = false;
+    static inline bool keyboardFocused_ = false;
+    static inline bool keyboardReleasePending_ = false;
     static inline const std::string kNoText;
 };
 

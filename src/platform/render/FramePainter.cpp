@@ -7,6 +7,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/SurfaceRasterizer.h"
+#include "platform/render/TextFit.h"
 
 namespace platform {
 namespace {
@@ -64,6 +65,7 @@ void FramePainter::BeginFrame(bool screenCovered) {
     texts_.Trim();
     target_.BeginFrame(screenCovered);
     counts_ = {};
+    drawnTexts_.clear();
     const PixelBox screen = target_.ScreenBox();
     SetClip({0, 0, screen.width, screen.height});
 }
@@ -158,18 +160,27 @@ void FramePainter::FillRect(float x, float y, float width, float height, Rgba co
 }
 
 void FramePainter::DrawText(const std::string& text, float pixelSize, bool bold, Rgba color,
-                            TextAlignment alignment, float anchorX, float centreY) {
-    const int size = RoundToPixel(std::min(pixelSize, static_cast<float>(FontLibrary::kLargestSize)));
+                            TextAlignment alignment, float anchorX, float centreY, float maxWidth) {
+    int size = RoundToPixel(std::min(pixelSize, static_cast<float>(FontLibrary::kLargestSize)));
     if (size < 1) return;
     const int alignmentIndex = alignment == TextAlignment::Left ? 0 : (alignment == TextAlignment::Center ? 1 : 2);
     const TextCache::Rendered* rendered = texts_.Get(text, size, bold, PackColor(color), alignmentIndex);
     if (!rendered) return;
+    // Only a text that came out too wide is measured again, at the size that fits.
+    if (static_cast<float>(rendered->width) > maxWidth) {
+        if (const int fitted = TextFit::Size(fonts_, text, size, bold, maxWidth); fitted != size) {
+            size = fitted;
+            rendered = texts_.Get(text, size, bold, PackColor(color), alignmentIndex);
+            if (!rendered) return;
+        }
+    }
     const float width = static_cast<float>(rendered->width);
     const float left = alignmentIndex == 0 ? anchorX : (alignmentIndex == 1 ? anchorX - width * 0.5f : anchorX - width);
     const float top = centreY - static_cast<float>(rendered->height) * 0.5f;
     if (OutsideClip({left + width * 0.5f, centreY}, width * 0.5f, static_cast<float>(rendered->height) * 0.5f)) return;
     Place(rendered->texture, rendered->pixels, RoundToPixel(left), RoundToPixel(top), rendered->width, rendered->height);
     ++counts_.texts;
+    if (recordingTexts_) drawnTexts_.push_back({text, left, width, size, maxWidth});
 }
 
 void FramePainter::Flush() { shapes_.Flush(target_, clip_); }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Rgba.h"
 #include "platform/render/FontLibrary.h"
@@ -54,9 +55,11 @@ public:
     /// Fills an upright rectangle (screen pixels), blended.
     void FillRect(float x, float y, float width, float height, Rgba color);
     /// Draws text of pixelSize with its line box centred on centreY and placed along x by the
-    /// alignment: starting at anchorX, centred on it, or ending at it.
+    /// alignment: starting at anchorX, centred on it, or ending at it. A text wider than maxWidth
+    /// pixels is drawn at the largest size at which it fits.
     void DrawText(const std::string& text, float pixelSize, bool bold, Rgba color, TextAlignment alignment,
-                  float anchorX, float centreY);
+                  float anchorX, float centreY, float maxWidth = kNoWidthLimit);
+    static constexpr float kNoWidthLimit = 1e30f;
     /// Flat shapes of this frame; drawn before the next sprite or text.
     TriangleBatch& Shapes() { return shapes_; }
     /// Draws the gathered shapes now.
@@ -71,6 +74,17 @@ public:
         int texts = 0;
     };
     Counts DrawnCounts() const { return counts_; }
+    /// One text drawn since BeginFrame, while recording: where it went, in screen pixels.
+    struct DrawnText {
+        std::string text;
+        float left = 0.0f;
+        float width = 0.0f;
+        int pixelSize = 0;
+        float maxWidth = kNoWidthLimit;  ///< the width it was given
+    };
+    /// Keeps every drawn text of each frame (off by default; tests look at what was drawn).
+    void SetRecordingTexts(bool recording) { recordingTexts_ = recording; }
+    const std::vector<DrawnText>& DrawnTexts() const { return drawnTexts_; }
     /// The prepared sprites (for tests and figures).
     const SpriteVariantCache& Variants() const { return variants_; }
 
@@ -87,6 +101,8 @@ private:
     TriangleBatch shapes_;
     PixelBox clip_;
     Counts counts_;
+    bool recordingTexts_ = false;
+    std::vector<DrawnText> drawnTexts_;
 };
 
 }  // namespace platform

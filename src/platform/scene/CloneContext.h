@@ -30,7 +30,9 @@ public:
     static void Untrack(RefBase* ref);
 
 private:
-    static inline CloneContext* active_ = nullptr;
+    /// Clones run on the frame thread; a Ref copied on another thread meanwhile (a callback a
+    /// worker copies) is no part of the clone, and must not touch its bookkeeping.
+    static inline thread_local CloneContext* active_ = nullptr;
     CloneContext* previous_;
     /// Original's lifetime block → the copy; only originals something referred to have one.
     std::unordered_map<const Lifetime*, const Object*> map_;

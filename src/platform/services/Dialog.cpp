@@ -9,6 +9,8 @@
 #include "platform/render/SpriteFactory.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/OverlayLayer.h"
+#include "platform/render/FontLibrary.h"
+#include "platform/render/TextFit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -24,6 +26,8 @@ constexpr float kTitleHeight = 60.0f;
 constexpr float kLineHeight = 34.0f;
 constexpr float kButtonHeight = 84.0f;
 constexpr float kButtonGap = 16.0f;
+constexpr float kButtonLabelInset = 14.0f;
+constexpr int kButtonFontSize = 28;
 
 SceneObject* AddElement(Scene& scene, SceneObject* parent, const std::string& name, Vec2 position, Vec2 size) {
     SceneObject* object = scene.CreateObject(name, parent);
@@ -81,18 +85,33 @@ void AddBackdrop(Scene& scene, SceneObject* root, Rgba colour) {
     backdrop->AddComponent<Image>()->SetColor(colour);
 }
 
+/// One size for every button label, the largest at which the longest fits its button: buttons
+/// side by side read alike.
+int LabelSize(const DialogSpec& spec, float labelWidth) {
+    FontLibrary fonts;
+    int size = kButtonFontSize;
+    for (const DialogButton& button : spec.buttons) {
+        size = std::min(size, TextFit::Size(fonts, button.label, size, true, labelWidth));
+    }
+    return size;
+}
+
 /// The buttons, side by side across the card, centred on y.
 void AddButtons(Scene& scene, SceneObject* card, const DialogSpec& spec, float y,
                 const std::function<void(int)>& press) {
     const float count = static_cast<float>(spec.buttons.size());
     const float width = (kCardWidth - 2.0f * kPadding - (count - 1.0f) * kButtonGap) / count;
+    const float labelWidth = width - 2.0f * kButtonLabelInset;
+    const int labelSize = LabelSize(spec, labelWidth);
     for (std::size_t i = 0; i < spec.buttons.size(); ++i) {
         const float x = -kCardWidth * 0.5f + kPadding + width * 0.5f + static_cast<float>(i) * (width + kButtonGap);
         SceneObject* object = AddElement(scene, card, spec.buttons[i].objectName, {x, y}, {width, kButtonHeight});
         object->AddComponent<Image>(SpriteFactory::RoundedRect(width, kButtonHeight, kButtonHeight * 0.3f))
             ->SetColor(spec.style.button);
         auto* button = object->AddComponent<Button>();
-        AddText(scene, object, "Label", spec.buttons[i].label, 28, true, spec.style.buttonInk, {}, {width, kButtonHeight});
+        // The label keeps clear of the button's rounded ends.
+        AddText(scene, object, "Label", spec.buttons[i].label, labelSize, true, spec.style.buttonInk, {},
+                {labelWidth, kButtonHeight});
         button->AddClickHandler([press, index = static_cast<int>(i)] { press(index); });
     }
 }

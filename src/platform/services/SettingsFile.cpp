@@ -135,11 +135,17 @@ void SettingsFile::UseDefault(const std::string& key, const std::string& why, co
     Log::Info("Setting '" + key + "' " + why + "; using the default " + fallback);
 }
 
+void SettingsFile::UseDefaultOfMissing(const std::string& key, const std::string& fallback) const {
+    // Most keys are missing from most files: that is the ordinary case, not news at every start.
+    if (!reported_.insert(key).second) return;
+    Log::Debug("Setting '" + key + "' is not set; using the default " + fallback);
+}
+
 long long SettingsFile::Integer(const std::string& key, long long fallback, long long minimum, long long maximum) const {
     const json* value = Find(key);
     const std::string shownDefault = std::to_string(fallback);
     if (!value) {
-        UseDefault(key, "is not set", shownDefault);
+        UseDefaultOfMissing(key, shownDefault);
         return fallback;
     }
     const bool integer = value->is_number_integer() &&
@@ -162,7 +168,7 @@ double SettingsFile::Number(const std::string& key, double fallback, double mini
     const json* value = Find(key);
     const std::string shownDefault = Shown(json(fallback));
     if (!value) {
-        UseDefault(key, "is not set", shownDefault);
+        UseDefaultOfMissing(key, shownDefault);
         return fallback;
     }
     if (!value->is_number()) {
@@ -182,7 +188,7 @@ bool SettingsFile::Flag(const std::string& key, bool fallback) const {
     const json* value = Find(key);
     const std::string shownDefault = fallback ? "true" : "false";
     if (!value) {
-        UseDefault(key, "is not set", shownDefault);
+        UseDefaultOfMissing(key, shownDefault);
         return fallback;
     }
     if (!value->is_boolean()) {
@@ -202,7 +208,7 @@ std::string SettingsFile::Text(const std::string& key, const std::string& fallba
     const json* value = Find(key);
     const std::string shownDefault = Shown(json(fallback));
     if (!value) {
-        UseDefault(key, "is not set", shownDefault);
+        UseDefaultOfMissing(key, shownDefault);
         return fallback;
     }
     if (!value->is_string()) {

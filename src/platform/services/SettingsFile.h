@@ -67,6 +67,8 @@ private:
     const nlohmann::json* Find(const std::string& key) const;
     /// Logs, once per key, that the default is used and why.
     void UseDefault(const std::string& key, const std::string& why, const std::string& fallback) const;
+    /// The same for a key the file does not have, at debug level.
+    void UseDefaultOfMissing(const std::string& key, const std::string& fallback) const;
 
     std::filesystem::path file_;
     nlohmann::json values_ = nlohmann::json::object();

@@ -83,8 +83,10 @@ void CanvasPainter::DrawText(const Text& text, const UiTraversal::Element& eleme
     if (text.Alignment() == TextAlignment::Left) anchorX = screen.x;
     if (text.Alignment() == TextAlignment::Right) anchorX = screen.x + screen.width;
     const float pixelSize = static_cast<float>(text.FontSize()) * map.VerticalScale() * scale_;
+    // A text wider than its label is drawn smaller, never cut by the screen's edge or run over
+    // its neighbours.
     painter_.DrawText(text.GetText(), pixelSize, text.Bold(), color, text.Alignment(), anchorX,
-                      screen.y + screen.height * 0.5f);
+                      screen.y + screen.height * 0.5f, screen.width);
 }
 
 }  // namespace platform

@@ -24,9 +24,20 @@ void Slider::DragTo(float fraction) {
     }
 }
 
+float Slider::FractionAt(float x, float left, float width) const {
+    const float travel = width - 2.0f * endInset_;
+    if (!(travel > 0.0f)) return x < left + width * 0.5f ? 0.0f : 1.0f;
+    return (x - left - endInset_) / travel;
+}
+
 void Slider::ShowValue() {
     if (SceneObject* handle = handle_.Get()) {
-        if (auto* rect = handle->GetComponent<RectTransform>()) rect->SetAnchor({value_, 0.5f});
+        if (auto* rect = handle->GetComponent<RectTransform>()) {
+            // Anchored at the value along the whole width, then moved in so that it travels
+            // between the inset ends.
+            rect->SetAnchor({value_, 0.5f});
+            rect->SetAnchoredPosition({endInset_ * (1.0f - 2.0f * value_), rect->AnchoredPosition().y});
+        }
     }
     if (SceneObject* fill = fill_.Get()) {
         if (auto* rect = fill->GetComponent<RectTransform>()) {

@@ -39,6 +39,7 @@ void TextField::SetText(std::string text) {
 void TextField::SetFocused(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
+    Input::SetKeyboardFocused(focused_);
     if (!focused_) Commit();
     ShowText();
 #ifdef __EMSCRIPTEN__
@@ -66,7 +67,7 @@ void TextField::OnUpdate() {
         SetFocused(own && UiModule::PressedButton() == own);
     }
     if (!focused_) return;
-    if (Input::KeyPressed(Key::Enter) || Input::KeyPressed(Key::Escape)) {
+    if (Input::FieldKeyPressed(Key::Enter) || Input::FieldKeyPressed(Key::Escape)) {
         SetFocused(false);
         return;
     }
@@ -76,11 +77,11 @@ void TextField::OnUpdate() {
 }
 
 bool TextField::BackspaceRepeats() {
-    if (Input::KeyPressed(Key::Backspace)) {
+    if (Input::FieldKeyPressed(Key::Backspace)) {
         backspaceHeld_ = 0.0f;
         return true;
     }
-    if (!Input::KeyHeld(Key::Backspace)) return false;
+    if (!Input::FieldKeyHeld(Key::Backspace)) return false;
     // Unscaled: a field on the pause screen types at the same pace.
     const float before = backspaceHeld_;
     backspaceHeld_ += Time::UnscaledDeltaTime();

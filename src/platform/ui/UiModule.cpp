@@ -38,7 +38,7 @@ void DragSlider(const Button& button, Vec2 screenPixels) {
     UiAffine inverse;
     if (!frame.toCanvas.Inverse(inverse) || frame.rect.width <= 0.0f) return;
     const Vec2 local = inverse.Apply(screenPixels / UiFrame::ScaleAbove(button.Owner()));
-    slider->DragTo((local.x - frame.rect.x) / frame.rect.width);
+    slider->DragTo(slider->FractionAt(local.x, frame.rect.x, frame.rect.width));
 }
 
 }  // namespace

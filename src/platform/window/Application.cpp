@@ -32,6 +32,7 @@ void Application::Reset() {
     focusGained_ = false;
     fullscreen_ = false;
     fullscreenRequest_ = -1;
+    quitRequested_ = false;
     fullscreenListener_ = nullptr;
 }
 

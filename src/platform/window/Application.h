@@ -20,6 +20,19 @@ public:
     static bool Fullscreen() { return fullscreen_; }
     /// Asks the window to enter or leave desktop full screen (no effect headless).
     static void RequestFullscreen(bool fullscreen) { fullscreenRequest_ = fullscreen ? 1 : 0; }
+    /// Whether the program can end itself: true on the desktop, false in a build for a browser
+    /// page (the tab closes there), which therefore shows no way to quit.
+    static constexpr bool CanQuit() {
+#ifdef __EMSCRIPTEN__
+        return false;
+#else
+        return true;
+#endif
+    }
+    /// Asks the driver to end the program after this frame (nothing where CanQuit() is false).
+    static void RequestQuit() { quitRequested_ = CanQuit(); }
+    /// True once a quit was asked for.
+    static bool QuitRequested() { return quitRequested_; }
     /// The one listener to full-screen changes (nullptr: none).
     static void SetFullscreenListener(FullscreenListener listener) { fullscreenListener_ = listener; }
 
@@ -41,6 +54,7 @@ private:
     static inline bool focusGained_ = false;
     static inline bool fullscreen_ = false;
     static inline int fullscreenRequest_ = -1;
+    static inline bool quitRequested_ = false;
     static inline FullscreenListener fullscreenListener_ = nullptr;
 };
 

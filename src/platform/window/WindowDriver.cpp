@@ -207,6 +207,7 @@ int WindowDriver::RunLoopPass() {
     frames_ += ran;
     if (ran > 0) SDL_RenderPresent(target_->Renderer());
     if (maxSeconds_ > 0.0 && engine_->UnscaledTime() >= maxSeconds_) running_ = false;
+    if (platform::Application::QuitRequested()) running_ = false;
     return ran;
 }
 

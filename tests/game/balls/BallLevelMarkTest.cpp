@@ -84,26 +84,48 @@ TEST_F(BallLevelMarkTest, ANewSkinResizesTheMarks) {
                 SkinSprite(BallSkin::Star)->WorldSize().x, 1e-4f);
 }
 
-TEST(LevelMarkArt, NumeralsAreWhiteOnTheirOwnDarkBackingSoEverySkinShowsThemAlike) {
+// A numeral reads on every skin (white with a dark outline) and leaves most of the ball to its
+// colour and skin: it covers at most a quarter of the ball (a backing disc covered three fifths).
+TEST(LevelMarkArt, NumeralsAreOutlinedWhiteAndLeaveMostOfTheBallUncovered) {
     constexpr int kSide = 64;
     std::set<std::vector<std::uint32_t>> drawings;
     for (int level = 1; level <= LevelMarkArt::Count(); ++level) {
+        SCOPED_TRACE(level);
         const platform::Image32 image = LevelMarkArt::Draw(level, kSide);
         drawings.insert(image.pixels);
         int white = 0;
+        int covered = 0;
+        int ball = 0;
         for (int y = 0; y < kSide; ++y) {
             for (int x = 0; x < kSide; ++x) {
                 const std::uint32_t pixel = image.pixels[static_cast<std::size_t>(y * kSide + x)];
                 const float dx = static_cast<float>(x) + 0.5f - kSide * 0.5f;
                 const float dy = static_cast<float>(y) + 0.5f - kSide * 0.5f;
-                // Nothing of the mark lies outside its backing disc, where the skin shows.
-                if (dx * dx + dy * dy > (kSide * 0.4f) * (kSide * 0.4f)) {
-                    EXPECT_EQ(pixel >> 24, 0u) << x << "," << y;
+                const bool onBall = dx * dx + dy * dy <= (kSide * 0.5f) * (kSide * 0.5f);
+                ball += onBall ? 1 : 0;
+                if ((pixel >> 24) > 0x20) {
+                    EXPECT_TRUE(onBall) << "drawn off the ball at " << x << "," << y;
+                    ++covered;
                 }
-                if ((pixel & 0xffffff) > 0xe0e0e0 && (pixel >> 24) == 0xff) ++white;
+                const bool isWhite = (pixel & 0xffffff) > 0xe0e0e0 && (pixel >> 24) == 0xff;
+                if (!isWhite) continue;
+                ++white;
+                // Dark beside the white, a stroke's outline away, so that it reads on a white skin.
+                const int reach = kSide / 10;
+                bool darkNearby = false;
+                for (int oy = -reach; oy <= reach && !darkNearby; ++oy) {
+                    for (int ox = -reach; ox <= reach && !darkNearby; ++ox) {
+                        const int nx = x + ox, ny = y + oy;
+                        if (nx < 0 || ny < 0 || nx >= kSide || ny >= kSide) continue;
+                        const std::uint32_t near = image.pixels[static_cast<std::size_t>(ny * kSide + nx)];
+                        darkNearby = (near >> 24) > 0xc0 && (near & 0xff) < 0x60;
+                    }
+                }
+                EXPECT_TRUE(darkNearby) << "white without an outline at " << x << "," << y;
             }
         }
-        EXPECT_GT(white, kSide * kSide / 40) << "level " << level << " has a visible numeral";
+        EXPECT_GT(white, kSide * kSide / 40) << "a visible numeral";
+        EXPECT_LE(covered, ball / 4) << "the mark covers the ball";
     }
     EXPECT_EQ(static_cast<int>(drawings.size()), LevelMarkArt::Count()) << "every level looks different";
 }

@@ -151,6 +151,24 @@ TEST_F(DecorativeAnimationsTest, ShowingAndHidingMidSwingOrMidBreathNeverMovesTh
     EXPECT_LE(text->LocalScale().x, 1.0f + 1e-6f);
 }
 
+// The speed is along the scale's diagonal: at 0.2 a second each axis moves 0.2 / sqrt(3), so the
+// description takes about 26 frames to shrink by 0.05 and as long to grow back.
+TEST_F(DecorativeAnimationsTest, TheLikeDescriptionBreathesInAndOutAtItsSpeed) {
+    LikeUsButton* like = AddLikeButton(0.2f);
+    const SceneObject* text = like->descriptionText.Get();
+    const float axisStep = 0.2f * kStep / std::sqrt(3.0f);
+    std::vector<float> scales;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        scales.push_back(text->LocalScale().x);
+    }
+    EXPECT_NEAR(scales[5], 1.0f - 6 * axisStep, 1e-4f) << "at its speed";
+    const auto smallest = std::min_element(scales.begin(), scales.end());
+    EXPECT_NEAR(*smallest, 0.95f, 1e-6f);
+    EXPECT_NEAR(smallest - scales.begin(), std::ceil(0.05f / axisStep) - 1, 1);
+    EXPECT_EQ(*std::max_element(smallest, scales.end()), 1.0f) << "and back at its size";
+}
+
 TEST_F(DecorativeAnimationsTest, TheFanTurnsAndTheArrowStepsThroughItsHeightsKeepingItsX) {
     FanAnimation* fan = AddFan({10.0f, 20.0f, 30.0f}, 0.3f);
     fan->fanSpeed = -450.0f;

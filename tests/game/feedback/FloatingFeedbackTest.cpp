@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/feedback/IncreasePointEffect.h"
@@ -63,20 +66,19 @@ TEST_F(FloatingFeedbackTest, ThePointsTextDoublesForADoubleSizeBall) {
     for (const Case& c : cases) EXPECT_EQ(IncreasePointEffect::PointsText(c.level, c.doubleSize), c.text);
 }
 
-// Two balls in one frame: two texts from the template's place, each rising and fading on its own.
+// Two balls in one frame: one text with both their points, rising and fading, beside the
+// template's place.
 TEST_F(FloatingFeedbackTest, PointsTextsRiseThenFadeAndLeaveNothingBehind) {
     EXPECT_FALSE(Base().Enabled()) << "the template never shows";
     effect->ActivateEffect(4, kPink, true);
     effect->ActivateEffect(1, kPink, false);
     const std::vector<Text*> texts = effect->LiveTexts();
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0]->GetText(), "+8");
-    EXPECT_EQ(texts[1]->GetText(), "+1");
-    for (const Text* text : texts) {
-        EXPECT_TRUE(text->Enabled());
-        EXPECT_EQ(text->Color(), kPink) << "alpha included";
-        EXPECT_EQ(&text->Owner().Parent()->GetComponent<platform::RectTransform>()->Owner(), Base().Owner().Parent());
-    }
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->GetText(), "+9");
+    EXPECT_TRUE(texts[0]->Enabled());
+    EXPECT_EQ(texts[0]->Color(), kPink) << "alpha included";
+    EXPECT_EQ(texts[0]->Owner().Parent(), Base().Owner().Parent());
+    EXPECT_EQ(std::fabs(PositionOf(texts[0]).x - BasePosition().x), IncreasePointEffect::kLaneOffset);
     Run(0.2);
     EXPECT_NEAR(PositionOf(texts[0]).y - BasePosition().y, 10.0f, 1.0f);
     EXPECT_EQ(texts[0]->Color().a, kPink.a) << "full colour while it rises";
@@ -88,6 +90,35 @@ TEST_F(FloatingFeedbackTest, PointsTextsRiseThenFadeAndLeaveNothingBehind) {
     EXPECT_TRUE(effect->LiveTexts().empty());
     EXPECT_EQ(BasePosition(), PointEffectScene::kTextPosition);
     EXPECT_FALSE(Base().Enabled());
+}
+
+// A stream of returns (one every three frames for three seconds): every point shows, and no two
+// texts ever stand in the same place, so none prints over another.
+TEST_F(FloatingFeedbackTest, ManyReturnsNeverPrintTextsOverEachOther) {
+    std::vector<std::pair<platform::Ref<Text>, int>> shown;  // each text, with its points as it last read
+    for (int frame = 0; frame < 180; ++frame) {
+        if (frame % 3 == 0) effect->ActivateEffect(1, kPink, false);
+        engine.RunFrames(1);
+        const std::vector<Text*> live = effect->LiveTexts();
+        for (Text* text : live) {
+            const int points = std::stoi(text->GetText().substr(1));
+            auto seen = std::find_if(shown.begin(), shown.end(), [text](const auto& entry) { return entry.first.Get() == text; });
+            if (seen == shown.end()) shown.emplace_back(text, points);
+            else seen->second = points;
+        }
+        for (std::size_t a = 0; a < live.size(); ++a) {
+            for (std::size_t b = a + 1; b < live.size(); ++b) {
+                const Vec2 gap = PositionOf(live[a]) - PositionOf(live[b]);
+                EXPECT_TRUE(std::fabs(gap.x) >= 2.0f * IncreasePointEffect::kLaneOffset - 0.01f ||
+                            std::fabs(gap.y) >= static_cast<float>(PointEffectScene::kFontSize))
+                    << "frame " << frame << ": " << live[a]->GetText() << " over " << live[b]->GetText();
+            }
+        }
+    }
+    int total = 0;
+    for (const auto& entry : shown) total += entry.second;
+    EXPECT_EQ(total, 60);
+    EXPECT_GT(shown.size(), 1u);
 }
 
 TEST_F(FloatingFeedbackTest, PauseFreezesPositionAndAlpha) {

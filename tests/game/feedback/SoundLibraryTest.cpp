@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <stdlib.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -145,19 +149,52 @@ TEST(SoundLibrary, MusicIsStereoAndNeverSilentForLong) {
     EXPECT_GT(differentSides, static_cast<int>(music.FrameCount() / 2));
 }
 
-// Not a check: set VELLIX_SOUND_DUMP_DIR to a folder to write every clip there as a WAV file,
-// to listen to or examine (sox --i, sox stat).
-TEST(SoundLibraryFiles, WritesEveryClipAsWavWhenAsked) {
-    const char* directory = std::getenv("VELLIX_SOUND_DUMP_DIR");
-    if (!directory) GTEST_SKIP() << "set VELLIX_SOUND_DUMP_DIR to write the clips as WAV files";
+/// The little-endian unsigned number of `bytes` bytes at `at` in data.
+std::uint32_t ReadLittleEndian(const std::string& data, std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(data[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// Every clip written as a 16-bit stereo WAV file reads back as exactly its samples. The files go
+// to VELLIX_SOUND_DUMP_DIR when it is set, to listen to or examine (sox --i, sox stat), and to a
+// temporary folder, removed afterwards, when it is not.
+TEST(SoundLibraryFiles, EveryClipWritesAsAWavFileOfItsSamples) {
+    const char* kept = std::getenv("VELLIX_SOUND_DUMP_DIR");
+    std::string scratch = (std::filesystem::temp_directory_path() / "vellix-wav-test-XXXXXX").string();
+    if (!kept) ASSERT_NE(mkdtemp(scratch.data()), nullptr);
+    const std::filesystem::path directory = kept ? std::filesystem::path(kept) : std::filesystem::path(scratch);
     std::filesystem::create_directories(directory);
     const SoundLibrary& library = SoundLibrary::Shared();
     std::vector<platform::AudioClipRef> clips = library.Effects();
     clips.push_back(library.Music());
     for (std::size_t i = 0; i < clips.size(); ++i) {
-        const std::string path = std::string(directory) + "/" + std::to_string(i) + "_" + clips[i]->Name() + ".wav";
-        EXPECT_TRUE(testing::WriteWavFile(*clips[i], path)) << path;
+        const AudioClip& clip = *clips[i];
+        SCOPED_TRACE(clip.Name());
+        const std::filesystem::path path = directory / (std::to_string(i) + "_" + clip.Name() + ".wav");
+        ASSERT_TRUE(testing::WriteWavFile(clip, path.string()));
+        std::ifstream file(path, std::ios::binary);
+        const std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::size_t sampleBytes = clip.FrameCount() * 4;
+        ASSERT_EQ(data.size(), 44 + sampleBytes);
+        EXPECT_EQ(data.substr(0, 4), "RIFF");
+        EXPECT_EQ(ReadLittleEndian(data, 4, 4), 36 + sampleBytes);
+        EXPECT_EQ(data.substr(8, 8), "WAVEfmt ");
+        EXPECT_EQ(ReadLittleEndian(data, 20, 2), 1u) << "integer PCM";
+        EXPECT_EQ(ReadLittleEndian(data, 22, 2), 2u) << "stereo";
+        EXPECT_EQ(ReadLittleEndian(data, 24, 4), static_cast<std::uint32_t>(AudioClip::kSampleRate));
+        EXPECT_EQ(ReadLittleEndian(data, 34, 2), 16u) << "bits per sample";
+        EXPECT_EQ(data.substr(36, 4), "data");
+        EXPECT_EQ(ReadLittleEndian(data, 40, 4), sampleBytes);
+        std::size_t differing = 0;
+        for (std::size_t sample = 0; sample < clip.FrameCount() * 2; ++sample) {
+            const auto read = static_cast<std::int16_t>(ReadLittleEndian(data, 44 + sample * 2, 2));
+            differing += read != clip.Samples()[sample] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u);
     }
+    EXPECT_FALSE(testing::WriteWavFile(*clips.front(), (directory / "no-such-folder" / "x.wav").string()));
+    if (!kept) std::filesystem::remove_all(directory);
 }
 
 }  // namespace

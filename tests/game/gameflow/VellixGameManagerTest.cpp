@@ -28,8 +28,12 @@ protected:
 
 TEST_F(VellixGameManagerTest, StartsInTheMenuAndAimsAtSixtyFramesPerSecond) {
     EXPECT_EQ(Manager().gameState, GameState::menu);
-    EXPECT_EQ(engine->TargetFrameRate(), 60);
     EXPECT_EQ(static_cast<int>(GameState::shop), 3);
+    // The engine's own default is 60 too: a manager that comes into a scene aiming elsewhere.
+    engine->SetTargetFrameRate(25);
+    engine->ActiveScene().CreateObject("AnotherManager")->AddComponent<VellixGameManager>();
+    RunFrames(1);
+    EXPECT_EQ(engine->TargetFrameRate(), 60);
 }
 
 TEST_F(VellixGameManagerTest, StartGameResetsTheRunCountsTheGameShowsTheScreensAndStartsAutomaticFire) {
@@ -86,6 +90,9 @@ TEST_F(VellixGameManagerTest, GameOverRunsOnceAndItsStepsInOrderAfterTheWait) {
 }
 
 TEST_F(VellixGameManagerTest, GameOverWaitsInScaledTimeEvenWithNoDelay) {
+    Manager().StartGame();
+    RunFrames(1);
+    Calls().clear();
     Manager().GameOver(0.0f);
     EXPECT_TRUE(Calls().empty()) << "GameOver(0) still passes through the wait";
     RunFrames(1);
@@ -101,6 +108,17 @@ TEST_F(VellixGameManagerTest, GameOverWaitsInScaledTimeEvenWithNoDelay) {
     engine->SetTimeScale(1.0f);
     RunFrames(Frames(0.25));
     EXPECT_EQ(Calls().size(), 6u);
+}
+
+// The menu's own balls (Space) can score and die before any run: the game is over all the same,
+// but there is no run to report.
+TEST_F(VellixGameManagerTest, AGameOverWithoutARunReportsNoScore) {
+    Scores().score = 17;
+    GameEventsCollection::instance->GameOver();
+    RunFrames(Frames(0.25) + 1);
+    EXPECT_EQ(Manager().gameState, GameState::gameover);
+    EXPECT_THAT(Calls(), ElementsAre("PlayGameOverSound", "HideBanner", "ShowGameOverGUI", "InGameGUI hidden",
+                                     "ShowInterstitial"));
 }
 
 TEST_F(VellixGameManagerTest, TheHubFansOutPointsAndSpecialPoints) {

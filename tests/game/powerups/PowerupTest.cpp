@@ -173,6 +173,20 @@ TEST_F(PowerupTest, TheTimerEmptiesOverItsTimeStandsStillInPauseAndShrinksAway) 
     EXPECT_FALSE(timer->Shown());
 }
 
+// The next power-up's timer cuts off the one still running: it starts full, and the old one's
+// end (its fill reaching 0, its shrink) never comes.
+TEST_F(PowerupTest, ANewTimerCutsOffTheOneStillRunning) {
+    timer->ActivateTimerAt({}, 5.0f, platform::Rgba::White());
+    RunFrames(Frames(3.0));
+    timer->ActivateTimerAt({1.0f, 0.0f, 0.0f}, 5.0f, platform::Rgba::White());
+    RunFrames(Frames(1.0));
+    EXPECT_NEAR(timer->fill->FillAmount(), 0.8f, 0.01f);
+    RunFrames(Frames(2.5));  // past the end of the first
+    EXPECT_NEAR(timer->fill->FillAmount(), 0.3f, 0.01f);
+    EXPECT_EQ(timer->Owner().LocalScale(), timer->originalScale);
+    EXPECT_TRUE(timer->Shown());
+}
+
 TEST_F(PowerupTest, DeactivatingTheTimerKeepsItsFillAndShrinksFromFullSize) {
     timer->ActivateTimerAt({}, 5.0f, platform::Rgba::White());
     RunFrames(Frames(2.5));
@@ -213,6 +227,7 @@ TEST_F(PowerupTest, AHitRunsItsStepsInOrderAndAUsedUpPowerUpTakesNoMore) {
                                  "DeactivateTimer", "Deactivate"}));
     SceneObject* burst = Scene().Find("HitParticle");
     ASSERT_NE(burst, nullptr);
+    const platform::Ref<SceneObject> burstLeft = burst;
     EXPECT_EQ(burst->Position(), Vec3(0.5f, 1.0f, 0.0f));
     EXPECT_EQ(burst->LocalScale(), Vec3(2.0f, 2.0f, 2.0f));
     EXPECT_EQ(burst->GetComponent<platform::ParticleSystem>()->Main().startColor, powerUp->timerColor);
@@ -229,6 +244,10 @@ TEST_F(PowerupTest, AHitRunsItsStepsInOrderAndAUsedUpPowerUpTakesNoMore) {
     EXPECT_EQ(powerUp->graphicTransform->LocalScale(), Vec3(0.5f, 0.5f, 1.0f)) << "the pulse was stopped";
     RunFrames(Frames(0.25));
     EXPECT_FALSE(object);
+    RunFrames(Frames(2.4));
+    EXPECT_TRUE(burstLeft) << "the burst shows for 3 s";
+    RunFrames(Frames(0.2));
+    EXPECT_FALSE(burstLeft) << "and then removes itself";
 }
 
 TEST_F(PowerupTest, APowerUpThatStaysChangesEveryBallAndEndsWithItsLifetime) {
@@ -251,6 +270,30 @@ TEST_F(PowerupTest, APowerUpThatStaysChangesEveryBallAndEndsWithItsLifetime) {
     const platform::Ref<SceneObject> object = &powerUp->Owner();
     RunFrames(Frames(0.4));
     EXPECT_FALSE(object);
+}
+
+// Its lifetime over, a power-up shrinks for 0.3 s with its trigger live: a ball that reaches it
+// then is changed in full. Only what a ball used up (a diamond) changes no second ball.
+TEST_F(PowerupTest, ABallReachingAPowerUpInItsShrinkIsStillChanged) {
+    struct Case {
+        bool destroyOnTake;
+        int effects;  ///< of two balls in the shrink
+    };
+    for (const Case c : {Case{false, 2}, Case{true, 1}}) {
+        SCOPED_TRACE(c.destroyOnTake ? "used up by a ball" : "changes every ball");
+        ObjectTemplate::Load("TestPowerUp").Root()->GetComponent<PowerUp>()->destroyOnTake = c.destroyOnTake;
+        PowerUp* powerUp = Place("TestPowerUp");
+        RunFrames(Frames(5.05));
+        ASSERT_TRUE(powerUp->Ending());
+        Calls().clear();
+        Hit(*powerUp, *AddBall({0.0f, 0.0f}));
+        Hit(*powerUp, *AddBall({0.0f, 0.0f}));
+        EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "Effect on Anti_powerup"), c.effects);
+        EXPECT_EQ(powerUp->Hits(), c.effects);
+        EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "Deactivate"), 0) << "one ending";
+        EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "DeactivateTimer"), 0) << "its timer ran out by itself";
+        ClearField();
+    }
 }
 
 TEST_F(PowerupTest, CollidersThatBelongToNoBallAreIgnored) {

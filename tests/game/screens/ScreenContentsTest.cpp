@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ScreensFixture.h"
+#include "platform/ui/RectTransform.h"
 #include "game/feedback/SoundsManager.h"
 #include "game/gameflow/ScoreHandler.h"
 #include "game/art/ScreenArt.h"
@@ -199,9 +200,21 @@ TEST_F(ScreenContentsTest, ARefusedTutorialFlagKeepsTheScreenShut) {
 
 // --- Game over and second chance ----------------------------------------------------------------
 
-TEST_F(ScreenContentsTest, TheGetCoinButtonHidesItselfAndItsVideoGrantsCoins) {
+// Get coins is offered only while a video can play: it waits for one that loads while the screen
+// shows, and the row of buttons closes up around it meanwhile.
+TEST_F(ScreenContentsTest, TheGetCoinButtonWaitsForAVideoHidesItselfAndItsVideoGrantsCoins) {
     Load();
     Reach(Stage::GameOver);
+    const auto rowX = [this](const char* name) {
+        return engine->ActiveScene().Find(name)->GetComponent<platform::RectTransform>()->AnchoredPosition().x;
+    };
+    EXPECT_FALSE(Showing("GetCoinButton")) << "no video is ready";
+    EXPECT_FLOAT_EQ(rowX("BallShopButton") + rowX("ShareButton"), 0.0f) << "the row is centred without it";
+    ScriptedRewardedVideos::videoReady = true;
+    RunFrames(1);
+    EXPECT_TRUE(Showing("GetCoinButton")) << "a video loaded while the screen shows";
+    EXPECT_FLOAT_EQ(rowX("GetCoinButton") + rowX("ShareButton"), 0.0f);
+    EXPECT_LT(rowX("GetCoinButton"), rowX("BallShopButton"));
     sounds->Reset();
     Click("GetCoinButton");
     EXPECT_FALSE(Showing("GetCoinButton"));
@@ -209,6 +222,8 @@ TEST_F(ScreenContentsTest, TheGetCoinButtonHidesItselfAndItsVideoGrantsCoins) {
     EXPECT_TRUE(Showing("GameOverGUI"));
     EXPECT_EQ(sounds->Plays(SoundEffect::MenuButton), 1);
     ASSERT_EQ(ScriptedRewardedVideos::requests, 1);
+    RunFrames(2);
+    EXPECT_FALSE(Showing("GetCoinButton")) << "one offer per screen, though a video is ready again";
 
     ScriptedRewardedVideos::lastCallback(RewardedVideoOutcome::finished);
     RunFrames(1);

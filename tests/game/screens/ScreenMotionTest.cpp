@@ -36,11 +36,15 @@ class ScreenMotionTest : public ScreensFixture {};
 TEST_F(ScreenMotionTest, EveryButtonOfEveryScreenTakesThePointerWithinItsEntranceTime) {
     using Stage = ScreensFixture::Stage;
     const std::vector<ScreenButtons> table{
-        {"MainMenuGUI", Stage::Menu, nullptr, {"PlayButton", "ShopButton", "RateButton", "LikeButton"}},
+        {"MainMenuGUI", Stage::Menu, nullptr, {"PlayButton", "ShopButton", "RateButton", "QuitButton", "LikeButton"}},
         {"InGameGUI", Stage::Run, nullptr, {"TutorialButton", "PauseButton"}},
         {"PauseGUI", Stage::Paused, nullptr, {"CloseButton", "HomeButton", "SoundButton"}},
         {"TutorialGUI", Stage::Tutorial, nullptr, {"HomeButton", "CloseButton", "SoundButton"}},
-        {"GameOverGUI", Stage::GameOver, nullptr,
+        {"GameOverGUI", Stage::GameOver,
+         [](ScreensFixture& fixture) {
+             ScriptedRewardedVideos::videoReady = true;
+             fixture.RunFrames(1);
+         },
          {"PlayButton", "GetCoinButton", "BallShopButton", "LeaderboardButton", "ShareButton"}},
         {"OneMoreChanceGUI", Stage::Run,
          [](ScreensFixture& fixture) {

@@ -98,6 +98,7 @@ void ScreensFixture::Load(bool freshInstall) {
     CountingLeaderboard::reports = 0;
     ScriptedRewardedVideos::requests = 0;
     ScriptedRewardedVideos::lastCallback = nullptr;
+    ScriptedRewardedVideos::videoReady = false;
     auto store = std::make_unique<platform::MemoryPrefsStore>();
     prefs = store.get();
     platform::Prefs::Use(std::move(store));

@@ -49,6 +49,9 @@ class ScriptedRewardedVideos : public RewardedVideoAds {
 public:
     void ShowRewardedAd(ResultCallback callback) override;
     int GetCoinsToRewardOnVideoWatched() override { return kCoins; }
+    bool IsVideoReady() const override { return videoReady; }
+    /// Whether a video is ready to play (none at each Load).
+    static inline bool videoReady = false;
     static constexpr int kCoins = 80;
     static inline int requests = 0;
     static inline ResultCallback lastCallback;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -48,15 +49,28 @@ protected:
     /// Drags the slider of that name from its centre to fraction of its width, through the
     /// pointer (press, move, release: three frames).
     void Drag(const std::string& name, float fraction) {
-        const platform::RectTransform* rect = nullptr;
-        for (platform::Slider* slider : engine->ActiveScene().FindAll<platform::Slider>()) {
-            if (slider->Owner().Name() == name) rect = slider->Owner().GetComponent<platform::RectTransform>();
-        }
-        ASSERT_NE(rect, nullptr) << name;
+        platform::Slider* slider = Find(name);
+        ASSERT_NE(slider, nullptr) << name;
         WaitUntilSettled(name);
+        const platform::UiRect screen = slider->Owner().GetComponent<platform::RectTransform>()->ScreenRect();
+        const platform::Vec2 to{AtValue(*slider, fraction), screen.y + screen.height * 0.5f};
+        PressMoveRelease(screen.Center(), to);
+    }
+    platform::Slider* Find(const std::string& name) {
+        for (platform::Slider* slider : engine->ActiveScene().FindAll<platform::Slider>()) {
+            if (slider->Owner().Name() == name) return slider;
+        }
+        return nullptr;
+    }
+    /// The screen x at which the slider reads value.
+    static float AtValue(const platform::Slider& slider, float value) {
+        const auto* rect = slider.Owner().GetComponent<platform::RectTransform>();
         const platform::UiRect screen = rect->ScreenRect();
-        const platform::Vec2 to{screen.x + screen.width * fraction, screen.y + screen.height * 0.5f};
-        Input::QueuePointerDown(screen.Center());
+        const float inset = slider.EndInset() * screen.width / rect->SizeDelta().x;
+        return screen.x + inset + (screen.width - 2.0f * inset) * value;
+    }
+    void PressMoveRelease(platform::Vec2 from, platform::Vec2 to) {
+        Input::QueuePointerDown(from);
         RunFrames(1);
         Input::QueuePointerMove(to);
         RunFrames(1);
@@ -200,6 +214,34 @@ TEST_F(SettingsPanelTest, MuteSilencesEverythingAndTheVolumesSurviveIt) {
     Drag("MusicVolumeSlider", -1.0f);
     EXPECT_FLOAT_EQ(MusicSourceVolume(), 0.0f);
     EXPECT_TRUE(SoundsManager::audioEnabled);
+}
+
+// The knob takes presses all over, at the ends too: a press anywhere on it and a drag inwards
+// move the value by the drag.
+TEST_F(SettingsPanelTest, TheKnobTakesPressesAllOverAtEitherEnd) {
+    Load();
+    Click("SettingsButton");
+    WaitUntilSettled("MusicVolumeSlider");
+    platform::Slider* slider = Find("MusicVolumeSlider");
+    ASSERT_NE(slider, nullptr);
+    const auto* knob = slider->Owner().FindChild("Knob")->GetComponent<platform::RectTransform>();
+    struct Case {
+        float end;
+        float across;  ///< where on the knob, in radii from its centre, outwards
+    };
+    for (const Case test : {Case{-1.0f, 0.0f}, Case{-1.0f, 0.8f}, Case{2.0f, 0.0f}, Case{2.0f, 0.8f}}) {
+        SCOPED_TRACE(::testing::Message() << "end " << test.end << ", " << test.across << " radii out");
+        Drag("MusicVolumeSlider", test.end);
+        const float value = slider->Value();
+        ASSERT_FLOAT_EQ(value, test.end < 0.0f ? 0.0f : 1.0f);
+        const platform::UiRect face = knob->ScreenRect();
+        const float outwards = value == 0.0f ? -1.0f : 1.0f;
+        const platform::Vec2 press{face.Center().x + outwards * test.across * face.width * 0.5f, face.Center().y};
+        const float inwards = AtValue(*slider, value == 0.0f ? 0.2f : 0.8f) - AtValue(*slider, value);
+        PressMoveRelease(press, {press.x + inwards, press.y});
+        // The press on the knob lands within its radius of the end, then the drag counts in full.
+        EXPECT_NEAR(std::fabs(slider->Value() - value), 0.2f, 0.07f);
+    }
 }
 
 TEST(GameSettings, BrokenOrMissingValuesFallBackToTheirDefaultsWithALogLine) {

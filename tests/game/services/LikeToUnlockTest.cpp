@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gameflow/VellixGameManager.h"
 #include "game/services/AdNetworks.h"
 #include "game/services/FBLikeToUnlock.h"
 #include "game/services/SocialFixture.h"
@@ -80,6 +81,27 @@ TEST_F(LikeToUnlockTest, FirstLikeOpensThePageAndSwitchesAdsOffForAnHour) {
     EXPECT_EQ(platform::UrlOpener::History().size(), 1u);
 }
 
+// A like pressed just before a run: the hour without ads starts on time, but the thanks, which
+// would take the pointer from the bar, waits until the run is over.
+TEST_F(LikeToUnlockTest, TheThanksWaitForTheRunToEnd) {
+    Launch(&SocialSceneWithAds);
+    RunFrames(2);
+    FBLikeToUnlock::instance->LikePage();
+    RunSeconds(1.0);
+    VellixGameManager::instance->gameState = VellixGameManager::GameState::game;
+    RunSeconds(3.5);
+    EXPECT_TRUE(platform::Dialog::Showing().empty()) << "no dialog over a live run";
+    EXPECT_EQ(prefs->GetInt64(FBLikeToUnlock::kLikedDateKey), kStartTime) << "the like counts from 2 s";
+    EXPECT_FALSE(AdsActive());
+    VellixGameManager::instance->gameState = VellixGameManager::GameState::gameover;
+    RunFrames(1);
+    ASSERT_EQ(platform::Dialog::Showing().size(), 1u);
+    EXPECT_EQ(platform::Dialog::Showing().front().title, "Thanks!");
+    Click("OkDialogButton");
+    RunSeconds(3.0);
+    EXPECT_TRUE(platform::Dialog::Showing().empty()) << "thanked once";
+}
+
 TEST_F(LikeToUnlockTest, ALaterPressRenewsTheHourWithoutPageOrDialog) {
     prefs->SetInt(FBLikeToUnlock::kLikedKey, 1);
     prefs->SetInt64(FBLikeToUnlock::kLikedDateKey, kStartTime - 7200);
@@ -95,7 +117,7 @@ TEST_F(LikeToUnlockTest, ALaterPressRenewsTheHourWithoutPageOrDialog) {
 }
 
 // The date is written before the flag: a refused date leaves no like, so the button stays and
-// so do the ads. Escape closes the thanks too.
+// so do the ads, and nobody is thanked for it.
 TEST_F(LikeToUnlockTest, ARefusedDateWriteLeavesTheLikeUnset) {
     prefs->RefuseKey(FBLikeToUnlock::kLikedDateKey);
     Launch(&SocialSceneWithAds);
@@ -105,6 +127,7 @@ TEST_F(LikeToUnlockTest, ARefusedDateWriteLeavesTheLikeUnset) {
     EXPECT_FALSE(prefs->HasKey(FBLikeToUnlock::kLikedDateKey));
     EXPECT_FALSE(FBLikeToUnlock::instance->IsLiked());
     EXPECT_FALSE(FBLikeToUnlock::instance->LikeRunning()) << "a new press may try again";
+    EXPECT_TRUE(platform::Dialog::Showing().empty());
     RunSeconds(2.1);
     EXPECT_TRUE(AdsActive());
 }

@@ -7,6 +7,7 @@
 #include "game/services/Leaderboard.h"
 #include "game/services/RateUsPopup.h"
 #include "game/services/SocialFixture.h"
+#include "game/services/SocialSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Dialog.h"
 #include "platform/services/OverlayLayer.h"
@@ -100,7 +101,7 @@ TEST_F(RateUsPopupTest, AnswersDecideTheNextPrompt) {
     };
     const std::vector<Row> rows = {
         {"LaterDialogButton", "REMIND", true, {}},
-        {"RateDialogButton", "RATED", false, {"https://play.google.com/store/apps/details?id=com.vellix.game"}},
+        {"RateDialogButton", "RATED", false, {SocialSettings::Homepage()}},
         {"DeclineDialogButton", "DECLINE", false, {}},
     };
     for (const Row& row : rows) {

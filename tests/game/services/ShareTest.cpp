@@ -13,7 +13,11 @@
 #include "platform/prefs/DataDirectory.h"
 #include "platform/render/Png.h"
 #include "platform/services/Clipboard.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/services/FolderOpener.h"
+#include "platform/services/OverlayLayer.h"
+#include "platform/ui/Text.h"
 #include "platform/services/UrlOpener.h"
 
 namespace vellix::testing {
@@ -39,7 +43,23 @@ TEST(WebShareLinkTest, EncodesEveryCharacterThatCouldChangeTheAddress) {
     EXPECT_EQ(WebShareLink::Make("https://share.example/", "a"), "https://share.example/");
 }
 
-class ShareTest : public SocialFixture {};
+class ShareTest : public SocialFixture {
+protected:
+    /// The panel's lines of one text (name, name2, name3, ...), and the path they show joined.
+    static std::pair<std::vector<std::string>, std::string> PanelLines(const std::string& name) {
+        std::vector<std::string> lines;
+        platform::Scene& overlay = platform::OverlayLayer::Current()->Contents();
+        for (int line = 1;; ++line) {
+            platform::SceneObject* object = overlay.Find(line == 1 ? name : name + std::to_string(line));
+            const auto* text = object ? object->GetComponent<platform::Text>() : nullptr;
+            if (!text) break;
+            lines.push_back(text->GetText());
+        }
+        std::string whole;
+        for (std::size_t i = 1; i < lines.size(); ++i) whole += lines[i];
+        return {lines, whole};
+    }
+};
 
 // A headless share writes the frame as the screenshot file (and a dated copy in the pictures
 // folder) and opens the panel, whose buttons copy the text, show the folder and open the web
@@ -71,8 +91,18 @@ TEST_F(ShareTest, WritesTheFrameAndShowsThePanel) {
     Click("CopyTextButton");
     EXPECT_EQ(platform::Clipboard::LastText(), "Top score & more #1\nÜber!");
     EXPECT_EQ(SharePanel::Status(), "Copied!");
+    // The folder with the dated copy, where the player goes looking for the picture.
     Click("OpenFolderButton");
-    EXPECT_EQ(platform::FolderOpener::History(), std::vector<std::string>{file.parent_path().string()});
+    EXPECT_EQ(platform::FolderOpener::History(), std::vector<std::string>{fs::path(outcome.copiedTo).parent_path().string()});
+    // Long paths break after a folder, never inside a name.
+    for (const auto& [lines, whole] : {PanelLines("SavedText"), PanelLines("CopyText")}) {
+        ASSERT_GT(lines.size(), 2u) << whole;
+        for (std::size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].back(), '/') << lines[i];
+    }
+    EXPECT_EQ(PanelLines("SavedText").second, file.string());
+    EXPECT_EQ(PanelLines("CopyText").second, outcome.copiedTo);
+    EXPECT_EQ(PanelLines("SavedText").first.back(), "stackScreenshot.png");
+    EXPECT_EQ(PanelLines("CopyText").first.back(), fs::path(outcome.copiedTo).filename().string());
     Click("WebShareButton");
     EXPECT_EQ(platform::UrlOpener::History(),
               std::vector<std::string>{"https://share.example/post?text=Top%20score%20%26%20more%20%231%0A%C3%9Cber%21"});

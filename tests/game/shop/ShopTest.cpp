@@ -350,6 +350,51 @@ TEST_F(ShopTest, ADragFollowsThePointerFromItsSecondFrameAndAFlingCoastsToASnap)
     EXPECT_EQ(selected->Owner().LocalScale().x, selected->originalScale.x * 3.0f) << "enlarged once";
 }
 
+// The press's first frame takes only the starting point: the step stored by the last swipe
+// must not move the strip, or a still tap after a fast swipe would jump to the next skin.
+TEST_F(ShopTest, AStillTapAfterASwipeLeavesTheStripWhereItIs) {
+    OpenWith(0);
+    Drag(480.0f, {400.0f, 350.0f, 300.0f, 250.0f});
+    RunFrames(120);
+    ASSERT_EQ(Scroll().positionVariation, -50.0f);
+    const ShopItem* selected = Shop().selectedItem.Get();
+    const float before = StripX();
+    Input::QueuePointerDown({270.0f, 480.0f});
+    RunFrames(1);
+    EXPECT_EQ(StripX(), before) << "the press's first frame";
+    Input::QueuePointerUp({270.0f, 480.0f});
+    RunFrames(60);
+    EXPECT_EQ(Shop().selectedItem.Get(), selected);
+    EXPECT_NEAR(StripX(), before, 1e-4f);
+}
+
+struct EndStopCase {
+    bool atFirst;
+    float fling;  ///< pixels per frame; positive brings earlier skins to the centre
+    bool moves;
+};
+
+// A fling stops at the ends of the strip, but only in the direction that leads off it.
+TEST_F(ShopTest, AFlingStopsAtTheEndsOnlyInTheDirectionOffTheStrip) {
+    const EndStopCase table[] = {{true, 30.0f, false}, {true, -30.0f, true}, {false, -30.0f, false}, {false, 30.0f, true}};
+    OpenWith(0);
+    for (const EndStopCase& row : table) {
+        const ShopItem& end = row.atFirst ? *Shop().shopItems.front() : *Shop().shopItems.back();
+        SCOPED_TRACE(end.Owner().Name() + " flung by " + std::to_string(row.fling));
+        Select(end.Owner().Name());
+        const float before = StripX();
+        Scroll().scrollPower = row.fling;
+        RunFrames(1);
+        if (row.moves) {
+            EXPECT_NEAR(StripX() - before, (row.fling > 0.0f ? row.fling - 3.0f : row.fling + 3.0f) / 50.0f, 1e-4f);
+        } else {
+            EXPECT_EQ(Scroll().scrollPower, 0.0f);
+            EXPECT_NEAR(StripX(), before, 1e-4f);
+        }
+        Scroll().scrollPower = 0.0f;
+    }
+}
+
 TEST_F(ShopTest, TheStripMovesOnlyForDragsInTheOpenShopThatNoButtonTook) {
     LoadShop();
     const float closedX = StripX();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -217,6 +219,29 @@ TEST_F(LifecycleTest, ClonesRemapReferencesInsideTheTree) {
     EXPECT_EQ(copy->Rotation(), 0.0f);
     EXPECT_TRUE(ApproximatelyEqual(copy->Position(), Vec3(5, 6, 0)));
     EXPECT_EQ(linker->inside.Get(), child);  // the original is untouched
+}
+
+// A behaviour whose copy hands a reference to another thread, as a result callback that a
+// service's worker copies while the frame thread clones a tree.
+class HandsOff : public Behaviour {
+public:
+    HandsOff() = default;
+    HandsOff(const HandsOff& other) : Behaviour(other), target(other.target) {
+        std::thread([this] { elsewhere = std::make_unique<Ref<SceneObject>>(target); }).join();
+    }
+    Ref<SceneObject> target;
+    static inline std::unique_ptr<Ref<SceneObject>> elsewhere;
+};
+
+TEST_F(LifecycleTest, AReferenceCopiedOnAnotherThreadDuringACloneIsLeftAlone) {
+    SceneObject* root = scene.CreateObject("root");
+    SceneObject* child = scene.CreateObject("child", root);
+    root->AddComponent<HandsOff>()->target = child;
+    SceneObject* copy = scene.Clone(*root, Vec3(0, 0, 0));
+    EXPECT_EQ(copy->GetComponent<HandsOff>()->target.Get(), copy->Child(0)) << "the clone's own is remapped";
+    ASSERT_TRUE(HandsOff::elsewhere);
+    EXPECT_EQ(HandsOff::elsewhere->Get(), child) << "the other thread's copy is no part of the clone";
+    HandsOff::elsewhere.reset();
 }
 
 TEST_F(LifecycleTest, TemplatesStayInertUntilInstantiated) {

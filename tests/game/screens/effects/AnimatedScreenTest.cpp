@@ -112,15 +112,16 @@ struct EnlargeCase {
     const char* name;
     float velocity;
     float overshoot;
+    float peak;  ///< the largest scale on the way
 };
 
-TEST_F(AnimatedScreenTest, EnlargeEndsExactlyAtItsSizeWhateverItsSpeed) {
+TEST_F(AnimatedScreenTest, EnlargeOvershootsByItsOffsetAndEndsExactlyAtItsSize) {
     const std::vector<EnlargeCase> table{
-        {"a pop with an overshoot", 6.5f, 0.12f},
-        {"no overshoot", 3.0f, 0.0f},
-        {"a speed of 0 snaps to the size", 0.0f, 0.1f},
-        {"a negative speed counts by its size", -6.5f, 0.12f},
-        {"a speed that is not a number snaps", std::numeric_limits<float>::quiet_NaN(), 0.1f},
+        {"a pop with an overshoot", 6.5f, 0.12f, 1.12f},
+        {"no overshoot", 3.0f, 0.0f, 1.0f},
+        {"a speed of 0 snaps to the size", 0.0f, 0.1f, 1.0f},
+        {"a negative speed counts by its size", -6.5f, 0.12f, 1.12f},
+        {"a speed that is not a number snaps", std::numeric_limits<float>::quiet_NaN(), 0.1f, 1.0f},
     };
     auto* enlarge = left->Owner().GetComponent<Enlarge>();
     for (const EnlargeCase& row : table) {
@@ -138,7 +139,7 @@ TEST_F(AnimatedScreenTest, EnlargeEndsExactlyAtItsSizeWhateverItsSpeed) {
         EXPECT_TRUE(enlarge->isFinished());
         EXPECT_FALSE(enlarge->isExecuting());
         EXPECT_EQ(Scale(left), (Vec3{1.0f, 1.0f, 1.0f}));
-        EXPECT_LE(largest, 1.0f + std::fabs(row.overshoot) + 1e-6f);
+        EXPECT_NEAR(largest, row.peak, 1e-5f);
     }
 }
 

@@ -1,0 +1,397 @@
+#include "board/HttpConnectionLoop.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+namespace board {
+namespace {
+
+// After a refusal the connection is read and thrown away for a moment, so that the client
+// reads the answer instead of a reset; a client that keeps sending is cut off.
+constexpr std::size_t DrainLimitBytes = 256 * 1024;
+constexpr std::chrono::milliseconds DrainTime{1000};
+constexpr std::chrono::milliseconds SweepInterval{50};
+constexpr std::chrono::milliseconds AcceptPause{100};
+constexpr std::size_t ReadChunkBytes = 16384;
+
+const char* StatusText(int status) {
+    switch (status) {
+    case 400: return "Bad Request";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 417: return "Expectation Failed";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
+    case 505: return "HTTP Version Not Supported";
+    default: return "Error";
+    }
+}
+
+// A whole answer that closes the connection, in the service's error form.
+std::string ClosingAnswer(int status, const std::string& code, const std::string& message, const char* retryAfter = nullptr) {
+    const std::string body = nlohmann::json{{"error", code}, {"message", message}}.dump();
+    std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) + "\r\n";
+    answer += "Content-Type: application/json\r\nConnection: close\r\n";
+    if (retryAfter != nullptr) answer += std::string("Retry-After: ") + retryAfter + "\r\n";
+    answer += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    return answer;
+}
+
+// Sends what the socket takes now; the answers sent this way are small, and a client that
+// cannot take them is not waited for.
+void SendNow(int socket, const std::string& bytes) { (void)::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT); }
+
+std::string PeerText(const sockaddr_storage& address, int& port) {
+    char text[INET6_ADDRSTRLEN] = {};
+    port = 0;
+    if (address.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
+        ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+        port = ntohs(v4->sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
+        ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+        port = ntohs(v6->sin6_port);
+    }
+    return text;
+}
+
+// Connections the process can hold: its descriptor limit, less a margin for Redis and files.
+int DescriptorRoom() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1 << 20;
+    return std::max(16, static_cast<int>(limit.rlim_cur) - 128);
+}
+
+}  // namespace
+
+struct HttpConnectionLoop::Connection {
+    enum class State { Idle, Reading, Busy, Draining };
+
+    Connection(int socket, std::string peer, int peerPort, HttpRequestFramer::Limits limits)
+        : fd(socket), address(std::move(peer)), port(peerPort), framer(limits) {}
+
+    int fd;
+    std::string address;
+    int port;
+    std::string received;
+    HttpRequestFramer framer;
+    State state = State::Idle;
+    Clock::time_point deadline{};
+    std::string request;   // the request being answered, while Busy
+    bool keep = false;     // set by the request thread: the connection stays open
+    std::size_t drained = 0;
+};
+
+HttpConnectionLoop::HttpConnectionLoop(Settings settings, Handler handler)
+    : settings_(std::move(settings)), handler_(std::move(handler)) {
+    settings_.maxConnections = std::min(settings_.maxConnections, DescriptorRoom());
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+HttpConnectionLoop::~HttpConnectionLoop() {
+    Stop();
+    for (auto& [fd, connection] : connections_) ::close(fd);
+    if (listening_ >= 0) ::close(listening_);
+    if (wake_ >= 0) ::close(wake_);
+    if (epoll_ >= 0) ::close(epoll_);
+}
+
+bool HttpConnectionLoop::Bind(const std::string& address, int port) {
+    if (epoll_ < 0 || wake_ < 0) return false;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+    for (addrinfo* candidate = found; candidate != nullptr && listening_ < 0; candidate = candidate->ai_next) {
+        const int fd = ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, candidate->ai_protocol);
+        if (fd < 0) continue;
+        int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        if (::bind(fd, candidate->ai_addr, candidate->ai_addrlen) == 0 && ::listen(fd, SOMAXCONN) == 0) {
+            listening_ = fd;
+        } else {
+            ::close(fd);
+        }
+    }
+    ::freeaddrinfo(found);
+    if (listening_ < 0) return false;
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    ::getsockname(listening_, reinterpret_cast<sockaddr*>(&bound), &length);
+    PeerText(bound, port_);
+    epoll_event listen{};
+    listen.events = EPOLLIN;
+    listen.data.fd = listening_;
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.fd = wake_;
+    return ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listening_, &listen) == 0 && ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &wake) == 0;
+}
+
+void HttpConnectionLoop::Run() {
+    if (listening_ < 0) return;
+    running_ = true;
+    for (int i = 0; i < settings_.threads; ++i) workers_.emplace_back([this] { Work(); });
+    epoll_event events[64];
+    while (!stopping_) {
+        const int count = ::epoll_wait(epoll_, events, 64, static_cast<int>(SweepInterval.count()));
+        for (int i = 0; i < count; ++i) {
+            const int fd = events[i].data.fd;
+            if (fd == listening_) {
+                AcceptAll();
+            } else if (fd == wake_) {
+                std::uint64_t ignored = 0;
+                (void)::read(wake_, &ignored, sizeof ignored);
+                TakeBack();
+            } else if (const auto found = connections_.find(fd); found != connections_.end()) {
+                OnReadable(*found->second);
+            }
+        }
+        Sweep();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        ready_.notify_all();
+    }
+    for (auto& worker : workers_) worker.join();
+    workers_.clear();
+    running_ = false;
+}
+
+void HttpConnectionLoop::Stop() {
+    stopping_ = true;
+    Wake();
+}
+
+void HttpConnectionLoop::Wake() {
+    const std::uint64_t one = 1;
+    if (wake_ >= 0) (void)::write(wake_, &one, sizeof one);
+}
+
+void HttpConnectionLoop::AcceptAll() {
+    for (;;) {
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        const int fd = ::accept4(listening_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) {
+            int port = 0;
+            const std::string address = PeerText(peer, port);
+            Admit(fd, address, port);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            // Out of descriptors: stop watching the listening socket for a moment rather than
+            // spin on it; the waiting connections stay in the kernel's queue.
+            std::fprintf(stderr, "vellix-board: cannot accept connections: out of file descriptors\n");
+            ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listening_, nullptr);
+            acceptPaused_ = true;
+            acceptResumes_ = Clock::now() + AcceptPause;
+        }
+        return;
+    }
+}
+
+void HttpConnectionLoop::Admit(int socket, const std::string& address, int port) {
+    int yes = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    const bool bounded = address != settings_.unboundedAddress;
+    const char* refusal = nullptr;
+    std::string answer;
+    if (static_cast<int>(connections_.size()) >= settings_.maxConnections) {
+        refusal = "the service holds all the connections it can";
+        answer = ClosingAnswer(503, "busy", "the service is busy; try again shortly", "1");
+    } else if (bounded && perAddress_[address] >= settings_.maxConnectionsPerAddress) {
+        refusal = "too many connections from its address";
+        answer = ClosingAnswer(429, "too_many_connections", "too many connections from this address", "1");
+    }
+    if (refusal != nullptr) {
+        // What the client already sent is read first, so that closing does not reset the answer.
+        char discard[ReadChunkBytes];
+        (void)::recv(socket, discard, sizeof discard, MSG_DONTWAIT);
+        SendNow(socket, answer);
+        ::shutdown(socket, SHUT_WR);
+        ::close(socket);
+        if (perAddress_[address] == 0) perAddress_.erase(address);
+        LogRefusedConnection(address, refusal);
+        return;
+    }
+    auto connection = std::make_unique<Connection>(socket, address, port, settings_.framing);
+    connection->deadline = Clock::now() + settings_.idleTimeout;
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = socket;
+    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0) {
+        ::close(socket);
+        return;
+    }
+    ++perAddress_[address];
+    connections_.emplace(socket, std::move(connection));
+}
+
+void HttpConnectionLoop::LogRefusedConnection(const std::string& address, const char* why) {
+    // One line a second at most: a flood of connections must not become a flood of log lines.
+    const auto now = Clock::now();
+    if (now - lastRefusalLog_ < std::chrono::seconds(1)) {
+        ++unloggedRefusals_;
+        return;
+    }
+    std::fprintf(stderr, "vellix-board: refused a connection from %s: %s (and %d more since the last such line)\n",
+                 address.c_str(), why, unloggedRefusals_);
+    lastRefusalLog_ = now;
+    unloggedRefusals_ = 0;
+}
+
+void HttpConnectionLoop::OnReadable(Connection& connection) {
+    char buffer[ReadChunkBytes];
+    const ssize_t count = ::recv(connection.fd, buffer, sizeof buffer, 0);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    if (count <= 0) return Close(connection);
+    if (connection.state == Connection::State::Draining) {
+        connection.drained += static_cast<std::size_t>(count);
+        if (connection.drained > DrainLimitBytes) Close(connection);
+        return;
+    }
+    if (connection.state == Connection::State::Idle) {
+        connection.state = Connection::State::Reading;
+        connection.deadline = Clock::now() + settings_.requestTimeout;
+    }
+    connection.received.append(buffer, static_cast<std::size_t>(count));
+    Frame(connection);
+}
+
+void HttpConnectionLoop::Frame(Connection& connection) {
+    switch (connection.framer.Feed(connection.received)) {
+    case HttpRequestFramer::Result::NeedMore:
+        if (connection.framer.TakeContinueRequest()) SendNow(connection.fd, "HTTP/1.1 100 Continue\r\n\r\n");
+        return;
+    case HttpRequestFramer::Result::Refused:
+        std::fprintf(stderr, "vellix-board: refused a request from %s while reading it: %d %s\n", connection.address.c_str(),
+                     connection.framer.RefusalStatus(), connection.framer.RefusalCode().c_str());
+        return RefuseAndDrain(connection, connection.framer.RefusalStatus(), connection.framer.RefusalCode(),
+                              connection.framer.RefusalMessage());
+    case HttpRequestFramer::Result::Complete: break;
+    }
+    connection.request = connection.framer.Request();
+    connection.received.erase(0, connection.framer.Consumed());
+    connection.framer.Reset();
+    connection.state = Connection::State::Busy;
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, connection.fd, nullptr);
+    std::lock_guard lock(mutex_);
+    work_.push_back(&connection);
+    ready_.notify_one();
+}
+
+void HttpConnectionLoop::RefuseAndDrain(Connection& connection, int status, const std::string& code, const std::string& message) {
+    SendNow(connection.fd, ClosingAnswer(status, code, message));
+    ::shutdown(connection.fd, SHUT_WR);
+    connection.state = Connection::State::Draining;
+    connection.deadline = Clock::now() + DrainTime;
+    connection.received.clear();
+    connection.received.shrink_to_fit();
+}
+
+void HttpConnectionLoop::Close(Connection& connection) {
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, connection.fd, nullptr);
+    const int fd = connection.fd;
+    ::close(fd);
+    if (--perAddress_[connection.address] <= 0) perAddress_.erase(connection.address);
+    connections_.erase(fd);
+}
+
+void HttpConnectionLoop::Sweep() {
+    const auto now = Clock::now();
+    if (now - lastSweep_ < SweepInterval) return;
+    lastSweep_ = now;
+    if (acceptPaused_ && now >= acceptResumes_) {
+        epoll_event listen{};
+        listen.events = EPOLLIN;
+        listen.data.fd = listening_;
+        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listening_, &listen);
+        acceptPaused_ = false;
+    }
+    std::vector<Connection*> expired;
+    for (auto& [fd, connection] : connections_) {
+        if (connection->state != Connection::State::Busy && now >= connection->deadline) expired.push_back(connection.get());
+    }
+    for (Connection* connection : expired) {
+        if (connection->state == Connection::State::Reading) {
+            std::fprintf(stderr, "vellix-board: %s did not send its request in time\n", connection->address.c_str());
+            RefuseAndDrain(*connection, 408, "request_timeout", "the request did not arrive in time");
+            continue;
+        }
+        Close(*connection);
+    }
+}
+
+void HttpConnectionLoop::TakeBack() {
+    std::vector<Connection*> answered;
+    {
+        std::lock_guard lock(mutex_);
+        answered.swap(answered_);
+    }
+    for (Connection* connection : answered) {
+        if (!connection->keep || stopping_) {
+            Close(*connection);
+            continue;
+        }
+        connection->state = Connection::State::Idle;
+        connection->deadline = Clock::now() + settings_.idleTimeout;
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = connection->fd;
+        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, connection->fd, &event);
+        // A client may send its next request before the answer to this one (pipelining).
+        if (!connection->received.empty()) {
+            connection->state = Connection::State::Reading;
+            connection->deadline = Clock::now() + settings_.requestTimeout;
+            Frame(*connection);
+        }
+    }
+}
+
+void HttpConnectionLoop::Work() {
+    for (;;) {
+        Connection* connection = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            ready_.wait(lock, [this] { return stopping_ || !work_.empty(); });
+            if (work_.empty()) return;
+            connection = work_.front();
+            work_.pop_front();
+        }
+        RequestStream stream(connection->fd, std::move(connection->request), connection->address, connection->port,
+                             settings_.writeTimeout);
+        connection->request.clear();
+        const bool keep = handler_(stream, stopping_);
+        connection->keep = stream.Flush() && keep;
+        {
+            std::lock_guard lock(mutex_);
+            answered_.push_back(connection);
+        }
+        Wake();
+    }
+}
+
+}  // namespace board
