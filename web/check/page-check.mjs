@@ -6,7 +6,8 @@
 //   - "GAMES PLAYED" survives a reload (the data kept in IndexedDB);
 //   - storage refused and storage full each show a notice while play goes on, and nothing earned
 //     is lost: a run counted while saving failed is saved once saving works again;
-//   - a page hidden mid-run pauses the run; shown again it is still there.
+//   - a page hidden mid-run pauses the run; shown again it is still there;
+//   - the full screen button asks for full screen.
 // Usage: node page-check.mjs SITE_FOLDER [SCREENSHOT_FOLDER]
 // Prints "N passed, N failed" and exits 1 on any failure.
 import { createServer } from 'node:http';
@@ -203,6 +204,11 @@ async function playAndKeep(browser, url) {
   check('shown again, the paused run is still there', shownAgain.gameState === 'game' &&
     shownAgain.numberOfGames === hidden.numberOfGames, shownAgain.gameState);
   await screenshot(page, 'web-paused.png');
+  await page.locator('#fullscreen').tap();
+  await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: waitLimit }).catch(() => {});
+  await waitFrames(page, 5);
+  check('the full screen button fills the screen and hides itself', await page.evaluate(() =>
+    document.fullscreenElement !== null && getComputedStyle(document.getElementById('fullscreen')).display === 'none'));
   check('no page or console error while playing', errors.length === 0, errors.slice(0, 3).join(' | '));
   await context.close();
 }
