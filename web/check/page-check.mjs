@@ -7,7 +7,8 @@
 //   - storage refused and storage full each show a notice while play goes on, and nothing earned
 //     is lost: a run counted while saving failed is saved once saving works again;
 //   - a page hidden mid-run pauses the run; shown again it is still there;
-//   - the full screen button asks for full screen.
+//   - the full screen button asks for full screen;
+//   - on a desktop browser the portrait screen is letterboxed and the mouse plays.
 // Usage: node page-check.mjs SITE_FOLDER [SCREENSHOT_FOLDER]
 // Prints "N passed, N failed" and exits 1 on any failure.
 import { createServer } from 'node:http';
@@ -264,6 +265,42 @@ async function storageFull(browser, url) {
   await context.close();
 }
 
+// A desktop browser: a landscape window, the mouse. The portrait screen is letterboxed into it.
+async function desktopMouse(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+  const errors = [];
+  const page = await open(context, url, errors);
+  await waitState(page, () => {
+    const text = Module.ccall('vellix_button_point', 'string', ['string'], ['PlayButton']);
+    return text !== 'null' && JSON.parse(text).settled;
+  });
+  const play = JSON.parse(await page.evaluate(() => Module.ccall('vellix_button_point', 'string', ['string'], ['PlayButton'])));
+  check('desktop: the portrait screen is letterboxed in the middle', Math.abs(play.x - 640) < 5, `PLAY at x ${play.x}`);
+  await page.mouse.click(play.x, play.y);
+  await waitState(page, () => JSON.parse(Module.ccall('vellix_state_dump', 'string', [], [])).gameState === 'game');
+  if ((await dump(page)).activeScreens.includes('TutorialGUI')) {
+    const close = JSON.parse(await page.evaluate(() => Module.ccall('vellix_button_point', 'string', ['string'], ['CloseButton'])));
+    await waitFrames(page, 60);
+    await page.mouse.click(close.x, close.y);
+    await waitFrames(page, 5);
+  }
+  const before = (await dump(page)).bar;
+  await page.mouse.move(560, 600);
+  await page.mouse.down();
+  for (let x = 560; x <= 760; x += 20) {
+    await page.mouse.move(x, 600);
+    await waitFrames(page, 1);
+  }
+  await page.mouse.up();
+  await waitFrames(page, 5);
+  const after = (await dump(page)).bar;
+  check('desktop: a click on PLAY starts a run and a mouse drag moves the bar', after.x > before.x + 0.5,
+    `x ${before.x.toFixed(2)} -> ${after.x.toFixed(2)}`);
+  await screenshot(page, 'web-desktop.png');
+  check('desktop: no page or console error', errors.length === 0, errors[0] || '');
+  await context.close();
+}
+
 const server = await serve(site);
 const url = `http://127.0.0.1:${server.address().port}/index.html`;
 const root = typeof process.getuid === 'function' && process.getuid() === 0;
@@ -274,7 +311,7 @@ const browser = await chromium.launch({
     '--disable-component-update', '--disable-sync', ...(root ? ['--no-sandbox'] : [])],
 });
 try {
-  for (const run of [playAndKeep, storageRefused, storageFull]) {
+  for (const run of [playAndKeep, storageRefused, storageFull, desktopMouse]) {
     try {
       await run(browser, url);
     } catch (error) {
