@@ -279,8 +279,11 @@ async function desktopMouse(browser, url) {
   await page.mouse.click(play.x, play.y);
   await waitState(page, () => JSON.parse(Module.ccall('vellix_state_dump', 'string', [], [])).gameState === 'game');
   if ((await dump(page)).activeScreens.includes('TutorialGUI')) {
+    await waitState(page, () => {
+      const text = Module.ccall('vellix_button_point', 'string', ['string'], ['CloseButton']);
+      return text !== 'null' && JSON.parse(text).settled;
+    });
     const close = JSON.parse(await page.evaluate(() => Module.ccall('vellix_button_point', 'string', ['string'], ['CloseButton'])));
-    await waitFrames(page, 60);
     await page.mouse.click(close.x, close.y);
     await waitFrames(page, 5);
   }
