@@ -18,7 +18,7 @@
 
 #include "board/BoardServer.h"
 #include "board/RedisProcess.h"
-#include "platform/services/BoardSignature.h"
+#include "protocol/BoardSignature.h"
 
 namespace {
 

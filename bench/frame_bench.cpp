@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "app/Bot.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/window/HeadlessDriver.h"
 #include "game/balls/BallsManager.h"
 #include "game/gameflow/VellixGameManager.h"

@@ -21,12 +21,12 @@
 #include <optional>
 
 #include "app/Bot.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/window/HeadlessDriver.h"
 #include "game/balls/Ball.h"
 #include "game/balls/BallsManager.h"
 #include "game/gameflow/VellixGameManager.h"
-#include "game/scene/FieldLayout.h"
+#include "game/layout/FieldLayout.h"
 #include "game/scene/GameScene.h"
 #include "game/screens/MainMenuGUI.h"
 #include "game/powerups/PowerupStatistics.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PhysicsModule.h"

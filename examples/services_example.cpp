@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/input/Input.h"
 #include "platform/services/Dialog.h"
 #include "platform/services/OverlayLayer.h"

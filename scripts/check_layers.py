@@ -1,13 +1,21 @@
 #!/usr/bin/env python3
-"""Keeps the layers apart: fails when a file crosses the wall between engine, game and app.
+"""Keeps the layers apart: fails when a file crosses the wall between protocol, engine, game, app
+and board, when a folder includes a folder above it, when folders include each other in a cycle,
+when a file reaches another module's internal header, or when the engine gains mutable static data.
 
-- src/platform (the engine) includes nothing from src/game or src/app;
-- src/game includes no SDL, Box2D or SQLite header, directly or through a header it includes;
-- the engine's render code knows no UI widgets (src/platform/render includes nothing from
-  src/platform/ui).
+- The trees build on each other as TREES says: the game on the engine, the app on the game, the
+  board service only on the protocol library it shares with the engine's board client.
+- Inside the engine and the game, each folder includes only folders lower in ENGINE_ORDER and
+  GAME_ORDER (or itself); folders named together in one entry are one layer. Every folder is in
+  its order, so a new folder says where it goes.
+- The folder graph (printed by --graph) has no cycle.
+- A header under `<module>/internal/` is included only by that module and by its tests.
+- src/game includes no SDL, Box2D or SQLite header, directly or through a header it includes.
+- src/platform declares no mutable static data outside the holders named in STATIC_HOLDERS.
 
-Usage: check_layers.py SOURCE_DIR   (the folder that holds src/); prints each crossing, exits 1.
-       check_layers.py --self-test   checks that each kind of crossing is caught in a small tree.
+Usage: check_layers.py SOURCE_DIR [--graph]  (the folder that holds src/); prints each crossing,
+                                              exits 1 on any.
+       check_layers.py --self-test            checks that each kind of crossing is caught.
 """
 import re
 import sys
@@ -17,26 +25,226 @@ from pathlib import Path
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 THIRD_PARTY = re.compile(r'^(SDL2?/|SDL[_.]|box2d/|sqlite3)')
 
+# Which tree may include which (besides itself).
+TREES = {
+    "protocol": [],
+    "platform": ["protocol"],
+    "game": ["platform"],
+    "app": ["game", "platform"],
+    "board": ["protocol"],
+}
+
+# The engine's folders, lowest first: the core, the scene with its routines, the frame loop, the
+# modules that plug into it, the wiring, and the drivers on top.
+ENGINE_ORDER = [
+    "core",
+    "scene",
+    "engine",
+    ("prefs", "physics", "audio", "input"),
+    "render",
+    "ui",
+    "services",
+    "setup",
+    "window",
+]
+
+# The game's folders, lowest first: the field's geometry, the art, the shared UI kit, the counters
+# and effects, then the play itself, whose behaviours reach each other's single instances and so
+# form one layer, and on top the scene builders that put it all together.
+GAME_ORDER = [
+    "layout",
+    "art",
+    "kit",
+    ("stats", "feedback"),
+    ("balls", "powerups", "gameflow", "shop", "services", "screens"),
+    "scene",
+]
+
+ORDERS = {"platform": ENGINE_ORDER, "game": GAME_ORDER}
+
+# The engine's process-wide state, and where it may live. A new holder is added here on purpose.
+STATIC_HOLDERS = {
+    "platform/audio/AudioModule.h",
+    "platform/core/BlockPool.cpp",
+    "platform/core/DeviceClock.h",
+    "platform/core/Log.cpp",
+    "platform/core/Random.cpp",
+    "platform/core/Random.h",
+    "platform/engine/Engine.cpp",
+    "platform/engine/Engine.h",
+    "platform/input/Input.h",
+    "platform/input/Screen.h",
+    "platform/physics/PhysicsLayers.cpp",
+    "platform/physics/PhysicsWorld.cpp",
+    "platform/prefs/DataDirectory.h",
+    "platform/prefs/Prefs.h",
+    "platform/prefs/PrefsStore.cpp",
+    "platform/render/FontLibrary.cpp",
+    "platform/render/RenderModule.cpp",
+    "platform/render/RenderRegistry.cpp",
+    "platform/render/Sprite.cpp",
+    "platform/render/SpriteFactory.cpp",
+    "platform/scene/Behaviour.h",
+    "platform/scene/Object.h",
+    "platform/scene/RoutineScheduler.h",
+    "platform/scene/Scene.cpp",
+    "platform/scene/internal/CloneContext.h",
+    "platform/services/AdLayer.cpp",
+    "platform/services/Clipboard.h",
+    "platform/services/Dialog.cpp",
+    "platform/services/FolderOpener.h",
+    "platform/services/PostQueue.cpp",
+    "platform/services/ScoreTable.h",
+    "platform/services/SettingsFile.cpp",
+    "platform/services/UrlOpener.h",
+    "platform/ui/UiModule.cpp",
+    "platform/ui/UiModule.h",
+    "platform/window/Application.h",
+    "platform/window/internal/X11Watch.cpp",
+}
+
+COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.DOTALL)
+STRING = re.compile(r'"(?:\\.|[^"\\\n])*"')
+# `static` or `thread_local` data that is not const: a name followed by =, ;, { or [, not by (.
+MUTABLE_STATIC = re.compile(
+    r'^\s*(?:static\s+(?:inline\s+)?|thread_local\s+|static\s+thread_local\s+)'
+    r'(?!constexpr\b|const\b|consteval\b|inline\s+const|inline\s+constexpr|thread_local\s+const)'
+    r'[\w:<>,\s\*&]*?\b(\w+)\s*(?:=|;|\{|\[)', re.MULTILINE)
+
 
 def includes(path):
     text = path.read_text(encoding="utf-8", errors="replace")
     return [name for _, name in INCLUDE.findall(text)]
 
 
-def crossings_in(root):
-    src = root / "src"
-    files = sorted(p for p in src.rglob("*") if p.suffix in (".h", ".hpp", ".cpp"))
-    graph = {p.relative_to(src).as_posix(): includes(p) for p in files}
-    crossings = []
+def folder_of(name):
+    """The folder a file (or an include) belongs to: `platform/render`, `game/kit`, `app`."""
+    parts = name.split("/")
+    if parts[0] in ORDERS and len(parts) > 2:
+        return parts[0] + "/" + parts[1]
+    return parts[0]
 
+
+def layer_of(folder):
+    """(tree, rank) of a folder in its tree's order, rank None when the order lacks it."""
+    tree, _, sub = folder.partition("/")
+    if tree not in ORDERS:
+        return tree, 0
+    for rank, entry in enumerate(ORDERS[tree]):
+        if sub == entry or (isinstance(entry, tuple) and sub in entry):
+            return tree, rank
+    return tree, None
+
+
+def node_of(folder):
+    """The node a folder is in the folder graph: folders of one layer are one node."""
+    tree, rank = layer_of(folder)
+    if tree in ORDERS and rank is not None and isinstance(ORDERS[tree][rank], tuple):
+        return tree + "/{" + ",".join(ORDERS[tree][rank]) + "}"
+    return folder
+
+
+def internal_module(target):
+    """The module that owns an internal header (`platform/render`), or None."""
+    parts = target.split("/")
+    if "internal" in parts[1:-1]:
+        return "/".join(parts[:parts.index("internal")])
+    return None
+
+
+def folder_graph(graph):
+    edges = {}
     for name, targets in graph.items():
+        source = node_of(folder_of(name))
+        edges.setdefault(source, set())
         for target in targets:
-            if name.startswith("platform/") and target.startswith(("game/", "app/")):
-                crossings.append(f"{name}: the engine includes {target}")
-            if name.startswith("platform/render/") and target.startswith("platform/ui/"):
-                crossings.append(f"{name}: render includes the UI widget {target}")
+            if target in graph:
+                destination = node_of(folder_of(target))
+                if destination != source:
+                    edges[source].add(destination)
+    return edges
 
-    # What a game file sees, through every header of the tree it pulls in.
+
+def cycles_of(edges):
+    """The strongly connected parts of more than one node (Tarjan)."""
+    index, low, stack, on_stack, found = {}, {}, [], set(), []
+
+    def visit(node):
+        index[node] = low[node] = len(index)
+        stack.append(node)
+        on_stack.add(node)
+        for nxt in sorted(edges.get(node, ())):
+            if nxt not in index:
+                visit(nxt)
+                low[node] = min(low[node], low[nxt])
+            elif nxt in on_stack:
+                low[node] = min(low[node], index[nxt])
+        if low[node] == index[node]:
+            part = []
+            while True:
+                top = stack.pop()
+                on_stack.discard(top)
+                part.append(top)
+                if top == node:
+                    break
+            if len(part) > 1:
+                found.append(sorted(part))
+
+    for node in sorted(edges):
+        if node not in index:
+            visit(node)
+    return found
+
+
+def tree_crossings(graph):
+    crossings = []
+    for name, targets in graph.items():
+        source = folder_of(name)
+        tree, rank = layer_of(source)
+        if rank is None:
+            crossings.append(f"{name}: the folder {source} is not in the folder order")
+        for target in targets:
+            if target not in graph and not target.startswith(tuple(TREES)):
+                continue
+            target_tree, target_rank = layer_of(folder_of(target))
+            if target_tree != tree and target_tree not in TREES.get(tree, []):
+                crossings.append(f"{name}: {tree} includes {target}")
+            elif target_tree == tree and rank is not None and target_rank is not None and target_rank > rank:
+                crossings.append(f"{name}: {source} includes the higher folder {folder_of(target)} ({target})")
+    return crossings
+
+
+def internal_crossings(root):
+    crossings = []
+    for folder in ("src", "tests", "examples", "bench", "tools"):
+        for path in sorted((root / folder).rglob("*")):
+            if path.suffix not in (".h", ".hpp", ".cpp"):
+                continue
+            rel = path.relative_to(root / folder).as_posix() if folder in ("src", "tests") else None
+            for target in includes(path):
+                module = internal_module(target)
+                if module and not (rel and (rel + "/").startswith(module + "/")):
+                    crossings.append(f"{folder}/{path.relative_to(root / folder).as_posix()}: "
+                                     f"includes {target}, internal to {module}")
+    return crossings
+
+
+def static_crossings(src):
+    crossings = []
+    for path in sorted((src / "platform").rglob("*")):
+        if path.suffix not in (".h", ".hpp", ".cpp"):
+            continue
+        name = path.relative_to(src).as_posix()
+        if name in STATIC_HOLDERS:
+            continue
+        text = STRING.sub('""', COMMENT.sub("", path.read_text(encoding="utf-8", errors="replace")))
+        for match in MUTABLE_STATIC.finditer(text):
+            crossings.append(f"{name}: mutable static data '{match.group(1)}' outside the state's holders")
+    return crossings
+
+
+def third_party_crossings(graph):
+    crossings = []
     reached = {}
 
     def third_party_reached(name, trail):
@@ -62,52 +270,108 @@ def crossings_in(root):
             chain = third_party_reached(name, [])
             if chain:
                 crossings.append(f"{name}: the game reaches a third-party header: " + " -> ".join(chain))
+    return crossings
 
-    return crossings, len(graph)
+
+def crossings_in(root):
+    src = root / "src"
+    files = sorted(p for p in src.rglob("*") if p.suffix in (".h", ".hpp", ".cpp"))
+    graph = {p.relative_to(src).as_posix(): includes(p) for p in files}
+    edges = folder_graph(graph)
+    crossings = tree_crossings(graph) + internal_crossings(root) + third_party_crossings(graph)
+    crossings += static_crossings(src)
+    for part in cycles_of(edges):
+        crossings.append("cycle: the folders " + " <-> ".join(part) + " include each other")
+    return crossings, edges, len(graph)
 
 
-# A small tree: one clean file of each layer, and one file for each kind of crossing.
+# A small tree: clean files of each layer, and one file (or folder pair) for each kind of crossing.
 SELF_TEST_TREE = {
-    "platform/core/Clean.h": '#include <vector>\n',
-    "platform/physics/Private.h": '#include <box2d/box2d.h>\n',
-    "game/Clean.cpp": '#include "platform/core/Clean.h"\n',
-    "app/Clean.cpp": '#include <SDL2/SDL.h>\n#include "game/Clean.h"\n',
-    "platform/scene/SeesGame.cpp": '#include "game/Clean.h"\n',
+    "platform/core/Clean.h": '#include <vector>\nstatic constexpr int kLimit = 3;\n',
+    "platform/physics/Private.h": '#include <box2d/box2d.h>\n#include "platform/core/Clean.h"\n',
+    "platform/render/internal/Batch.h": '#pragma once\n',
+    "platform/render/Painter.cpp": '#include "platform/render/internal/Batch.h"\n',
+    "game/layout/Clean.h": '#include "platform/core/Clean.h"\n',
+    "game/stats/Clean.cpp": '#include "game/layout/Clean.h"\n',
+    "app/Clean.cpp": '#include <SDL2/SDL.h>\n#include "game/layout/Clean.h"\n',
+    "protocol/Signature.cpp": '#include <openssl/hmac.h>\n',
+    "board/Clean.cpp": '#include "protocol/Signature.h"\n',
+    "platform/scene/SeesGame.cpp": '#include "game/layout/Clean.h"\n',
     "platform/engine/SeesApp.h": '#include "app/Clean.h"\n',
     "platform/render/SeesUi.cpp": '#include "platform/ui/Button.h"\n',
-    "game/SeesSdl.cpp": '#include <SDL2/SDL_ttf.h>\n',
-    "game/SeesSqlite.h": '#include <sqlite3.h>\n',
-    "game/SeesBox2dThroughEngine.cpp": '#include "platform/physics/Private.h"\n',
+    "game/art/SeesSdl.cpp": '#include <SDL2/SDL_ttf.h>\n',
+    "game/art/SeesSqlite.h": '#include <sqlite3.h>\n',
+    "game/art/SeesBox2dThroughEngine.cpp": '#include "platform/physics/Private.h"\n',
+    "game/art/SeesApp.cpp": '#include "app/Clean.h"\n',
+    "game/art/SeesInternal.cpp": '#include "platform/render/internal/Batch.h"\n',
+    "board/SeesEngine.cpp": '#include "platform/core/Clean.h"\n',
+    "platform/services/SeesInternal.cpp": '#include "platform/render/internal/Batch.h"\n',
+    "platform/ui/Button.h": '#pragma once\nclass Button {\n    static inline int pressed_ = 0;\n};\n',
+    "platform/audio/Mixer.cpp": 'namespace {\nstatic std::vector<int> voices;\n}\n',
+    # Two folders that are in no order yet and include each other: a cycle.
+    "game/nowhere/X.h": '#include "game/elsewhere/Y.h"\n',
+    "game/elsewhere/Y.h": '#include "game/nowhere/X.h"\n',
+    # Folders of one layer may include each other.
+    "game/balls/Ball.cpp": '#include "game/shop/Shop.h"\n',
+    "game/shop/Shop.h": '#include "game/balls/Ball.h"\n',
+    "game/balls/Ball.h": '#pragma once\n',
 }
-SELF_TEST_CAUGHT = ["platform/scene/SeesGame.cpp", "platform/engine/SeesApp.h", "platform/render/SeesUi.cpp",
-                    "game/SeesSdl.cpp", "game/SeesSqlite.h", "game/SeesBox2dThroughEngine.cpp"]
+SELF_TEST_CAUGHT = [
+    "platform/scene/SeesGame.cpp", "platform/engine/SeesApp.h", "platform/render/SeesUi.cpp",
+    "game/art/SeesSdl.cpp", "game/art/SeesSqlite.h", "game/art/SeesBox2dThroughEngine.cpp",
+    "game/art/SeesApp.cpp", "src/game/art/SeesInternal.cpp", "board/SeesEngine.cpp",
+    "src/platform/services/SeesInternal.cpp", "platform/ui/Button.h", "platform/audio/Mixer.cpp",
+    "game/nowhere/X.h", "game/elsewhere/Y.h",
+    "cycle",  # the folder pair game/nowhere <-> game/elsewhere
+    "tests/platform/ui/UsesRenderInternal.cpp",
+]
+SELF_TEST_TESTS = {
+    "platform/render/PainterTest.cpp": '#include "platform/render/internal/Batch.h"\n',
+    "platform/ui/UsesRenderInternal.cpp": '#include "platform/render/internal/Batch.h"\n',
+}
 
 
 def self_test():
     with tempfile.TemporaryDirectory() as folder:
         root = Path(folder)
-        for name, text in SELF_TEST_TREE.items():
-            (root / "src" / name).parent.mkdir(parents=True, exist_ok=True)
-            (root / "src" / name).write_text(text)
-        crossings, _ = crossings_in(root)
+        for base, tree in (("src", SELF_TEST_TREE), ("tests", SELF_TEST_TESTS)):
+            for name, text in tree.items():
+                (root / base / name).parent.mkdir(parents=True, exist_ok=True)
+                (root / base / name).write_text(text)
+        crossings, edges, _ = crossings_in(root)
     caught = sorted({line.split(":")[0] for line in crossings})
     if caught != sorted(SELF_TEST_CAUGHT):
-        print("expected crossings in", sorted(SELF_TEST_CAUGHT), "found", caught)
+        print("expected crossings in", sorted(SELF_TEST_CAUGHT))
+        print("found", caught)
+        for line in crossings:
+            print("  ", line)
+        return 1
+    cycles = [line for line in crossings if line.startswith("cycle")]
+    if len(cycles) != 1 or "game/nowhere" not in cycles[0] or "game/elsewhere" not in cycles[0]:
+        print("expected one cycle, game/elsewhere <-> game/nowhere; found", cycles)
         return 1
     print(f"all {len(caught)} kinds of crossing are caught")
     return 0
 
 
+def print_graph(edges):
+    print("The folder graph (each folder and the folders it includes):")
+    for node in sorted(edges):
+        print(f"  {node} -> " + (", ".join(sorted(edges[node])) or "nothing"))
+
+
 def main():
-    if len(sys.argv) > 1 and sys.argv[1] == "--self-test":
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    if "--self-test" in sys.argv:
         return self_test()
-    crossings, files = crossings_in(Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve())
+    crossings, edges, files = crossings_in(Path(args[0] if args else ".").resolve())
+    print_graph(edges)
     for line in crossings:
         print(line)
     if crossings:
-        print(f"{len(crossings)} crossing(s) of the wall between engine, game and app")
+        print(f"{len(crossings)} crossing(s) of the layers")
         return 1
-    print(f"{files} files keep to their layers")
+    print(f"{files} files keep to their layers; the folder graph has no cycle")
     return 0
 
 

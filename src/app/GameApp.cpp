@@ -9,7 +9,7 @@
 
 #include "app/Bot.h"
 #include "game/art/GameSprites.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "app/FrameTimeHistogram.h"
 #include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
@@ -35,6 +35,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/prefs/DataDirectory.h"
+#include "platform/prefs/DataFile.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/SqlitePrefsStore.h"
 #include "platform/render/SpriteFactory.h"
@@ -216,6 +217,10 @@ GameApp::GameApp(GameOptions options) : options_(std::move(options)) {
 void GameApp::OpenPreferences() const {
     const auto directory = platform::DataDirectory::Resolve(
         kDataOwner, options_.dataDirectory ? std::optional<std::filesystem::path>(*options_.dataDirectory) : std::nullopt);
+    // The player's files are theirs alone: a folder the game makes is 0700.
+    if (std::string why; !platform::DataFile::MakePrivateFolder(directory, why)) {
+        platform::Log::Error("Data folder " + directory.string() + " cannot be made (" + why + "); nothing is saved this session");
+    }
     platform::Prefs::Use(platform::SqlitePrefsStore::Open(platform::DataDirectory::PrefsFile(directory)));
     platform::SettingsFile::Use(platform::SettingsFile::Load(platform::SettingsFile::InDirectory(directory)));
     platform::ScoreTable::Use(platform::ScoreTable::Open(platform::ScoreTable::InDirectory(directory)));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace vellix {
@@ -27,6 +28,94 @@ bool ReadClockStep(const std::string& text, std::int64_t& seconds) {
     return error == std::errc() && stop == end && seconds >= 0 && seconds <= 10LL * 366 * 24 * 3600;
 }
 
+using Kind = ScenarioCommand::Kind;
+
+// Each command reads the rest of its line into the command; an empty answer means it read well.
+using ReadArguments = std::string (*)(std::istringstream& in, const std::string& verb, ScenarioCommand& command);
+
+std::string ReadPointer(std::istringstream& in, const std::string& verb, ScenarioCommand& command) {
+    command.kind = verb == "press" ? Kind::Press : verb == "move" ? Kind::Move : verb == "release" ? Kind::Release : Kind::Tap;
+    if (!ReadPixels(in, command.pixels)) return "expected two pixel coordinates after '" + verb + "'";
+    return "";
+}
+
+std::string ReadKey(std::istringstream& in, const std::string&, ScenarioCommand& command) {
+    std::string action, name;
+    in >> action >> name;
+    command.key = ScenarioScript::KeyFromName(name);
+    if (command.key == platform::Key::Count) return "unknown key '" + name + "'";
+    if (action == "down") command.kind = Kind::KeyDown;
+    else if (action == "up") command.kind = Kind::KeyUp;
+    else if (action == "press") command.kind = Kind::KeyPress;
+    else return "expected 'key down|up|press <key>'";
+    return "";
+}
+
+// click, dump and powerup take one word: an object name, a file, a power-up kind.
+std::string ReadWord(std::istringstream& in, const std::string& verb, ScenarioCommand& command) {
+    command.kind = verb == "click" ? Kind::Click : verb == "dump" ? Kind::Dump : Kind::Powerup;
+    const char* what = verb == "click" ? "an object name" : verb == "dump" ? "a file" : "a power-up kind";
+    if (!(in >> command.argument)) return std::string("expected ") + what + " after '" + verb + "'";
+    return "";
+}
+
+std::string ReadStart(std::istringstream&, const std::string&, ScenarioCommand& command) {
+    command.kind = Kind::StartGame;
+    return "";
+}
+
+std::string ReadClock(std::istringstream& in, const std::string&, ScenarioCommand& command) {
+    command.kind = Kind::Clock;
+    std::string amount;
+    in >> amount;
+    if (!ReadClockStep(amount, command.seconds)) return "expected 'clock +<whole seconds>'";
+    return "";
+}
+
+std::string ReadVideo(std::istringstream& in, const std::string&, ScenarioCommand& command) {
+    command.kind = Kind::Video;
+    in >> command.argument;
+    const std::string& a = command.argument;
+    if (!(a == "finish" || a == "skip" || a == "fail")) return "expected 'video finish|skip|fail'";
+    return "";
+}
+
+std::string ReadAdFill(std::istringstream& in, const std::string&, ScenarioCommand& command) {
+    command.kind = Kind::AdFill;
+    in >> command.argument;
+    if (!(command.argument == "on" || command.argument == "off")) return "expected 'adfill on|off'";
+    return "";
+}
+
+// The rest of the line, after one space, is the text typed.
+std::string ReadType(std::istringstream& in, const std::string&, ScenarioCommand& command) {
+    command.kind = Kind::Type;
+    std::getline(in, command.argument);
+    if (!command.argument.empty() && command.argument.front() == ' ') command.argument.erase(0, 1);
+    if (command.argument.empty()) return "expected a text after 'type'";
+    return "";
+}
+
+struct VerbReader {
+    const char* verb;
+    ReadArguments read;
+};
+
+// The commands of a script: a new command is one line here (and its step in the runner).
+constexpr VerbReader kVerbs[] = {
+    {"press", ReadPointer}, {"move", ReadPointer},  {"release", ReadPointer}, {"tap", ReadPointer},
+    {"key", ReadKey},       {"click", ReadWord},    {"start", ReadStart},     {"dump", ReadWord},
+    {"powerup", ReadWord},  {"clock", ReadClock},   {"video", ReadVideo},     {"adfill", ReadAdFill},
+    {"type", ReadType},
+};
+
+const VerbReader* FindVerb(const std::string& verb) {
+    for (const VerbReader& entry : kVerbs) {
+        if (verb == entry.verb) return &entry;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 platform::Key ScenarioScript::KeyFromName(const std::string& name) {
@@ -36,6 +125,7 @@ platform::Key ScenarioScript::KeyFromName(const std::string& name) {
         {"Escape", Key::Escape}, {"F11", Key::F11}, {"Enter", Key::Enter}, {"Alt", Key::Alt},
         {"Left", Key::Left},   {"Right", Key::Right}, {"Up", Key::Up},   {"Down", Key::Down}, {"Backspace", Key::Backspace},
     };
+    static_assert(std::size(names) == static_cast<std::size_t>(Key::Count));
     for (const auto& [text, key] : names) {
         if (name == text) return key;
     }
@@ -65,52 +155,9 @@ std::optional<ScenarioScript> ScenarioScript::Parse(const std::string& text, std
         }
         std::string verb;
         in >> verb;
-        using Kind = ScenarioCommand::Kind;
-        if (verb == "press" || verb == "move" || verb == "release" || verb == "tap") {
-            command.kind = verb == "press" ? Kind::Press : verb == "move" ? Kind::Move : verb == "release" ? Kind::Release : Kind::Tap;
-            if (!ReadPixels(in, command.pixels)) return fail("expected two pixel coordinates after '" + verb + "'");
-        } else if (verb == "key") {
-            std::string action, name;
-            in >> action >> name;
-            command.key = KeyFromName(name);
-            if (command.key == platform::Key::Count) return fail("unknown key '" + name + "'");
-            if (action == "down") command.kind = Kind::KeyDown;
-            else if (action == "up") command.kind = Kind::KeyUp;
-            else if (action == "press") command.kind = Kind::KeyPress;
-            else return fail("expected 'key down|up|press <key>'");
-        } else if (verb == "click") {
-            command.kind = Kind::Click;
-            if (!(in >> command.argument)) return fail("expected an object name after 'click'");
-        } else if (verb == "start") {
-            command.kind = Kind::StartGame;
-        } else if (verb == "dump") {
-            command.kind = Kind::Dump;
-            if (!(in >> command.argument)) return fail("expected a file after 'dump'");
-        } else if (verb == "powerup") {
-            command.kind = Kind::Powerup;
-            if (!(in >> command.argument)) return fail("expected a power-up kind after 'powerup'");
-        } else if (verb == "clock") {
-            command.kind = Kind::Clock;
-            std::string amount;
-            in >> amount;
-            if (!ReadClockStep(amount, command.seconds)) return fail("expected 'clock +<whole seconds>'");
-        } else if (verb == "video" || verb == "adfill") {
-            const bool video = verb == "video";
-            command.kind = video ? Kind::Video : Kind::AdFill;
-            in >> command.argument;
-            const std::string& a = command.argument;
-            if (video ? !(a == "finish" || a == "skip" || a == "fail") : !(a == "on" || a == "off")) {
-                return fail(video ? "expected 'video finish|skip|fail'" : "expected 'adfill on|off'");
-            }
-        } else if (verb == "type") {
-            // The rest of the line, after one space, is the text typed.
-            command.kind = Kind::Type;
-            std::getline(in, command.argument);
-            if (!command.argument.empty() && command.argument.front() == ' ') command.argument.erase(0, 1);
-            if (command.argument.empty()) return fail("expected a text after 'type'");
-        } else {
-            return fail("unknown command '" + verb + "'");
-        }
+        const VerbReader* reader = FindVerb(verb);
+        if (!reader) return fail("unknown command '" + verb + "'");
+        if (const std::string why = reader->read(in, verb, command); !why.empty()) return fail(why);
         std::string extra;
         if (in >> extra) return fail("unexpected '" + extra + "'");
         script.commands_.push_back(std::move(command));

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "platform/services/BoardSignature.h"
+#include "protocol/BoardSignature.h"
 
 namespace board {
 namespace {

@@ -1,6 +1,6 @@
 #include "board/BoardStore.h"
 
-#include "platform/services/BoardSignature.h"
+#include "protocol/BoardSignature.h"
 
 #include <ctime>
 

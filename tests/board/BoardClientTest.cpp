@@ -100,7 +100,7 @@ protected:
         return store_->Accepted("classic", BoardStore::SeasonOf(std::chrono::system_clock::now()));
     }
 
-    TemporaryDirectory directory_;
+    ScratchFolder directory_;
     std::unique_ptr<RedisProcess> redis_;
     std::unique_ptr<RedisPool> pool_;
     std::unique_ptr<BoardStore> store_;
@@ -192,6 +192,30 @@ TEST_F(BoardClientFixture, NothingIsLostOrDoubledWhenTheServiceIsKilledMidway) {
     EXPECT_EQ(store_->Top("classic", "all", 5).at(0).score, runs * 10);
 }
 
+// The board killed and restarted and its Redis stopped and started while the game keeps
+// finishing runs: every score arrives once, none is dropped.
+TEST_F(BoardClientFixture, NothingIsLostWhileTheBoardAndRedisFlap) {
+    ServiceProcess service(port_, redis_->Port(), directory_.Path() / "service.log");
+    service.Start();
+    auto client = MakeClient();
+    constexpr int runs = 40;
+    for (int run = 1; run <= runs; ++run) {
+        client->Submit(run, 600);
+        queue_.Drain();
+        if (run % 20 == 7) {
+            service.Kill();
+            service.Start();
+        } else if (run % 20 == 14) {
+            redis_->Stop();  // the board answers 503 meanwhile
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::string why;
+            ASSERT_TRUE(redis_->Start(why)) << why;
+        }
+    }
+    ASSERT_TRUE(Pumping([&] { return client->PendingSubmissions() == 0; }));
+    EXPECT_EQ(AcceptedAllTime(), runs) << "lost or doubled";
+}
+
 TEST_F(BoardClientFixture, QuittingDoesNotWaitForABoardThatNeverAnswers) {
     // A socket that takes connections into its backlog and never answers them.
     const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -243,7 +267,7 @@ namespace {
 
 TEST(BoardOutboxFile, ADamagedFileIsSetAsideAndScoresStillWait) {
     platform::LogCapture log;
-    TemporaryDirectory directory;
+    ScratchFolder directory;
     const auto file = platform::BoardOutbox::InDirectory(directory.Path());
     std::ofstream(file) << std::string(4096, 'x');  // not a database
     platform::BoardOutbox outbox(file);

@@ -14,7 +14,7 @@
 #include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/prefs/DataDirectory.h"
@@ -116,7 +116,7 @@ protected:
     }
     static nlohmann::json Dump() { return vellix::OnlineBoardDump::Capture()["onlineBoard"]; }
 
-    TemporaryDirectory directory_;
+    ScratchFolder directory_;
     std::unique_ptr<platform::HeadlessDriver> driver_;
 };
 

@@ -404,7 +404,7 @@ TEST(BoardServiceConfig, RefusesToStartWithoutAMasterKey) {
     config.masterKey = "short";
     EXPECT_THROW(config.RequireMasterKey(), ConfigError);
 
-    TemporaryDirectory directory;
+    ScratchFolder directory;
     const auto file = directory.Path() / "board.json";
     std::ofstream(file) << R"({"listen": {"port": "eighty"}})";
     try {

@@ -23,29 +23,14 @@
 
 #include "board/BoardServer.h"
 #include "board/RedisProcess.h"
-#include "platform/services/BoardSignature.h"
+#include "protocol/BoardSignature.h"
+#include "support/ScratchFolder.h"
 
 namespace board::testing {
 
 inline const std::string MasterKey = "test-master-key-0123456789abcdef0123456789";
 
-/// A fresh directory under the system's temporary one, removed with the object.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("vellix-board-test-" + platform::BoardSignature::RandomHex(6));
-        std::filesystem::create_directories(path_);
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using testkit::ScratchFolder;
 
 /// Waits up to limit for condition, checking every 10 ms.
 inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
@@ -152,7 +137,7 @@ protected:
         return Send(Signed(player, "classic", Score(score, seconds, name)));
     }
 
-    TemporaryDirectory directory_;
+    ScratchFolder directory_;
     std::unique_ptr<RedisProcess> redis_;
     std::unique_ptr<BoardServer> server_;
     std::unique_ptr<httplib::Client> http_;

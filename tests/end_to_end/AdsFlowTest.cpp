@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/Bot.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
 #include "game/balls/Ball.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "support/ScratchFolder.h"
 
 namespace vellix {
 namespace {
@@ -19,20 +20,12 @@ namespace fs = std::filesystem;
 class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vellix-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
         std::ofstream(At("good.txt")) << "at 0.5 start\n";
         std::ofstream(At("bad.txt")) << "at 0.5 start\nat 1 jump\n";
         std::ofstream(At("binary.bin"), std::ios::binary) << std::string("at 1 start\0\x89PNG", 15);
         // Nobody reads this pipe, so it cannot be opened for writing, whoever runs the test.
         ASSERT_EQ(mkfifo(At("pipe").c_str(), 0644), 0);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
     std::string At(const char* name) const { return (folder_ / name).string(); }
 
     /// Parses the arguments (after the program name); out and err get what would be printed.
@@ -44,7 +37,8 @@ protected:
         return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out_, err_);
     }
 
-    fs::path folder_;
+    testkit::ScratchFolder scratch_{"cli"};
+    const fs::path folder_ = scratch_.Path();
     std::ostringstream out_;
     std::ostringstream err_;
 };

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/window/HeadlessDriver.h"
 #include "game/balls/Ball.h"
 #include "game/balls/BallsManager.h"
-#include "game/scene/FieldLayout.h"
+#include "game/layout/FieldLayout.h"
 #include "game/scene/GameScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider2D.h"

@@ -15,7 +15,7 @@
 #include "game/shop/SkinCatalogue.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/prefs/DataDirectory.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/prefs/Prefs.h"
+#include "support/ScratchFolder.h"
 
 namespace vellix::testing {
 
@@ -14,18 +15,12 @@ namespace vellix::testing {
 /// and removed after it, with the preference store let go so the next test opens its own.
 class PrivateFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellix-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
     void TearDown() override {
         platform::Prefs::Use(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
 
-    std::filesystem::path folder_;
+    testkit::ScratchFolder scratch_{"e2e"};
+    const std::filesystem::path folder_ = scratch_.Path();
 };
 
 }  // namespace vellix::testing

@@ -12,6 +12,7 @@
 
 #include "app/GameApp.h"
 #include "end_to_end/PrivateFolderTest.h"
+#include "game/screens/SavingNotice.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/MemoryPrefsStore.h"
@@ -280,8 +281,8 @@ void PrintTo(const StartWay& value, std::ostream* out) { *out << value.name; }
 
 class RefusedWriteAtStart : public ScenarioRun, public ::testing::WithParamInterface<StartWay> {};
 
-// Starting a run stores the count of games at once; a store that refuses it stops the start
-// there, as the game means it to, and nothing more: the program plays on in the menu.
+// Starting a run stores the count of games at once; a store that refuses it (read-only, a full
+// disk, a held lock) does not stop the run: it starts, and the player is told on screen.
 TEST_P(RefusedWriteAtStart, IsLoggedAndTheRunGoesOn) {
     auto store = std::make_unique<platform::MemoryPrefsStore>();
     store->SetInt("HIGHSCORE", 4200);
@@ -307,8 +308,10 @@ TEST_P(RefusedWriteAtStart, IsLoggedAndTheRunGoesOn) {
 
     EXPECT_EQ(summary.frames, 180) << "every frame asked for must run";
     EXPECT_EQ(summary.highScore, 4200);
-    EXPECT_TRUE(log.Contains("Could not store preference value"));
-    EXPECT_EQ(Dump("end.json")["gameState"], "menu");
+    EXPECT_TRUE(log.Contains("games counter cannot be stored"));
+    EXPECT_EQ(Dump("end.json")["gameState"], "game");
+    EXPECT_EQ(Dump("end.json")["numberOfGames"], 1);
+    EXPECT_EQ(Dump("end.json")["texts"].value("InGameGUI/SavingNoticeText", ""), SavingNotice::kText);
     if (std::string(GetParam().name) == "ScenarioStart") {
         EXPECT_TRUE(fs::exists(folder_ / "early.json"));
     }

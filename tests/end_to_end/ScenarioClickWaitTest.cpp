@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/ElementsDump.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"

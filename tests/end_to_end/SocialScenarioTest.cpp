@@ -9,6 +9,7 @@
 
 #include "app/ScenarioRunner.h"
 #include "app/SocialDump.h"
+#include "game/gameflow/ScoreHandler.h"
 #include "game/gameflow/VellixGameManager.h"
 #include "game/scene/GameScene.h"
 #include "game/screens/GameOverGUI.h"
@@ -20,7 +21,7 @@
 #include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/prefs/DataDirectory.h"
@@ -33,6 +34,7 @@
 #include "platform/services/SettingsFile.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/window/HeadlessDriver.h"
+#include "support/ScratchFolder.h"
 
 namespace vellix {
 namespace {
@@ -44,9 +46,6 @@ using GameState = VellixGameManager::GameState;
 class SocialScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vellix-social-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
         platform::DeviceClock::SetFixed(1767225600);
         platform::Prefs::Use(std::make_unique<platform::MemoryPrefsStore>());
         platform::Prefs::Store().SetInt("TUTORIALSHOWN", 1);  // a player past the first-run tutorial
@@ -73,8 +72,6 @@ protected:
         SharePanel::Close();
         driver_.reset();
         testing::ForgetSocialServices();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     /// Runs frames until done says so, at most seconds of game time; false when it never did.
@@ -111,7 +108,8 @@ protected:
         ASSERT_TRUE(RunUntil([] { return GameOverShown(); }, 5.0));
     }
 
-    fs::path folder_;
+    testkit::ScratchFolder scratch_{"social-e2e"};
+    const fs::path folder_ = scratch_.Path();
     std::unique_ptr<platform::HeadlessDriver> driver_;
 };
 
@@ -180,6 +178,21 @@ TEST_F(SocialScenario, AFailingLeaderboardStillShowsTheGameOverScreen) {
     ASSERT_TRUE(ClickWhenShown("LeaderboardButton"));
     EXPECT_EQ(SocialDump::Capture()["leaderboard"]["shown"], true);
     EXPECT_TRUE(ClickWhenShown("CloseLeaderboardButton"));
+}
+
+// A store that refuses the count of finished runs costs the score nothing: it is stored and
+// highlighted on the leaderboard as ever.
+TEST_F(SocialScenario, ARefusedRunCountKeepsTheScoreHighlighted) {
+    ASSERT_TRUE(ClickWhenShown("PlayButton"));
+    ScoreHandler::instance->score = 31;
+    static_cast<platform::MemoryPrefsStore&>(platform::Prefs::Store()).SetFailWrites(true);
+    VellixGameManager::instance->GameOver(0.0f);
+    ASSERT_TRUE(RunUntil([] { return GameOverShown(); }, 5.0));
+    const Leaderboard* board = Leaderboard::instance.Get();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->LastStoredId().has_value());
+    EXPECT_EQ(board->BestScores().at(0).id, *board->LastStoredId());
+    EXPECT_EQ(board->BestScores().at(0).score, 31);
 }
 
 }  // namespace

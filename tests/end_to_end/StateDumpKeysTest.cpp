@@ -19,7 +19,7 @@
 #include "game/screens/effects/GUICanvas.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/prefs/Prefs.h"

@@ -1,6 +1,7 @@
 #include "game/art/GameSprites.h"
 
 #include <array>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,11 +87,13 @@ const char* GameSprites::Name(BallSkin skin) {
 const char* GameSprites::Name(IconKind kind) {
     static constexpr const char* kNames[] = {"diamond", "pause", "play", "sound-on", "sound-off", "shop",
                                              "leaderboard", "share", "rate", "like", "close", "home"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(IconKind::Count));
     return kind < IconKind::Count ? kNames[static_cast<int>(kind)] : "close";
 }
 
 const char* GameSprites::Name(BadgeKind kind) {
     static constexpr const char* kNames[] = {"x2", "level-up", "plus-5", "split", "diamond"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(BadgeKind::Count));
     return kind < BadgeKind::Count ? kNames[static_cast<int>(kind)] : "diamond";
 }
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/scene/FieldLayout.h"
+#include "game/layout/FieldLayout.h"
 #include "platform/core/Math.h"
 
 namespace vellix {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/art/BallArt.h"
-#include "game/scene/FieldLayout.h"
+#include "game/layout/FieldLayout.h"
 #include "platform/render/Png.h"
 
 namespace vellix {

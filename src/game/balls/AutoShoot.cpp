@@ -41,15 +41,10 @@ void AutoShoot::ActivateAutoShoot() {
 void AutoShoot::StopAutoShoot() { isplaying = false; }
 
 platform::StepRoutine AutoShoot::autoShoot() {
-    // 1.
     co_await Seconds(kFirstShotDelay);
-    // 2.
     shootFrequency = originalShootFrequency;
-    // 3. and 8.
     while (isplaying) {
-        // 4.
         if (spawnPowerUp()) DoSpawnPowerUp();
-        // 5.
         if (multiShoot()) {
             const int shots = Random::Shared().Range(kFewestBurstShots, kMostBurstShots + 1);
             if (shooter) shooter->BeginShoot(shots);
@@ -59,9 +54,8 @@ platform::StepRoutine AutoShoot::autoShoot() {
             if (shooter) shooter->BeginShoot(1);
             co_await Seconds(Random::Shared().Range(shootFrequency, originalShootFrequency));
         }
-        // 6.
         co_await Seconds(shootFrequency);
-        // 7. A little faster every cycle, down to the floor.
+        // A little faster every cycle, down to the floor.
         shootFrequency = platform::Clamp(shootFrequency - shootFrequencyDecrease, minShootFrequency, originalShootFrequency);
     }
 }

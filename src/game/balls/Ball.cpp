@@ -33,41 +33,37 @@ std::shared_ptr<Ball> Ball::Create(const Vec3& spawnPosition, int lvl, bool doub
 
 void Ball::Build(const Vec3& spawnPosition, int lvl, bool doubleS, bool powerUpMode) {
     platform::Scene& scene = platform::Engine::Current().ActiveScene();
-    // 1. The scales are the member initialisers.
+    // The scales are the member initialisers.
     level = lvl;
-    // 2. The root.
+    // The root.
     SceneObject* root = scene.CreateObject("Ball");
     ballTransform = root;
     root->SetPosition(spawnPosition);
     root->SetLocalScale(baseScale);
-    // 3. The graphics child keeps its own local scale under the root.
+    // The graphics child keeps its own local scale under the root.
     SceneObject* graphics = scene.CreateObject("BallGraphics");
     graphicTransform = graphics;
     graphics->SetLocalScale(baseGraphicsScale);
     graphics->SetParent(root, false);
     graphics->SetLocalPosition(Vec3::Zero());
-    // 4. The skin in use.
+    // The skin in use.
     BallsManager* manager = BallsManager::instance.Get();
     spriteRenderer = graphics->AddComponent<platform::SpriteRenderer>(manager ? manager->currentBallSprite : nullptr);
-    // 5.
     SetLevel(lvl);
-    // 6. and 7.
     AttachTrail();
-    // 8. Fitted to the sprite added in step 4.
+    // Fitted to the skin's sprite added above.
     collider = graphics->AddComponent<platform::CircleCollider2D>();
-    // 9. At rest.
+    // At rest.
     ballProperty = root->AddComponent<BallProperty>();
     ballProperty->ball = shared_from_this();
     ballProperty->BallSpawn();
-    // 10.
     root->AddComponent<BallSelfReloader>()->ActivateSelfReloadController(ballProperty.Get());
-    // 11. Added after the collider so that it attaches to this body.
+    // Added after the collider so that it attaches to this body.
     rigid = root->AddComponent<platform::RigidBody2D>();
     rigid->SetMass(kBallMass);
     rigid->SetAngularDrag(kBallAngularDrag);
-    // 12. Fired before 13 replaces the collider.
+    // Fired before DoubleSize replaces the collider.
     if (powerUpMode) Shot(kPowerUpLaunch, true, true);
-    // 13.
     if (doubleS) DoubleSize();
 }
 
@@ -108,12 +104,11 @@ void Ball::Shot(const Vec3& force, bool addForce, bool specialMode) {
     // A ball whose objects are gone (it died by its flight timer) cannot be fired again.
     BallProperty* property = ballProperty.Get();
     if (!property) return;
-    // 1.
     property->ReloadingBall(false);
-    // 2. The routine's first steps run now.
+    // The routine's first steps run now.
     if (specialMode) property->SpawnPowerUpBall();
     else property->ShootBall();
-    // 3. Assigned, not added; force.z is not used.
+    // Assigned, not added; force.z is not used.
     if (addForce && rigid) {
         ballTransform->SetRotation(0.0f);
         rigid->SetVelocity(force.XY());

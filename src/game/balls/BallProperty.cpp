@@ -60,13 +60,10 @@ void BallProperty::OnCollisionBegin(const platform::Collision2D& collision) {
 }
 
 void BallProperty::BallSpawn() {
-    // 1. The trail fades out of a resting ball a second later.
+    // The trail fades out of a resting ball a second later.
     StartRoutine(SetParticle(false));
-    // 2.
     ball->returningBall = false;
-    // 3.
     if (BallsManager* manager = BallsManager::instance.Get()) SetColliderMaterial(manager->ballDefaultPhysics);
-    // 4.
     SetGraphicsLayer("Ball");
 }
 
@@ -79,13 +76,9 @@ void BallProperty::ReloadingBall(bool val) {
 }
 
 void BallProperty::SetShotProperties() {
-    // 1.
     SetTrailActive(true);
-    // 2.
     SetGraphicsLayer("BallShoot");
-    // 3.
     if (BallsManager* manager = BallsManager::instance.Get()) SetColliderMaterial(manager->ballShotPhysics);
-    // 4.
     ball->shootedBall = true;
 }
 
@@ -103,24 +96,19 @@ void BallProperty::ResetSuicideTimer() { suicideTimer = suicideTime; }
 void BallProperty::SetAntiPowerUpLayer() { SetGraphicsLayer("Anti_powerup"); }
 
 void BallProperty::SetDeath() {
-    // 1.
     if (BallsManager* manager = BallsManager::instance.Get()) SetColliderMaterial(manager->ballDeadPhysics);
-    // 2.
     SetGraphicsLayer("Ball");
-    // 3.
     StartRoutine(SetParticle(false));
 }
 
 void BallProperty::ReturnBall() {
-    // 1. At rest again.
+    // At rest again.
     BallSpawn();
-    // 2. Out of the launcher and out of flight, which ends the flight timer at its next check.
+    // Out of the launcher and out of flight, which ends the flight timer at its next check.
     ball->reloadingBall = false;
     ball->shootedBall = false;
     ball->returningBall = true;
-    // 3.
     StartRoutine(BallReturnAnimation());
-    // 4.
     StartRoutine(ResetReturningBall());
 }
 
@@ -131,22 +119,18 @@ platform::StepRoutine BallProperty::SetParticle(bool value) {
 }
 
 platform::StepRoutine BallProperty::BallShoot() {
-    // 1.
     SetShotProperties();
-    // 2. Leave the launcher without touching it.
+    // Leave the launcher without touching it.
     SetColliderEnabled(false);
-    // 3.
     co_await Seconds(kLauncherClearance);
-    // 4.
     SetColliderEnabled(true);
     suicideTimer = suicideTime;
-    // 5. The return zone ends the flight.
+    // The return zone ends the flight.
     while (ball->shootedBall) {
-        // 6.
         co_await platform::EndOfFrame{};
-        // 7. Bar contacts refill the timer meanwhile.
+        // Bar contacts refill the timer meanwhile.
         suicideTimer -= Time::DeltaTime();
-        // 8. A ball that already died by falling is not deleted twice.
+        // A ball that already died by falling is not deleted twice.
         if (suicideTimer <= 0.0f && !ball->isDead) {
             ++RunStatistics::Current().deathsTimer;
             if (BallsManager* manager = BallsManager::instance.Get()) manager->DeleteBall(ball);
@@ -157,29 +141,23 @@ platform::StepRoutine BallProperty::BallShoot() {
 }
 
 platform::StepRoutine BallProperty::BallpowerUpSpawn() {
-    // 1.
     SetShotProperties();
-    // 2. A ball made by a power-up takes no further power-up.
+    // A ball made by a power-up takes no further power-up.
     SetAntiPowerUpLayer();
-    // 3.
     SetColliderEnabled(true);
-    // 4.
     co_await platform::NextFrame{};
 }
 
 platform::StepRoutine BallProperty::BallReturnAnimation() {
-    // 1.
     float segmentDuration = returnSpeed;
     const float decrement = kReturnSpeedDecrement;
-    // 2. The ball is carried, not simulated.
+    // The ball is carried, not simulated.
     if (ball->rigid) ball->rigid->SetSimulated(false);
     SetColliderEnabled(false);
-    // 3. Point by point; each point is read as it is now, so a moving path is followed.
+    // Point by point; each point is read as it is now, so a moving path is followed.
     for (std::size_t index = 0; index < ReturnPointCount(); ++index) {
-        // 3.1
         float progress = 0.0f;
         const Vec3 start = ball->ballTransform->Position();
-        // 3.2
         while (progress <= 1.0f) {
             progress += Time::DeltaTime() / segmentDuration;
             if (const platform::SceneObject* point = ReturnPoint(index)) {
@@ -187,22 +165,18 @@ platform::StepRoutine BallProperty::BallReturnAnimation() {
             }
             co_await platform::EndOfFrame{};
         }
-        // 3.3
         co_await platform::EndOfFrame{};
         if (const platform::SceneObject* point = ReturnPoint(index)) PlaceBall(point->Position());
-        // 3.4 Faster at every point.
+        // Faster at every point.
         segmentDuration = platform::Clamp(segmentDuration - decrement, kShortestReturnSegment, kLongestReturnSegment);
     }
-    // 4.
     if (ball->rigid) {
         ball->rigid->SetSimulated(true);
         ball->rigid->SetVelocity(kReturnRelease);
     }
-    // 5.
     StartRoutine(ResetReturningBall());
-    // 6. Clear of the last point before it collides again.
+    // Clear of the last point before it collides again.
     co_await Seconds(kReleaseClearance);
-    // 7.
     SetColliderEnabled(true);
 }
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/Vec3.h"
 #include "platform/physics/PhysicsMaterial2D.h"
-#include "platform/routine/StepRoutine.h"
+#include "platform/scene/StepRoutine.h"
 #include "platform/scene/Behaviour.h"
 
 namespace vellix {

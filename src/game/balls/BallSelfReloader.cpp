@@ -46,7 +46,7 @@ platform::StepRoutine BallSelfReloader::BallReloadRoutine() {
     // The record outlives this routine, which stops with the ball's object.
     Ball& ball = *currentProperty->ball;
     for (;;) {
-        // 1. Idle until the launcher holds the ball: looked at once at the end of the frame, then
+        // Idle until the launcher holds the ball: looked at once at the end of the frame, then
         // asleep until the capture wakes the routine at the end of the frame it happens in.
         if (!ball.reloadingBall) {
             co_await EndOfFrame{};
@@ -56,17 +56,15 @@ platform::StepRoutine BallSelfReloader::BallReloadRoutine() {
             co_await platform::UntilWoken{};
             savedPathIndex = PathPointCount();
         }
-        // 2. Not recomputed while the walk goes on.
+        // Not recomputed while the walk goes on.
         const int index = QueueIndex(currentProperty->ball);
-        // 3. One segment per path point between the ball and its place.
+        // One segment per path point between the ball and its place.
         while (savedPathIndex > index) {
-            // 3.1
             --savedPathIndex;
-            // 3.2 The duration is read afresh for each segment.
+            // The duration is read afresh for each segment.
             float counter = 0.0f;
             const float duration = SegmentDuration();
             const Vec3 start = ball.ballTransform->Position();
-            // 3.3
             while (counter <= 1.0f) {
                 ball.SelfReloader_Moving = true;
                 counter += platform::Time::DeltaTime() / duration;
@@ -74,7 +72,7 @@ platform::StepRoutine BallSelfReloader::BallReloadRoutine() {
                 co_await EndOfFrame{};
             }
         }
-        // 4. Ready one frame after arriving.
+        // Ready one frame after arriving.
         co_await EndOfFrame{};
         ball.SelfReloader_Moving = false;
     }

@@ -31,11 +31,9 @@ void BallsManager::OnCreate() { instance = this; }
 void BallsManager::OnStart() { SpawnStartingBatch(); }
 
 void BallsManager::OnUpdate() {
-    // 1. Runs in every state: a ball falling while the menu shows dies like any other.
+    // Runs in every state: a ball falling while the menu shows dies like any other.
     if (gameStart) CheckDeath();
-    // 2.
     RefreshBallSprite();
-    // 3.
     if (platform::Input::KeyPressed(platform::Key::Space)) SpawnStartingBatch();
 }
 
@@ -71,21 +69,17 @@ void BallsManager::SpawnMoreBalls(platform::Vec3 pos, int value, bool forcedDoub
 
 platform::StepRoutine BallsManager::SpawnMultipleBallsAtSpawn(platform::Vec3 spawn, int number, bool forcedDouble,
                                                               bool forcedShot, int customLevel) {
-    // 1.
     gameStart = true;
     int z = 0;
-    // 2. and 8.
     for (int i = 0; i < number; ++i) {
-        // 3. Spread over frames: a batch never builds all its balls at once.
+        // Spread over frames: a batch never builds all its balls at once.
         co_await platform::Seconds(Random::Shared().Range(kShortestSpawnGap, kLongestSpawnGap));
-        // 4. A fired batch keeps the exact position.
+        // A fired batch keeps the exact position.
         platform::Vec3 position = spawn;
         if (!forcedShot) position.x += Random::Shared().Range(-randomSpawnXOffset, randomSpawnXOffset);
-        // 5. A fired batch is shot during construction.
+        // A fired batch is shot during construction.
         std::shared_ptr<Ball> ball = Ball::Create(position, customLevel, forcedDouble, forcedShot);
-        // 6.
         ballsList.push_back(ball);
-        // 7.
         if (z < yellowBallsAtSpawn && i >= kBallsBeforeRaised) {
             ++z;
             ball->SetLevel(platform::WrappingAdd(ball->level, 1));
@@ -107,17 +101,13 @@ void BallsManager::CheckDeath() {
 }
 
 void BallsManager::DeleteBall(std::shared_ptr<Ball> ballToDelete) {
-    // 1.
     if (!ballToDelete->isDead) deadBalls = platform::WrappingAdd(deadBalls, 1);
-    // 2. The pile of dead balls stops growing in physics cost.
+    // The pile of dead balls stops growing in physics cost.
     if (deadBalls > maxDeadBalls && ballToDelete->collider) ballToDelete->collider->SetEnabled(false);
-    // 3.
     const bool wasDead = ballToDelete->isDead;
     ballToDelete->Die();
     if (DeadBallPile* pile = DeadBallPile::instance.Get(); pile && !wasDead) pile->Add(ballToDelete);
-    // 4.
     std::erase(ballsList, ballToDelete);
-    // 5.
     if (ballsList.empty()) {
         if (GameEventsCollection* events = GameEventsCollection::instance.Get()) events->GameOver();
     }

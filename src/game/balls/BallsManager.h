@@ -7,7 +7,7 @@
 #include "platform/core/Vec3.h"
 #include "platform/physics/PhysicsMaterial2D.h"
 #include "platform/render/Sprite.h"
-#include "platform/routine/StepRoutine.h"
+#include "platform/scene/StepRoutine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Scene.h"

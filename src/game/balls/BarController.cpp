@@ -19,9 +19,7 @@ constexpr float kRightmostBarX = 1.0f;
 }  // namespace
 
 void BarController::OnStart() {
-    // 1.
     startingScale = Owner().LocalScale();
-    // 2.
     FollowScreenHeight();
 }
 
@@ -33,42 +31,35 @@ void BarController::FollowScreenHeight() {
 }
 
 void BarController::OnUpdate() {
-    // 1. The window may have been resized or gone full screen since the last frame.
+    // The window may have been resized or gone full screen since the last frame.
     XScreen = static_cast<float>(platform::Screen::Width());
     FollowScreenHeight();
-    // 2. The anchor is renewed in every state.
+    // The anchor is renewed in every state.
     if (Input::PointerPressed()) {
         startPos = Owner().Position();
         startX = Input::PointerPosition().x;
     }
-    // 3.
     const VellixGameManager* manager = VellixGameManager::instance.Get();
     if (!manager || manager->gameState != VellixGameManager::GameState::game) return;
-    // 4. The top of the screen belongs to the buttons.
+    // The top of the screen belongs to the buttons.
     if (Input::PointerHeld() && Input::PointerPosition().y < yControllerPoint) Slide();
-    // 5.
     ControlScale();
 }
 
 void BarController::Slide() {
     // A window minimised to zero width gives no drag distance (rather than a NaN position).
     if (XScreen <= 0.0f) return;
-    // 1. Computed from the anchor, so dragging back from a bound moves the bar at once.
+    // Computed from the anchor, so dragging back from a bound moves the bar at once.
     float newX = startPos.x + (Input::PointerPosition().x - startX) / XScreen * kDragWorldWidth;
-    // 2.
     newX = platform::Clamp(newX, kLeftmostBarX, kRightmostBarX);
-    // 3.
     Owner().SetPosition({newX, startPos.y, startPos.z});
 }
 
 void BarController::ControlScale() {
     const BallsManager* balls = BallsManager::instance.Get();
     const int ballCount = balls ? static_cast<int>(balls->ballsList.size()) : 0;
-    // 1.
     const int n = platform::Clamp(ballCount, 0, startBallLerper);
-    // 2.
     const float s = platform::Clamp(static_cast<float>(n) / static_cast<float>(startBallLerper), minXscale, maxXscale);
-    // 3.
     Owner().SetLocalScale({s, startingScale.y, startingScale.z});
 }
 

@@ -22,19 +22,17 @@ constexpr float kHitParticleLifetime = 3.0f;
 }  // namespace
 
 void BarForceAdder::OnCollisionBegin(const platform::Collision2D& collision) {
-    // 1.
     if (!ball) return;
-    // 2. The colliding object is the ball's root, where its body is.
+    // The colliding object is the ball's root, where its body is.
     platform::SceneObject* colliding = collision.object;
     platform::RigidBody2D* body = collision.rigidbody;
     if (!colliding || !body || collision.contacts.empty()) return;
-    // 3.
     ++RunStatistics::Current().barHits;
     const float barX = Owner().Position().x;
     const platform::Vec2 contact = collision.contacts.front();
-    // 4. Replaces the velocity: the further right the contact, the further right the throw.
+    // Replaces the velocity: the further right the contact, the further right the throw.
     body->SetVelocity({kBaseSideSpeed - kSideSpeedPerUnit * (barX + kNeutralContactOffset - contact.x), kThrowUp});
-    // 5. A burst in the ball's trail colour, or in the template's own without an active trail.
+    // A burst in the ball's trail colour, or in the template's own without an active trail.
     BallsManager* manager = BallsManager::instance.Get();
     if (platform::SceneObject* burst = manager ? manager->HitParticle.Instantiate({contact.x, contact.y, 0.0f}) : nullptr) {
         HitParticle* hit = burst->GetComponent<HitParticle>();
@@ -43,7 +41,7 @@ void BarForceAdder::OnCollisionBegin(const platform::Collision2D& collision) {
         }
         platform::Destroy(burst, kHitParticleLifetime);
     }
-    // 6. The flight timer starts over.
+    // The flight timer starts over.
     if (BallProperty* property = colliding->GetComponent<BallProperty>()) property->suicideTimer = property->suicideTime;
 }
 

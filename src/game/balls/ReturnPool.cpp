@@ -16,24 +16,20 @@ namespace vellix {
 void ReturnPool::OnCreate() { instance = this; }
 
 void ReturnPool::OnTriggerBegin(platform::Collider2D& other) {
-    // 1. Colliders that belong to no ball are ignored.
+    // Colliders that belong to no ball are ignored.
     BallProperty* property = other.Owner().GetComponentInParent<BallProperty>();
     if (!property || !property->ball) return;
     // Held for the whole handler: the events below may touch the ball's lists.
     const std::shared_ptr<Ball> ball = property->ball;
     ++RunStatistics::Current().returns;
-    // 2.
     property->ReturnBall();
-    // 3.
     const int points = ball->doubleSize ? platform::WrappingAdd(ball->level, ball->level) : ball->level;
-    // 4.
     if (GameEventsCollection* events = GameEventsCollection::instance.Get()) events->IncreasePoint(points);
-    // 5. The effect doubles the level itself for a double-size ball.
+    // The effect doubles the level itself for a double-size ball.
     if (IncreasePointEffect* effect = IncreasePointEffect::instance.Get()) {
         const platform::Rgba colour = ball->spriteRenderer ? ball->spriteRenderer->Color() : platform::Rgba::White();
         effect->ActivateEffect(ball->level, colour, ball->doubleSize);
     }
-    // 6.
     if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayBallReturn();
 }
 

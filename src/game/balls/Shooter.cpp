@@ -42,53 +42,40 @@ void Shooter::OnUpdate() {
 void Shooter::BeginShoot(int number) { StartRoutine(Shoot(number)); }
 
 platform::StepRoutine Shooter::Shoot(int number) {
-    // 1. One velocity for the whole burst.
+    // One velocity for the whole burst.
     BallsManager* manager = BallsManager::instance.Get();
     const platform::Vec3 force = manager ? platform::Vec3(manager->ballRandomShootForce()) : platform::Vec3::Zero();
-    // 2.
     int remaining = number;
     const int ballsNotMoving = static_cast<int>(
         std::count_if(balls.begin(), balls.end(), [](const std::shared_ptr<Ball>& ball) { return !ball->SelfReloader_Moving; }));
-    // 3. A burst that cannot be served in full fires one ball, or none.
+    // A burst that cannot be served in full fires one ball, or none.
     if (ballsNotMoving < remaining) remaining = std::min(ballsNotMoving, 1);
-    // 4.
     while (remaining > 0) {
-        // 4.1 Overlapping routines may have emptied the queue.
+        // Overlapping routines may have emptied the queue.
         if (balls.empty()) co_return;
         const std::shared_ptr<Ball> ballToShoot = balls.front();
-        // 4.2 The entry is not read again while the ball walks.
+        // The entry is not read again while the ball walks.
         while (ballToShoot->SelfReloader_Moving) co_await platform::EndOfFrame{};
-        // 4.3
         if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayBallShot();
-        // 4.4
         ballToShoot->Shot(force, true, false);
         ++RunStatistics::Current().shots;
-        // 4.5
         co_await Seconds(reloadTime);
-        // 4.6 Whatever ball is at the front now.
+        // Whatever ball is at the front now.
         if (!balls.empty()) balls.erase(balls.begin());
-        // 4.7
         --remaining;
-        // 4.8
         co_await Seconds(reloadTime);
     }
 }
 
 platform::StepRoutine Shooter::CheckConstantReload() {
     for (;;) {
-        // 1.
         co_await platform::EndOfFrame{};
-        // 2.
         const std::shared_ptr<Ball> ballToReload = backCapturePoint ? getNearestBall(backCapturePoint->Position()) : nullptr;
-        // 3.
         if (ballToReload && balls.size() < pathPoints.size()) {
-            // 3.1
             co_await Seconds(reloadTime);
-            // 3.2 Captured whatever happened to it during the wait.
+            // Captured whatever happened to it during the wait.
             if (ballToReload->ballProperty) ballToReload->ballProperty->ReloadingBall(true);
-            // 3.3
             balls.push_back(ballToReload);
-            // 3.4
             co_await Seconds(reloadTime);
         }
     }
@@ -98,7 +85,7 @@ std::shared_ptr<Ball> Shooter::getNearestBall(const platform::Vec3& capturePoint
     const BallsManager* manager = BallsManager::instance.Get();
     if (!manager) return nullptr;
     std::shared_ptr<Ball> result;
-    // 1. The nearest free ball closer than the near distance; the earlier of two equals.
+    // The nearest free ball closer than the near distance; the earlier of two equals.
     float bestDistance = kNearCaptureDistance;
     for (const std::shared_ptr<Ball>& ball : manager->ballsList) {
         if (!IsFree(*ball)) continue;
@@ -108,13 +95,11 @@ std::shared_ptr<Ball> Shooter::getNearestBall(const platform::Vec3& capturePoint
             bestDistance = distance;
         }
     }
-    // 2.
     if (result) return result;
-    // 3. Otherwise the last free ball in list order within the far distance, near or not.
+    // Otherwise the last free ball in list order within the far distance, near or not.
     for (const std::shared_ptr<Ball>& ball : manager->ballsList) {
         if (IsFree(*ball) && DistanceTo(*ball, capturePoint) < kFarCaptureDistance) result = ball;
     }
-    // 4.
     return result;
 }
 

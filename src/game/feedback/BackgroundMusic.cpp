@@ -9,14 +9,13 @@ namespace vellix {
 using Survivor = platform::SingleSurvivor<BackgroundMusic>;
 
 void BackgroundMusic::OnCreate() {
-    // 1. An earlier load of the scene already plays the music: this copy goes.
+    // An earlier load of the scene already plays the music: this copy goes.
     Survivor::Claim(*this);
 }
 
 void BackgroundMusic::OnStart() {
     // A copy still runs its first frame before it goes; it must not start a second track.
     if (!Survivor::IsKept(*this)) return;
-    // 2.
     ++RunStatistics::Current().musicStarts;
     audio->Play();
 }

@@ -16,17 +16,15 @@ void ConstantColorChange::OnEnable() { StartRoutine(ColourRoutine()); }
 platform::StepRoutine ConstantColorChange::ColourRoutine() {
     // An empty list has no colour to go to: the routine ends rather than index nothing.
     if (colors.empty()) co_return;
-    // 1.
     std::size_t index = 0;
     for (;;) {
-        // 2. The list may have been changed meanwhile.
+        // The list may have been changed meanwhile.
         if (colors.empty()) co_return;
         if (index >= colors.size()) index = 0;
-        // 3.
         const float segmentTime = thickColorChange;
         const Rgba start = CurrentColour();
         const Rgba target = colors[index];
-        // 4. A change of no length (or not a number) jumps to its colour instead of dividing by 0.
+        // A change of no length (or not a number) jumps to its colour instead of dividing by 0.
         if (!(segmentTime > 0.0f)) {
             co_await platform::EndOfFrame{};
             ShowColour(target);
@@ -37,7 +35,6 @@ platform::StepRoutine ConstantColorChange::ColourRoutine() {
             // Exactly the colour at the end, whatever the rounding of the steps.
             ShowColour(progress >= 1.0f ? target : platform::Lerp(start, target, platform::Clamp01(progress)));
         }
-        // 5.
         ++index;
     }
 }

@@ -26,16 +26,15 @@ void ConstantMoveLateral::OnCreate() {
 void ConstantMoveLateral::OnEnable() { StartRoutine(SwingRoutine()); }
 
 platform::StepRoutine ConstantMoveLateral::SwingRoutine() {
-    // 1.
     const Vec2 left = centre_ - Vec2{kReach, 0.0f};
     const Vec2 right = centre_ + Vec2{kReach, 0.0f};
     float progress = 0.5f;
     float legTime = animationCycleSpeed;
-    // 2. At the centre: the middle of the right-to-left leg.
+    // At the centre: the middle of the right-to-left leg.
     Place(centre_);
     co_await platform::EndOfFrame{};
     for (;;) {
-        // 3. Right to left.
+        // Right to left.
         for (;;) {
             progress = Advance(progress, legTime);
             Place(platform::Lerp(right, left, platform::Clamp01(progress)));
@@ -44,7 +43,7 @@ platform::StepRoutine ConstantMoveLateral::SwingRoutine() {
         }
         progress = 0.0f;
         co_await platform::EndOfFrame{};
-        // 4. Left to right; the leg time is read anew at the end.
+        // Left to right; the leg time is read anew at the end.
         for (;;) {
             progress = Advance(progress, legTime);
             Place(platform::Lerp(left, right, platform::Clamp01(progress)));

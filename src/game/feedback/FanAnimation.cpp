@@ -34,17 +34,13 @@ void FanAnimation::OnUpdate() {
 }
 
 platform::StepRoutine FanAnimation::ArrowRoutine() {
-    // 1.
     std::size_t index = 0;
     for (;;) {
-        // 2. No heights to visit: the arrow has nowhere to go, and the routine ends.
+        // No heights to visit: the arrow has nowhere to go, and the routine ends.
         if (ArrowAnimationPositionsY.empty()) co_return;
         if (index >= ArrowAnimationPositionsY.size()) index = 0;
-        // 3.
         if (platform::SceneObject* arrow = arrowLight.Get()) SetHeight(*arrow, ArrowAnimationPositionsY[index]);
-        // 4.
         co_await platform::Seconds(arrowStepTime);
-        // 5.
         ++index;
     }
 }

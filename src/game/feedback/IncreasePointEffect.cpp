@@ -32,9 +32,8 @@ void IncreasePointEffect::ActivateEffect(int value, platform::Rgba col, bool dou
     }
     const int points = doubleSize ? platform::WrappingAdd(value, value) : value;
     if (AddToNewest(points)) return;
-    // 1.
     SceneObject* clone = OwnerScene().Clone(base->Owner());
-    // 2. Where the template is, within the same parent, in the place beside the last text.
+    // Where the template is, within the same parent, in the place beside the last text.
     clone->SetParent(base->Owner().Parent(), false);
     clone->SetLocalScale(base->Owner().LocalScale());
     clone->SetLocalPosition(base->Owner().LocalPosition());
@@ -44,16 +43,12 @@ void IncreasePointEffect::ActivateEffect(int value, platform::Rgba col, bool dou
         rect->SetAnchoredPosition({at.x + (leftLane_ ? -kLaneOffset : kLaneOffset), at.y});
     }
     Text* text = clone->GetComponent<Text>();
-    // 3.
     text->SetEnabled(true);
-    // 4.
     text->SetText(PointsText(value, doubleSize));
     newest_ = text;
     newestPoints_ = points;
     newestShownAt_ = platform::Time::ScaledTime();
-    // 5.
     text->SetColor(col);
-    // 6.
     StartRoutine(EffectRoutine(text));
 }
 

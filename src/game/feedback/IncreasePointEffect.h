@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Rgba.h"
-#include "platform/routine/StepRoutine.h"
+#include "platform/scene/StepRoutine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 

@@ -6,7 +6,7 @@
 #include "platform/core/Rgba.h"
 #include "platform/core/Vec3.h"
 #include "platform/engine/Engine.h"
-#include "platform/routine/StepRoutine.h"
+#include "platform/scene/StepRoutine.h"
 
 namespace vellix {
 
@@ -37,28 +37,24 @@ public:
     template <FloatingElement Element>
     static platform::StepRoutine Run(Element element, float rise) {
         const RemoveWhenDone<Element> removal{element};
-        // 1.
         float progress = 0.0f;
         const float phaseTime = kPhaseTime;
         if (!element.Alive()) co_return;
-        // 2.
         const platform::Rgba startColour = element.Color();
         const platform::Rgba endColour = startColour.WithAlpha(0.0f);
-        // 3.
         platform::Vec3 startPosition = element.Position();
         platform::Vec3 endPosition = startPosition + kUp * rise;
-        // 4. Phase 1: rise.
+        // Phase 1: rise.
         while (progress <= 1.0f) {
             progress += platform::Time::DeltaTime() / phaseTime;
             element.SetPosition(platform::Lerp(startPosition, endPosition, progress));
             co_await platform::EndOfFrame{};
             if (!element.Alive()) co_return;
         }
-        // 5.
         progress = 0.0f;
         startPosition = element.Position();
         endPosition = startPosition + kUp * rise;
-        // 6. Phase 2, from the frame in which phase 1 ended: rise and fade.
+        // Phase 2, from the frame in which phase 1 ended: rise and fade.
         while (progress <= 1.0f) {
             progress += platform::Time::DeltaTime() / phaseTime;
             element.SetPosition(platform::Lerp(startPosition, endPosition, progress));
@@ -66,7 +62,7 @@ public:
             co_await platform::EndOfFrame{};
             if (!element.Alive()) co_return;
         }
-        // 7. The removal below.
+        // The removal below.
     }
 
 private:

@@ -39,16 +39,15 @@ void SoundsManager::Play(AudioClipRef clip) {
 }
 
 platform::StepRoutine SoundsManager::PlayAndDestroySource(AudioClipRef clip) {
-    // 1. A clone of the base source's object, and its source.
+    // A clone of the base source's object, and its source.
     platform::Ref<AudioSource> source = CreateTempSource(*baseSource);
-    // 2. Under this object, so that a scene reload takes it along.
+    // Under this object, so that a scene reload takes it along.
     source->Owner().SetParent(&Owner());
-    // 3. Named after its clip, which makes a crowd of sources readable in a state dump.
+    // Named after its clip, which makes a crowd of sources readable in a state dump.
     source->Owner().SetName((clip ? clip->Name() : std::string()) + "_AudioSource");
-    // 4.
     source->SetClip(std::move(clip));
     source->Play();
-    // 5. and 6. Checked at once and then at the end of every frame.
+    // Checked at once and then at the end of every frame.
     while (source && source->IsPlaying()) co_await platform::EndOfFrame{};
     if (source) platform::Destroy(&source->Owner());
 }

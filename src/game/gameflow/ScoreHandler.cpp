@@ -19,12 +19,12 @@ void ScoreHandler::OnCreate() {
 }
 
 void ScoreHandler::increaseScore(int valueToAdd) {
-    // 1. Both scores grow together.
+    // Both scores grow together.
     score = WrappingAdd(score, valueToAdd);
     lifetimeScore = WrappingAdd(lifetimeScore, valueToAdd);
-    // 2. Written at every point event, not at the end of the run.
+    // Written at every point event, not at the end of the run.
     saveLifeTimeScoreToPrefs();
-    // 3. Only a strictly better score is a new high score.
+    // Only a strictly better score is a new high score.
     if (score > highScore) {
         highScore = score;
         saveHighScoreToPrefs();

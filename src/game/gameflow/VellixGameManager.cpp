@@ -7,10 +7,14 @@
 #include "game/screens/GUIManager.h"
 #include "game/screens/InGameGUI.h"
 #include "game/screens/OneMoreChanceGUI.h"
+#include "game/screens/SavingNotice.h"
 #include "game/services/AdNetworks.h"
 #include "game/services/Leaderboard.h"
 #include "game/services/RewardedVideoAds.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/prefs/PrefsWriteError.h"
 
 namespace vellix {
 
@@ -19,19 +23,27 @@ void VellixGameManager::OnCreate() { instance = this; }
 void VellixGameManager::OnStart() { platform::Engine::Current().SetTargetFrameRate(60); }
 
 void VellixGameManager::StartGame() {
-    // 1. Fresh per-run values.
+    // Fresh per-run values.
     ResetGame(true, true);
-    // 2. Count the game and store it at once (a refused write ends StartGame here).
-    if (ScoreHandler* scores = ScoreHandler::instance.Get()) scores->incrementNumberOfGames();
-    // 3. The in-play screen.
+    // Count the game and store it at once. A store that refuses the write (read-only, a
+    // full disk, a lock another program holds) does not stop the run: the count is kept in
+    // memory, and the player is told once that nothing can be saved.
+    if (ScoreHandler* scores = ScoreHandler::instance.Get()) {
+        try {
+            scores->incrementNumberOfGames();
+        } catch (const platform::PrefsWriteError&) {
+            NoteUnsavedProgress();
+        }
+    }
+    // The in-play screen.
     if (GUIManager* gui = GUIManager::instance.Get()) gui->ShowInGameGUI();
-    // 4. The banner of a run.
+    // The banner of a run.
     if (AdNetworks* ads = AdNetworks::instance.Get()) ads->ShowBanner();
-    // 5. The run is on, and its length counts from here.
+    // The run is on, and its length counts from here.
     gameState = GameState::game;
     runStartedAt_ = platform::Time::ScaledTime();
     runStarted_ = true;
-    // 6. Automatic fire starts shooting the balls.
+    // Automatic fire starts shooting the balls.
     if (GameEventsCollection* events = GameEventsCollection::instance.Get()) events->StartGame();
 }
 
@@ -50,6 +62,14 @@ void VellixGameManager::GameOver(float delay) {
     if (OfferSecondChance()) return;
     ThawPlay();
     StartRoutine(GameOverRoutine(delay));
+}
+
+void VellixGameManager::NoteUnsavedProgress() {
+    const void* store = &platform::Prefs::Store();
+    if (unsavedProgressNotedFor_ == store) return;
+    unsavedProgressNotedFor_ = store;
+    platform::Log::Warning("The games counter cannot be stored; runs go on, counted in memory for this session only");
+    SavingNotice::Show();
 }
 
 double VellixGameManager::RunSeconds() const {
@@ -92,26 +112,23 @@ void VellixGameManager::ThawPlay() {
 }
 
 platform::StepRoutine VellixGameManager::GameOverRoutine(float delay) {
-    // 1. At once, so that any further GameOver call is ignored. Only a run the player started
+    // At once, so that any further GameOver call is ignored. Only a run the player started
     // is recorded: the balls of the menu scoring by themselves are no finished run.
     gameState = GameState::gameover;
     const bool recordRun = runStarted_;
-    // 2. Let the last ball settle before the screens change.
+    // Let the last ball settle before the screens change.
     co_await platform::Seconds(delay);
-    // 3. From here on the state is not looked at again.
+    // From here on the state is not looked at again.
     if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayGameOverSound();
-    // 4.
     if (AdNetworks* ads = AdNetworks::instance.Get()) ads->HideBanner();
-    // 5. The score as it is now, after the wait.
+    // The score as it is now, after the wait.
     ScoreHandler* scores = ScoreHandler::instance.Get();
     if (Leaderboard* board = Leaderboard::instance.Get(); board && scores && recordRun) {
         board->reportScore(static_cast<std::int64_t>(scores->score));
     }
-    // 6.
     if (GUIManager* gui = GUIManager::instance.Get()) gui->ShowGameOverGUI();
-    // 7. Screens are hidden only through their object's active flag.
+    // Screens are hidden only through their object's active flag.
     if (InGameGUI* inGame = InGameGUI::instance.Get()) inGame->Owner().SetActive(false);
-    // 8.
     if (AdNetworks* ads = AdNetworks::instance.Get()) ads->ShowInterstitial();
 }
 

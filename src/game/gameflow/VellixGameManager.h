@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/routine/StepRoutine.h"
+#include "platform/scene/StepRoutine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
@@ -64,6 +64,10 @@ private:
     /// freezes the game (pause, tutorial) is up: closing that screen gives it back.
     void ThawPlay();
     bool playFrozen_ = false;
+    /// Logs once a session (a preference store), and shows once, that the games counter could
+    /// not be stored.
+    static void NoteUnsavedProgress();
+    static inline const void* unsavedProgressNotedFor_ = nullptr;
 
     /// Marks the run over at once, then after the wait plays the sound and swaps the screens.
     platform::StepRoutine GameOverRoutine(float delay);

@@ -43,47 +43,36 @@ void PowerUp::SpawnHitMessage(BallProperty& /*ball*/) { CloneHitMessage(); }
 
 void PowerUp::OnStart() {
     startedAt_ = Time::ScaledTime();
-    // 1.
     if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayPowerUpSpawn();
-    // 2.
     if (SceneObject* graphic = graphicTransform.Get()) originalGraphcScale = graphic->LocalScale();
     else platform::Log::Warning(TypeName() + " on '" + Owner().Name() + "' has no graphic: it will not pulse");
-    // 3.
     Activate();
-    // 4.
     if (Powerup_TimerManager* timer = Powerup_TimerManager::instance.Get()) {
         timer->ActivateTimerAt(Owner().Position(), pwrTime, timerColor);
     } else {
         platform::Log::Warning("No power-up timer in the scene: " + TypeName() + " shows no time");
     }
-    // 5.
     StartRoutine(selfDestroy());
 }
 
 void PowerUp::OnTriggerBegin(platform::Collider2D& other) {
-    // 1. Only balls. A ball that reaches a power-up in its shrink is still changed; one that a
+    // Only balls. A ball that reaches a power-up in its shrink is still changed; one that a
     // ball has used up pays nothing twice.
     BallProperty* ball = other.Owner().GetComponentInParent<BallProperty>();
     if (!ball || !ball->ball || usedUp_) return;
     ++hits_;
     PowerupStatistics::Current().CountTaken(TypeName());
-    // 2.
     if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayPowerUpHit();
-    // 3.
     BallsManager* manager = BallsManager::instance.Get();
     if (SceneObject* burst = manager ? manager->HitParticle.Instantiate(Owner().Position()) : nullptr) {
         if (HitParticle* particle = burst->GetComponent<HitParticle>()) particle->CloneColor(timerColor);
         burst->SetLocalScale(burst->LocalScale() * kHitParticleScale);
     }
-    // 4.
     StartRoutine(OnHitEffect());
-    // 5.
     SpawnHitMessage(*ball);
-    // 6.
     ball->SetAntiPowerUpLayer();
-    // 7.
     Effect(*ball);
-    // 8. A power-up whose lifetime ran out is shrinking already, and so is its timer.
+    // A power-up whose lifetime ran out is shrinking already, and so is its timer.
     if (destroyOnTake) {
         usedUp_ = true;
         if (ending_) return;
@@ -99,22 +88,18 @@ platform::StepRoutine PowerUp::selfDestroy() {
 }
 
 platform::StepRoutine PowerUp::OnHitEffect() {
-    // 1.
     float counter = 0.0f;
     const float duration = kPulseTime;
     const Vec3 small = originalGraphcScale;
     const Vec3 big = originalGraphcScale * 2.0f;
-    // 2. and 3.
     do {
         counter += Time::DeltaTime() / duration;
         co_await EndOfFrame{};
         if (SceneObject* graphic = graphicTransform.Get()) graphic->SetLocalScale(platform::Lerp(small, big, counter));
     } while (counter <= 1.0f);
-    // 4.
     counter = 0.0f;
     counter += Time::DeltaTime() / duration;
     co_await EndOfFrame{};
-    // 5.
     while (true) {
         if (SceneObject* graphic = graphicTransform.Get()) graphic->SetLocalScale(platform::Lerp(big, small, counter));
         if (counter > 1.0f) break;

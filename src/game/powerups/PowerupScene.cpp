@@ -1,5 +1,6 @@
 #include "game/powerups/PowerupScene.h"
 
+#include <iterator>
 #include <string>
 
 #include "game/feedback/PlusEffectSprite.h"
@@ -12,7 +13,7 @@
 #include "game/powerups/pwr_IncreaseLevel.h"
 #include "game/powerups/pwr_MoreBalls.h"
 #include "game/powerups/pwr_Splitball.h"
-#include "game/scene/GameLayers.h"
+#include "game/layout/GameLayers.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/render/SpriteRenderer.h"
@@ -60,6 +61,7 @@ constexpr KindData kKinds[] = {
     {"pwr_MoreBalls", PowerupKind::MoreBalls, "MoreBallsHitMessage", false},
     {"pwr_Splitball", PowerupKind::Splitball, "SplitballHitMessage", false},
 };
+static_assert(std::size(kKinds) == static_cast<std::size_t>(PowerupKind::Count));
 
 platform::SpriteRenderer* AddPicture(Scene& scene, SceneObject& parent, const char* name,
                                      const platform::SpriteRef& sprite, float size, Rgba colour, int order) {

@@ -34,14 +34,10 @@ void PowerupSpawner::OnUpdate() {
 }
 
 void PowerupSpawner::SpawnRandomPowerup() {
-    // 1.
     if (powerUpActive) return;
-    // 2.
     const Vec3 place = DrawPlace();
-    // 3.
     const int index = DrawIndex();
     if (index < 0) return;
-    // 4. to 6.
     Place(index, place);
 }
 
@@ -60,11 +56,9 @@ bool PowerupSpawner::SpawnPowerupNamed(const std::string& name) {
 
 platform::StepRoutine PowerupSpawner::WaitForNewPowerUP(platform::Ref<platform::SceneObject> pwr, int placement) {
     const ClearBusyFlag clear{this, placement};
-    // 1.
     powerUpActive = true;
-    // 2.
     while (pwr) co_await platform::EndOfFrame{};
-    // 3. By the guard above.
+    // By the guard above.
 }
 
 int PowerupSpawner::IndexOf(const std::string& name) const {
@@ -96,13 +90,10 @@ int PowerupSpawner::DrawIndex() {
 }
 
 void PowerupSpawner::Place(int index, const Vec3& place) {
-    // 4.
     latestPowerUp = index;
-    // 5.
     platform::SceneObject* placed = powerUps[static_cast<std::size_t>(index)].Instantiate(place);
     current_ = placed;
     if (placed) PowerupStatistics::Current().CountAppeared(placed->Name());
-    // 6.
     ++placements_;
     watch_ = StartRoutine(WaitForNewPowerUP(placed, placements_));
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Vec3.h"
-#include "platform/routine/StepRoutine.h"
+#include "platform/scene/StepRoutine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Scene.h"

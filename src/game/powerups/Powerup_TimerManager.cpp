@@ -19,31 +19,22 @@ using platform::Time;
 using platform::Vec3;
 
 void Powerup_TimerManager::OnCreate() {
-    // 1.
     instance = this;
-    // 2.
     enableImages(false);
-    // 3.
     originalScale = Owner().LocalScale();
 }
 
 void Powerup_TimerManager::OnUpdate() { FollowWorldPosition(); }
 
 void Powerup_TimerManager::ActivateTimerAt(Vec3 position, float time, platform::Rgba col) {
-    // 1.
     StopAllRoutines();
-    // 2.
     enableImages(true);
-    // 3.
     StartRoutine(timerRoutine(position, time, col));
-    // 4.
     StartRoutine(spawnEffect(true));
 }
 
 void Powerup_TimerManager::DeactivateTimer() {
-    // 1.
     StopAllRoutines();
-    // 2.
     StartRoutine(spawnEffect(false));
 }
 
@@ -53,7 +44,7 @@ void Powerup_TimerManager::enableImages(bool val) {
 }
 
 platform::StepRoutine Powerup_TimerManager::timerRoutine(Vec3 pos, float time, platform::Rgba col) {
-    // 1. A new timer starts full, not at what the last one left.
+    // A new timer starts full, not at what the last one left.
     worldPosition_ = pos;
     FollowWorldPosition();
     float counter = 0.0f;
@@ -71,24 +62,19 @@ platform::StepRoutine Powerup_TimerManager::timerRoutine(Vec3 pos, float time, p
         StartRoutine(spawnEffect(false));
         co_return;
     }
-    // 2.
     while (counter <= 1.0f) {
-        // 3.
         counter += Time::DeltaTime() / duration;
         co_await EndOfFrame{};
-        // 4.
         if (platform::Image* live = fill.Get()) live->SetFillAmount(platform::Lerp(1.0f, 0.0f, counter));
     }
     StartRoutine(spawnEffect(false));
 }
 
 platform::StepRoutine Powerup_TimerManager::spawnEffect(bool value) {
-    // 1.
     float counter = 0.0f;
     const float duration = kScaleTime;
     const Vec3 from = value ? Vec3::Zero() : originalScale;
     const Vec3 to = value ? originalScale : Vec3::Zero();
-    // 2. to 4.
     do {
         counter += Time::DeltaTime() / duration;
         co_await EndOfFrame{};

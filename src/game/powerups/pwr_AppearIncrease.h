@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Vec3.h"
-#include "platform/routine/StepRoutine.h"
+#include "platform/scene/StepRoutine.h"
 #include "platform/scene/Behaviour.h"
 
 namespace vellix {

@@ -22,15 +22,12 @@ void pwr_IncreaseLevel::Activate() { GrowIn(); }
 void pwr_IncreaseLevel::Deactivate() { ShrinkAway(); }
 
 void pwr_IncreaseLevel::SpawnHitMessage(BallProperty& ball) {
-    // 1.
     platform::SceneObject* message = CloneHitMessage();
     if (!message) return;
-    // 2.
     const int level = ball.ball->level;
     const BallColors* colours = BallColors::instance.Get();
     const platform::Rgba colour =
         colours ? colours->getColorFromLevel(platform::WrappingAdd(level, 1)) : platform::Rgba::White();
-    // 3.
     PlusEffectText* effect = message->GetComponent<PlusEffectText>();
     if (!effect) {
         platform::Log::Warning("The hit message of pwr_IncreaseLevel has no PlusEffectText");

@@ -18,17 +18,11 @@
 #include "game/screens/ShopScreen.h"
 #include "game/screens/TutorialGUI.h"
 #include "game/screens/TutorialScreen.h"
-#include "game/screens/UiKit.h"
-#include "platform/core/Math.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 
 namespace vellix {
 
-using platform::Button;
-using platform::Rgba;
 using platform::Scene;
 
 namespace {
@@ -71,15 +65,6 @@ BuiltScreens BuildScreens(Scene& scene, const ScreenArt& art) {
     BuildShopScreen(scene, art, built);
     GameSettings::ApplyAll();
     return built;
-}
-
-void SetShopAvailable(const BuiltScreens& screens, bool available) {
-    // Dimmed towards the card colour rather than made see-through: the field must not show through.
-    const Rgba face = available ? uikit::kGold : platform::Lerp(uikit::kGold, uikit::kCard, 0.65f);
-    for (Button* button : {screens.shopButton, screens.ballShopButton}) {
-        button->SetPressable(available);
-        button->Owner().GetComponent<platform::Image>()->SetColor(face);
-    }
 }
 
 }  // namespace vellix

@@ -59,9 +59,8 @@ void GUIManager::ShowShopGUI() {
 }
 
 void GUIManager::ShowMainMenuGUI() {
-    // 1. Also when the shop was entered from the game-over screen.
+    // Also when the shop was entered from the game-over screen.
     VellixGameManager::instance->gameState = VellixGameManager::GameState::menu;
-    // 2.
     mainMenuGUI->Owner().SetActive(true);
 }
 

@@ -12,12 +12,10 @@
 namespace vellix {
 
 void GameOverGUI::OnStart() {
-    // 1.
     hsStarting = highScoreText->GetText();
 }
 
 void GameOverGUI::OnUpdate() {
-    // 2.
     const ScoreHandler& scores = *ScoreHandler::instance;
     ShowNumber(scoreText, "", scores.score);
     ShowNumber(highScoreText, hsStarting, scores.highScore);
@@ -35,9 +33,8 @@ void GameOverGUI::ShowCoinOffer() {
 }
 
 void GameOverGUI::OnGetCoinButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2. One offer per scene load.
+    // One offer per scene load.
     coinOfferTaken_ = true;
     GetCoinButton->Owner().SetActive(false);
 }
@@ -51,25 +48,18 @@ void GameOverGUI::StartCoinVideo() {
 }
 
 void GameOverGUI::OnBallShopClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2.
     Deactivate();
-    // 3.
     GUIManager::instance->ShowShopGUI();
 }
 
 void GameOverGUI::OnLeaderboardButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2.
     if (Leaderboard* board = Leaderboard::instance.Get()) board->showLeaderboard();
 }
 
 void GameOverGUI::OnShareButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2.
     if (ShareManager* sharing = ShareManager::instance.Get()) sharing->share();
 }
 

@@ -1,11 +1,11 @@
 #include "game/screens/GameOverScreen.h"
 
 #include "game/art/ScreenArt.h"
-#include "game/scene/ScreensBuilder.h"
+#include "game/kit/BuiltScreens.h"
 #include "game/screens/ButtonRow.h"
 #include "game/screens/GameOverGUI.h"
 #include "game/screens/NewBestBadge.h"
-#include "game/screens/UiKit.h"
+#include "game/kit/UiKit.h"
 #include "game/screens/effects/ScreenMotion.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"

@@ -23,16 +23,12 @@ void InGameGUI::OnUpdate() {
 }
 
 void InGameGUI::OnPauseButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2.
     GUIManager::instance->ShowPauseGUI();
 }
 
 void InGameGUI::OnTutorialButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2.
     GUIManager::instance->ShowTutorialGUI();
 }
 

@@ -2,9 +2,10 @@
 
 #include "game/feedback/PointEffectScene.h"
 #include "game/art/ScreenArt.h"
-#include "game/scene/ScreensBuilder.h"
+#include "game/kit/BuiltScreens.h"
 #include "game/screens/InGameGUI.h"
-#include "game/screens/UiKit.h"
+#include "game/kit/UiKit.h"
+#include "game/screens/SavingNotice.h"
 #include "game/screens/effects/ScreenMotion.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -36,6 +37,7 @@ void InGameScreen::Build(platform::Scene& scene, const ScreenArt& art, BuiltScre
     motion::PopInChildren(screen.frame, {.stagger = 0.05f});
     // Built after the pop-in: the rising points texts animate by themselves.
     PointEffectScene::Build(scene, screen.frame);
+    SavingNotice::Build(scene, screen.frame);
     built.inGame = inGame;
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "game/art/ScreenArt.h"
-#include "game/scene/ScreensBuilder.h"
+#include "game/kit/BuiltScreens.h"
 #include "game/screens/LeaderboardGUI.h"
-#include "game/screens/UiKit.h"
+#include "game/kit/UiKit.h"
 #include "game/services/Leaderboard.h"
 #include "game/services/OnlineBoard.h"
 #include "platform/scene/SceneObject.h"

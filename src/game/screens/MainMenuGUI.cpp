@@ -13,7 +13,6 @@
 namespace vellix {
 
 void MainMenuGUI::OnCreate() {
-    // 1.
     instance = this;
     originalHighScoreText = highscoreText->GetText();
     originalGamesPlayedText = gamesPlayedText->GetText();
@@ -27,34 +26,28 @@ void MainMenuGUI::OnCreate() {
 }
 
 void MainMenuGUI::OnUpdate() {
-    // 2. No separator: any space belongs to the caption.
+    // No separator: any space belongs to the caption.
     const ScoreHandler& scores = *ScoreHandler::instance;
     ShowNumber(highscoreText, originalHighScoreText, scores.highScore);
     ShowNumber(gamesPlayedText, originalGamesPlayedText, scores.numberOfGames);
 }
 
 void MainMenuGUI::OnPlayButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2. Among other things this shows the in-play screen.
+    // Among other things this shows the in-play screen.
     VellixGameManager::instance->StartGame();
-    // 3.
     Owner().SetActive(false);
 }
 
 void MainMenuGUI::OnShopButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2.
     Owner().SetActive(false);
-    // 3.
     GUIManager::instance->ShowShopGUI();
 }
 
 void MainMenuGUI::OnRateButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2. The store page comes with the rate-us prompt.
+    // The store page comes with the rate-us prompt.
     if (RateManager* rate = RateManager::instance.Get()) rate->rateGame();
 }
 

@@ -38,23 +38,18 @@ void OneMoreChanceGUI::Activate() { Owner().SetActive(true); }
 void OneMoreChanceGUI::Deactivate() { Owner().SetActive(false); }
 
 void OneMoreChanceGUI::OnOneMoreChanceButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2. Returns at once; the outcome always comes back, failed when no video was ready.
+    // Returns at once; the outcome always comes back, failed when no video was ready.
     if (RewardedVideoAds* videos = RewardedVideoAds::instance.Get()) videos->ShowRewardedAd(ResultFor(*this));
-    // 3.
     Deactivate();
 }
 
 void OneMoreChanceGUI::OnGameOverButtonClick() {
-    // 1.
     SoundsManager::instance->PlayMenuButtonSound();
-    // 2.
     Deactivate();
-    // 3.
     VellixGameManager& manager = *VellixGameManager::instance;
     manager.oneMoreChanceUsed = true;
-    // 4. Does nothing when the run is already over.
+    // Does nothing when the run is already over.
     manager.GameOver(0.0f);
 }
 

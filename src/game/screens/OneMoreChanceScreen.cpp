@@ -1,9 +1,9 @@
 #include "game/screens/OneMoreChanceScreen.h"
 
 #include "game/art/ScreenArt.h"
-#include "game/scene/ScreensBuilder.h"
+#include "game/kit/BuiltScreens.h"
 #include "game/screens/OneMoreChanceGUI.h"
-#include "game/screens/UiKit.h"
+#include "game/kit/UiKit.h"
 #include "game/screens/effects/ScreenMotion.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"

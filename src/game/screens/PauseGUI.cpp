@@ -18,27 +18,23 @@ void PauseGUI::ShowSoundState() {
 }
 
 void PauseGUI::Activate() {
-    // 1.
     timeScaleBeforePause = Time::TimeScale();
-    // 2.
     Time::SetTimeScale(0.0f);
-    // 3.
     Owner().SetActive(true);
 }
 
 void PauseGUI::Deactivate(float /*newTimeScale*/) {
-    // 1. Always 1: the pause is the way back to a running game.
+    // Always 1: the pause is the way back to a running game.
     Time::SetTimeScale(1.0f);
-    // 2.
     Owner().SetActive(false);
 }
 
 void PauseGUI::OnCloseButtonClick() { Deactivate(timeScaleBeforePause); }
 
 void PauseGUI::onHomeButtonClick() {
-    // 1. The time scale outlives the reload, so it is set back first.
+    // The time scale outlives the reload, so it is set back first.
     Deactivate(timeScaleBeforePause);
-    // 2. Takes effect after this frame.
+    // Takes effect after this frame.
     platform::Engine::Current().RequestSceneReload();
 }
 

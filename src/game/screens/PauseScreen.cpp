@@ -1,10 +1,10 @@
 #include "game/screens/PauseScreen.h"
 
 #include "game/art/ScreenArt.h"
-#include "game/scene/ScreensBuilder.h"
+#include "game/kit/BuiltScreens.h"
 #include "game/screens/PauseGUI.h"
 #include "game/screens/SettingsScreen.h"
-#include "game/screens/UiKit.h"
+#include "game/kit/UiKit.h"
 #include "game/screens/effects/ScreenMotion.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"

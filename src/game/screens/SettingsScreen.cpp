@@ -4,10 +4,10 @@
 
 #include "game/art/GearArt.h"
 #include "game/art/ScreenArt.h"
-#include "game/scene/ScreensBuilder.h"
+#include "game/kit/BuiltScreens.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/SettingsGUI.h"
-#include "game/screens/UiKit.h"
+#include "game/kit/UiKit.h"
 #include "game/screens/effects/ScreenMotion.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/scene/SceneObject.h"

@@ -30,12 +30,10 @@ void PlayClick() {
 }  // namespace
 
 void ShopGUI::OnCreate() {
-    // 1.
     instance = this;
 }
 
 void ShopGUI::OnStart() {
-    // 2.
     SetActive(unlockButton, false);
     SetActive(playButton, false);
 }
@@ -44,7 +42,6 @@ void ShopGUI::OnUpdate() {
     const ShopHandler* shop = ShopHandler::instance.Get();
     const ShopItem* s = shop ? shop->selectedItem.Get() : nullptr;
     const int points = ScoreHandler::instance ? ScoreHandler::instance->specialPoints : 0;
-    // 3.3
     SetText(specialPointsText, std::to_string(points));
     if (!s) {
         // An empty strip: nothing to name, buy or wear.
@@ -54,11 +51,9 @@ void ShopGUI::OnUpdate() {
         SetActive(playButton, false);
         return;
     }
-    // 3.1 and 3.2
     SetText(selectedItemText, s->Owner().Name());
     SetText(selectedItemPriceText, std::to_string(s->price));
     SetText(selectedItemStateText, s->unlocked ? (s == shop->shopItemToUse.Get() ? "IN USE" : "OWNED") : "");
-    // 3.4 and 3.5
     if (s->unlocked) {
         ShowOwned();
     } else {
@@ -86,29 +81,24 @@ void ShopGUI::ShowLocked() {
 }
 
 void ShopGUI::onUnlockButtonClick() {
-    // 1.
     PlayClick();
-    // 2. A skin already owned is not sold twice (a second click before the button hides).
+    // A skin already owned is not sold twice (a second click before the button hides).
     ShopItem* selected = ShopHandler::instance ? ShopHandler::instance->selectedItem.Get() : nullptr;
     if (!selected || selected->unlocked) return;
     if (ScoreHandler::instance->specialPoints >= selected->price) selected->Buy();
 }
 
 void ShopGUI::onPlayButtonClick() {
-    // 1.
     PlayClick();
     ShopHandler& shop = *ShopHandler::instance;
     const Ref<ShopItem> selected = shop.selectedItem;
-    // 2. and 3.
     ReturnToMenu();
-    // 4. Only an owned skin can be worn.
+    // Only an owned skin can be worn.
     if (selected && selected->unlocked) shop.SetShopItemToUse(selected.Get());
 }
 
 void ShopGUI::OnBackButtonClick() {
-    // 1.
     PlayClick();
-    // 2. and 3.
     ReturnToMenu();
 }
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "game/scene/FieldLayout.h"
+#include "game/layout/FieldLayout.h"
 #include "game/art/ScreenArt.h"
-#include "game/scene/ScreensBuilder.h"
+#include "game/kit/BuiltScreens.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/ShopGUI.h"
 #include "game/screens/effects/ScreenMotion.h"

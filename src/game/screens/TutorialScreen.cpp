@@ -3,9 +3,9 @@
 #include <string>
 
 #include "game/art/ScreenArt.h"
-#include "game/scene/ScreensBuilder.h"
+#include "game/kit/BuiltScreens.h"
 #include "game/screens/TutorialGUI.h"
-#include "game/screens/UiKit.h"
+#include "game/kit/UiKit.h"
 #include "game/screens/effects/ScreenMotion.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/scene/SceneObject.h"

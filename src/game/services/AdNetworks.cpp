@@ -1,5 +1,6 @@
 #include "game/services/AdNetworks.h"
 
+#include <iterator>
 #include <sstream>
 
 #include "game/gameflow/ScoreHandler.h"
@@ -54,19 +55,15 @@ void AdNetworks::ResetProcessCounters() {
 }
 
 void AdNetworks::OnCreate() {
-    // 1. A reloaded scene's copy goes; the first one serves on.
+    // A reloaded scene's copy goes; the first one serves on.
     if (!Survivor::Claim(*this)) return;
-    // 2. (Claim marked the object to survive reloads and set the instance.)
+    // (Claim marked the object to survive reloads and set the instance.)
     ReadSettings();
     Subscribe();
-    // 3.
     adsEnabled = true;
-    // 4.
     if (areAdsAlreadyRemoved()) disableAds();
-    // 5.
     admobHandler = Owner().AddComponent<AdmobHandler>();
     chartboostHandler = Owner().AddComponent<ChartboostHandler>();
-    // 6.
     if (InitializeNetworksOnStart) InitializeNetworks();
 }
 
@@ -82,8 +79,9 @@ void AdNetworks::ReadSettings() {
                           : interstitials == "Chartboost" ? InterstitialNetwork::Chartboost
                                                           : InterstitialNetwork::nothing;
     static const char* const places[] = {"Bottom", "Top", "BottomLeft", "BottomRight", "TopLeft", "TopRight"};
+    static_assert(std::size(places) == static_cast<std::size_t>(BannersPosition::TopRight) + 1);
     const std::string place = settings.Choice("ads.bannerPosition", "Bottom", {std::begin(places), std::end(places)});
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < std::size(places); ++i) {
         if (place == places[i]) bannersPosition = static_cast<BannersPosition>(i);
     }
     const auto anyText = [](const std::string&) { return true; };
@@ -145,26 +143,22 @@ void AdNetworks::OnStart() {
     // The copy that is about to go sets nothing up.
     if (!Survivor::IsKept(*this) || rewardedSetUp_) return;
     rewardedSetUp_ = true;
-    // 1. and 2. The layer is the process-wide rewarded-video object.
+    // The layer is the process-wide rewarded-video object.
     rewardBasedVideo = platform::AdLayer::Current();
-    // 3. (Subscribed at creation, so that pacing hears of every video.)
-    // 4.
+    // (Subscribed at creation, so that pacing hears of every video.)
     RequestRewardBasedVideo();
 }
 
 void AdNetworks::OnDisable() {
-    // 1. Nothing to hide before the drivers exist; hiding never fails outward.
+    // Nothing to hide before the drivers exist; hiding never fails outward.
     HideBanner();
-    // 2.
     adsEnabled = false;
 }
 
 bool AdNetworks::AdObjectActive() const { return Owner().ActiveInHierarchy(); }
 
 void AdNetworks::InitializeNetworks() {
-    // 1.
     if (bannerNetwork == BannersNetwork::Admob) admobHandler->Initialize(Admob_Banner_ID, Admob_Interstitial_ID, false);
-    // 2.
     switch (interstitialNetwork) {
         case InterstitialNetwork::Chartboost:
             chartboostHandler->Initialize(Chartboost_App_ID, Chartboost_App_Signature, &Owner());
@@ -181,9 +175,7 @@ std::int32_t AdNetworks::PositionBannerInteger() {
 }
 
 void AdNetworks::ShowBanner() {
-    // 1.
     if (!adsEnabled || bannerNetwork != BannersNetwork::Admob || !admobHandler) return;
-    // 2.
     admobHandler->ShowBanner(PositionBannerInteger());
 }
 
@@ -192,15 +184,13 @@ void AdNetworks::HideBanner() {
 }
 
 void AdNetworks::ShowInterstitial() {
-    // 1.
     if (!adsEnabled) return;
-    // 2. Every request counts, also one the gates below hold back: at most one game over in X
+    // Every request counts, also one the gates below hold back: at most one game over in X
     // brings an interstitial.
     if (interstitialCounter >= 2) {
         --interstitialCounter;
         return;
     }
-    // 3.
     interstitialCounter = LoadInterstitialEveryXCalls;
     // Pacing: a request the gates hold back is skipped, not handed on to the next game over.
     std::string why;
@@ -209,7 +199,6 @@ void AdNetworks::ShowInterstitial() {
         Log::Info("Interstitial not asked for: " + why);
         return;
     }
-    // 4.
     switch (interstitialNetwork) {
         case InterstitialNetwork::Chartboost:
             if (chartboostHandler) chartboostHandler->ShowInterstitial();
@@ -223,7 +212,6 @@ void AdNetworks::ShowInterstitial() {
 
 void AdNetworks::ShowRewardAd() {
     platform::AdLayer* layer = rewardBasedVideo ? rewardBasedVideo : platform::AdLayer::Current();
-    // 1.
     if (layer && layer->IsReady(AdFormat::RewardedVideo)) {
         layer->ShowRewardedVideo([](platform::AdOutcome outcome) {
             if (outcome == platform::AdOutcome::Finished && instance) instance->HandleRewardBasedVideoRewarded("coins", 1.0);
@@ -231,16 +219,15 @@ void AdNetworks::ShowRewardAd() {
         RequestRewardBasedVideo();
         return;
     }
-    // 2. Asked again, so that a video that failed to load is not given up for good.
+    // Asked again, so that a video that failed to load is not given up for good.
     Log::Info("Rewarded ad not loaded");
     RequestRewardBasedVideo();
 }
 
 void AdNetworks::disableAds() {
-    // 1. The when-disabled step hides the banner and clears adsEnabled.
+    // Switched off: the banner goes with the object, and adsEnabled is cleared and stored.
     Owner().SetActive(false);
     adsEnabled = false;
-    // 2.
     saveToPrefs();
 }
 
@@ -264,13 +251,10 @@ void AdNetworks::HandleRewardBasedVideoOpened() { Log::Info("Reward Video Opened
 void AdNetworks::HandleRewardBasedVideoStarted() { Log::Info("Reward Video Started"); }
 
 void AdNetworks::HandleRewardBasedVideoRewarded(const std::string& type, double amount) {
-    // 1.
     Log::Info("Reward Video Rewarded" + DecimalText(amount) + " " + type);
-    // 2. The same range as the get-coins video: one reward for a watched video, wherever it came from.
+    // The same range as the get-coins video: one reward for a watched video, wherever it came from.
     const int coins = platform::Random::Shared().Range(RewardedVideoAds::kFewestCoins, RewardedVideoAds::kCoinsBound);
-    // 3.
     Log::Info("Free Coin : " + std::to_string(coins));
-    // 4.
     if (ScoreHandler* scores = ScoreHandler::instance.Get()) scores->increaseSpecialPoints(coins);
 }
 

@@ -10,12 +10,9 @@ using platform::AdFormat;
 using platform::AdLayer;
 
 void AdmobHandler::Initialize(const std::string& banner_id, const std::string& interstitial_id, bool useInterstitial) {
-    // 1.
     if (AlreadyInitialized) return;
-    // 2.
     Banner_AD_ID = banner_id;
     Interstitial_AD_ID = interstitial_id;
-    // 3.
     if (useInterstitial) {
         PrecacheNextInterstitial();
         AlreadyInitialized = true;
@@ -23,16 +20,16 @@ void AdmobHandler::Initialize(const std::string& banner_id, const std::string& i
 }
 
 void AdmobHandler::ShowBanner(int position) {
-    // 1. Codes 1 to 6 are the six places in the order of AdNetworks.BannersPosition.
+    // Codes 1 to 6 are the six places in the order of AdNetworks.BannersPosition.
     if (position >= 1 && position <= 6) adpos = static_cast<AdBannerPlace>(position - 1);
     AdLayer* layer = AdLayer::Current();
     if (!layer) return;
-    // 2. The first request creates the banner at the place of that moment ...
+    // The first request creates the banner at the place of that moment ...
     if (!bannerView) {
         bannerView = true;
         bannerPlace_ = adpos;
     }
-    // 3. ... and it stays there while the app runs.
+    // ... and it stays there while the app runs.
     layer->ShowBanner(bannerPlace_);
 }
 

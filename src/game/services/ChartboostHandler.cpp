@@ -10,10 +10,10 @@ using platform::AdLayer;
 
 void ChartboostHandler::Initialize(const std::string& appId, const std::string& appSignature,
                                    platform::SceneObject* /*mainController*/) {
-    // 1. The signature stays in memory; nothing writes it anywhere.
+    // The signature stays in memory; nothing writes it anywhere.
     app_ID = appId;
     app_Signature = appSignature;
-    // 2. to 4. On the desktop the ad layer is the network: cache the first interstitial.
+    // On the desktop the ad layer is the network: cache the first interstitial.
     if (AdLayer* layer = AdLayer::Current()) layer->Load(AdFormat::Interstitial);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/screens/UiKit.h"
+#include "game/kit/UiKit.h"
 #include "platform/services/Dialog.h"
 
 namespace vellix {

@@ -20,7 +20,6 @@ using platform::Prefs;
 using Survivor = platform::SingleSurvivor<FBLikeToUnlock>;
 
 void FBLikeToUnlock::OnCreate() {
-    // 1.-2.
     if (!Survivor::Claim(*this)) return;
     facebookURL = SocialSettings::LikePageUrl();
     liked_ = Liked();
@@ -32,9 +31,7 @@ void FBLikeToUnlock::OnStart() {
 
 platform::StepRoutine FBLikeToUnlock::CheckIfHaveToEnableOrDisableAds() {
     while (true) {
-        // 1.-2.
         ApplyAdState();
-        // 3.
         co_await platform::Seconds(kCheckSeconds);
     }
 }
@@ -62,18 +59,14 @@ void FBLikeToUnlock::LikePage() {
 platform::StepRoutine FBLikeToUnlock::LikePageRoutine() {
     likeRunning_ = true;
     const bool firstLike = !Liked();
-    // 1.
     if (firstLike) {
-        // 1.1
         platform::UrlOpener::Open(facebookURL);
-        // 1.2
         co_await platform::Seconds(2.0f);
     }
-    // 1.4 / 2. The hour without ads starts now, whenever the thanks can be said. The routine is
+    // The hour without ads starts now, whenever the thanks can be said. The routine is
     // over even when the store refuses the like, and then nobody is thanked for it.
     likeRunning_ = false;
     SetPageLiked();
-    // 1.3
     if (firstLike) StartRoutine(ThanksRoutine());
 }
 

@@ -19,7 +19,7 @@ public:
     static bool Fullscreen();
     /// `display.levelMarks`: each ball shows a mark of its level (false).
     static bool LevelMarks();
-    /// `player.name`: the leaderboard's name (the login name).
+    /// `player.name`: the leaderboard's name (a neutral `Player-` and four digits until one is typed).
     static std::string PlayerName();
 
     /// The music volume, 0..1 (kept to whole percent), applied at once; Save writes it.

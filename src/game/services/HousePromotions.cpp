@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/art/GameSprites.h"
-#include "game/screens/UiKit.h"
+#include "game/kit/UiKit.h"
 #include "game/shop/SkinCatalogue.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/services/SettingsFile.h"

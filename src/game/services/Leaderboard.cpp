@@ -14,11 +14,9 @@ namespace vellix {
 using Survivor = platform::SingleSurvivor<Leaderboard>;
 
 void Leaderboard::OnCreate() {
-    // 1.-2. A reloaded scene's copy removes itself.
+    // A reloaded scene's copy removes itself.
     if (!Survivor::Claim(*this)) return;
-    // 3.
     initialize();
-    // 4.
     signIn();
 }
 
@@ -30,25 +28,32 @@ void Leaderboard::reportScore(std::int64_t score) {
     reports_.push_back(score);
     // Whatever fails here is the board's business: the game-over routine goes on.
     try {
-        lastStoredId_ = platform::ScoreTable::Shared().Add(score, platform::DeviceClock::NowUnixSeconds(),
-                                                           SocialSettings::PlayerName());
-        CountFinishedRun();
+        lastStoredId_ = StoreScore(score);
     } catch (const std::exception& error) {
         lastStoredId_.reset();
         platform::Log::Info(std::string("Leaderboard report failed: ") + error.what());
     }
-    ReportOnline(score);
+    // A refused count loses only the count: the score stays stored and highlighted.
+    try {
+        CountFinishedRun();
+    } catch (const std::exception& error) {
+        platform::Log::Info(std::string("Leaderboard could not count the finished run: ") + error.what());
+    }
 }
 
-void Leaderboard::ReportOnline(std::int64_t score) {
-    if (!OnlineBoard::Configured()) return;
-    const VellixGameManager* manager = VellixGameManager::instance.Get();
-    // The outbox keeps it on disk at once; its worker sends it (and retries) on its own time.
-    try {
-        OnlineBoard::Submit(score, manager ? manager->RunSeconds() : 0.0);
-    } catch (const std::exception& error) {
-        platform::Log::Info(std::string("Online board report failed: ") + error.what());
+std::optional<std::int64_t> Leaderboard::StoreScore(std::int64_t score) {
+    platform::ScoreTable& table = platform::ScoreTable::Shared();
+    const std::int64_t now = platform::DeviceClock::NowUnixSeconds();
+    const std::string player = SocialSettings::PlayerName();
+    // With an online board, the local row and the outbox row are stored in one step, so a
+    // score on the local board always reaches the online one; the worker sends it on its own time.
+    if (platform::BoardClient* online = OnlineBoard::PrepareSubmission()) {
+        const VellixGameManager* manager = VellixGameManager::instance.Get();
+        const auto id = table.AddWithOutbox(score, now, player, online->Outbox(), manager ? manager->RunSeconds() : 0.0);
+        online->OutboxChanged();
+        return id;
     }
+    return table.Add(score, now, player);
 }
 
 void Leaderboard::CountFinishedRun() {

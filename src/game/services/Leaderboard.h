@@ -47,8 +47,8 @@ public:
 
 private:
     void CountFinishedRun();
-    /// Hands the score to the online board's outbox, when a board is configured.
-    void ReportOnline(std::int64_t score);
+    /// Stores the score locally and, when a board is configured, in its outbox in the same step.
+    std::optional<std::int64_t> StoreScore(std::int64_t score);
 
     std::string leaderboardIdToUse;
     bool signedIn_ = false;

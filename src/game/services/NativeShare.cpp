@@ -34,19 +34,17 @@ NativeShare::Outcome NativeShare::last;
 
 platform::StepRoutine NativeShare::ShareScreenshotWithText(std::string text) {
     last = Outcome{getPath().string(), text, "", "", 0};
-    // 1. The frame being shown is complete.
+    // The frame being shown is complete.
     co_await platform::EndOfFrame();
-    // 2.
     if (!TakeScreenshot()) {
         Fail("The screen could not be captured.");
         co_return;
     }
-    // 3.
     if (const std::string why = SaveScreenshotAsFile(); !why.empty()) {
         Fail(why);
         co_return;
     }
-    // 4. A few checks, a frame apart, rather than one a frame for ever.
+    // A few checks, a frame apart, rather than one a frame for ever.
     while (!screenshotSaved()) {
         if (last.checks >= kMaximumChecks) {
             Fail("The screenshot file could not be read back.");
@@ -54,7 +52,6 @@ platform::StepRoutine NativeShare::ShareScreenshotWithText(std::string text) {
         }
         co_await platform::NextFrame();
     }
-    // 5.
     Share(text, getPath().string());
 }
 
@@ -74,16 +71,10 @@ std::string NativeShare::SaveScreenshotAsFile() {
     const fs::path path = getPath();
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
-    fs::path temporary = path;
-    temporary += ".tmp";
-    if (!platform::Png::Save(temporary.string(), *screenshotTex)) {
-        fs::remove(temporary, error);
+    // Png::Save replaces the file only once the new one is whole on the disk, so a full disk
+    // keeps the last good screenshot.
+    if (!platform::Png::Save(path.string(), *screenshotTex)) {
         return "The screenshot could not be saved in " + path.parent_path().string() + ".";
-    }
-    fs::rename(temporary, path, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return "The screenshot could not be saved as " + path.string() + ".";
     }
     return "";
 }

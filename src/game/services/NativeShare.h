@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/render/RgbImage.h"
-#include "platform/routine/StepRoutine.h"
+#include "platform/scene/StepRoutine.h"
 
 namespace vellix {
 

@@ -47,10 +47,13 @@ void OnlineBoard::Stop() {
 platform::BoardClient* OnlineBoard::Client() { return State().client.get(); }
 
 void OnlineBoard::Submit(long long score, double runSeconds) {
+    if (platform::BoardClient* client = PrepareSubmission()) client->Submit(score, runSeconds);
+}
+
+platform::BoardClient* OnlineBoard::PrepareSubmission() {
     platform::BoardClient* client = Client();
-    if (!client) return;
-    FollowPlayerName();
-    client->Submit(score, runSeconds);
+    if (client) FollowPlayerName();
+    return client;
 }
 
 void OnlineBoard::FetchTop(std::function<void(const platform::BoardTop&)> callback) {

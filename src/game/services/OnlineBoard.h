@@ -34,6 +34,9 @@ public:
 
     /// Queues a finished run's score and its length in seconds, under the current `player.name`.
     static void Submit(long long score, double runSeconds);
+    /// The client with the current `player.name` given to it, ready for a score to be put in
+    /// its outbox; null when no board is configured.
+    static platform::BoardClient* PrepareSubmission();
     /// Fetches the best kTopCount of this season; callback runs on the frame thread (never when no board is set).
     static void FetchTop(std::function<void(const platform::BoardTop&)> callback);
     /// Fetches this player's rank; callback runs on the frame thread (never when no board is set).

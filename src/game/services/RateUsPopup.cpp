@@ -25,7 +25,7 @@ constexpr std::int64_t kSecondsPerYear = 365LL * 24 * 60 * 60;
 }  // namespace
 
 void RateUsPopup::OnCreate() {
-    // 1.-2. The copy a reloaded scene brings removes itself.
+    // The copy a reloaded scene brings removes itself.
     if (!Survivor::Claim(*this)) return;
     showEveryXSeconds = SocialSettings::RateIntervalSeconds();
     CountLaunch();
@@ -46,22 +46,19 @@ void RateUsPopup::CountLaunch() {
 }
 
 platform::StepRoutine RateUsPopup::PopUpShowRoutine() {
-    // 1.-2.
     totalSecondsElapsed = GetSecondsElapsed();
-    // 3.
     while (GetRateStatusFromPrefs() == kRemind) {
-        // 3.1 Scaled seconds: a paused game counts nothing.
+        // Scaled seconds: a paused game counts nothing.
         while (totalSecondsElapsed < showEveryXSeconds) {
             co_await platform::Seconds(1.0f);
             ++totalSecondsElapsed;
             SaveSecondsElapsed(totalSecondsElapsed);
         }
-        // 3.2 Never over a run, another dialog or an ad.
+        // Never over a run, another dialog or an ad.
         if (GetRateStatusFromPrefs() == kRemind && !showing) {
             while (!MayShowNow()) co_await platform::EndOfFrame();
             Show();
         }
-        // 3.3
         co_await platform::EndOfFrame();
     }
 }
@@ -85,28 +82,26 @@ void RateUsPopup::Show() {
         platform::Log::Info("Rate prompt not shown: there is no overlay layer");
         return;
     }
-    // 1.
     platform::DialogSpec spec;
     spec.name = "RateDialog";
     spec.title = "Like this game?";
     spec.text = "Please rate to support future updates!";
     spec.buttons = {{"RateDialogButton", "Rate"}, {"DeclineDialogButton", "Decline"}, {"LaterDialogButton", "Later"}};
     spec.style = GameDialogStyle();
-    // 3. Escape stands for the last button, "Later".
+    // Escape stands for the last button, "Later".
     auto answer = [popup = platform::Ref<RateUsPopup>(this)](int button) {
         RateUsPopup* live = popup.Get();
         if (!live) return;
         if (button == 0) {
-            // 2. The store page opens before the answer is recorded, as a native rate dialog does.
+            // The store page opens before the answer is recorded, as a native rate dialog does.
             platform::UrlOpener::Open(SocialSettings::RateStoreUrl());
             live->OnRatePopUpClose(Result::rated);
         } else {
             live->OnRatePopUpClose(button == 1 ? Result::declined : Result::remind);
         }
     };
-    // 4. Displayed once.
+    // Displayed once.
     if (!platform::Dialog::Show(*overlays, spec, answer)) return;
-    // 5.
     showing = true;
     RememberPrompt();
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/routine/StepRoutine.h"
+#include "platform/scene/StepRoutine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "game/screens/UiKit.h"
+#include "game/kit/UiKit.h"
 #include "game/services/SocialSettings.h"
 #include "game/services/WebShareLink.h"
 #include "platform/core/Log.h"

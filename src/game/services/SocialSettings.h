@@ -31,9 +31,13 @@ public:
     /// `like.pageUrl`: the page the like button opens (the home page by default); empty: no like
     /// button.
     static std::string LikePageUrl();
-    /// `player.name`: the name the leaderboard shows (1 to 32 characters; the login name).
+    /// `player.name`: the name the leaderboard shows (1 to 32 characters; DefaultPlayerName()).
     static std::string PlayerName();
-    /// Whether a name can be shown on a leaderboard row: 1 to 32 bytes, no control characters.
+    /// The name used until the player types one: "Player-" and four digits, drawn once and kept
+    /// in the preference store, never the computer's login name.
+    static std::string DefaultPlayerName();
+    /// Whether a name can be shown on a leaderboard row: valid UTF-8 of 1 to 32 characters, no
+    /// control characters (C0, DEL, C1), not only invisible ones (spaces, zero-width characters).
     static bool IsPlayerName(const std::string& name);
     /// `leaderboard.boardUrl`: the online board, http(s)://host[:port]; empty (the default) for
     /// the local board only.

@@ -24,25 +24,19 @@ void ScrollHandler::OnCreate() { instance = this; }
 
 void ScrollHandler::OnUpdate() {
     FollowPress();
-    // 1.
     decreaseScrollPower();
-    // 2.
     if (DragHeld()) {
-        // 2.1
         newMousePosition = Input::PointerPosition().x;
         if (isScrolling) {
-            // 2.2
             positionVariation = newMousePosition - previousMousePosition;
             scrollPower = positionVariation;
             previousMousePosition = newMousePosition;
         } else {
-            // 2.3 The first frame of a press only takes the starting point.
+            // The first frame of a press only takes the starting point.
             previousMousePosition = newMousePosition;
         }
-        // 2.4
         isScrolling = true;
     } else {
-        // 3.
         isScrolling = false;
     }
 }

@@ -53,17 +53,12 @@ std::vector<std::string> SplitAtCommas(const std::string& list) {
 void ShopHandler::OnCreate() { instance = this; }
 
 void ShopHandler::OnStart() {
-    // 2. first: the skin in use is looked up among the skins of the strip.
+    // First: the skin in use is looked up among the skins of the strip.
     shopItems = GetShopItems();
-    // 1.
     GetShopItemToUseFromPrefs();
-    // 3.
     platform::Input::SetMultiTouchEnabled(false);
-    // 4.
     ComputeCenterScreen();
-    // 5.
     SpawnShopItems(shopItems);
-    // 6.
     selectedItem = shopItems.empty() ? Ref<ShopItem>() : shopItems.front();
 }
 
@@ -76,23 +71,19 @@ void ShopHandler::OnUpdate() {
 void ShopHandler::RunCarousel() {
     ScrollHandler* scroll = ScrollHandler::instance.Get();
     if (!scroll) return;
-    // 1.
     if (scroll->DragBegan()) resizeAllItems();
-    // 2. The drag step of the press's first frame is still the last drag's (the drag input, added
+    // The drag step of the press's first frame is still the last drag's (the drag input, added
     // before this behaviour, takes only the starting point then): a tap after a fast swipe must
     // not move the strip by it.
     if (scroll->DragHeld()) {
         if (!scroll->DragBegan()) MoveStrip(scroll->positionVariation / kPixelsPerStripUnit);
         return;
     }
-    // 3.1 An empty strip has nothing to snap to.
+    // An empty strip has nothing to snap to.
     ShopItem* nearest = getNearestItem();
     if (!nearest) return;
-    // 3.2
     StopFlingAtTheEnds(*nearest);
-    // 3.3
     MoveStrip(scroll->scrollPower / kPixelsPerStripUnit);
-    // 3.4
     if (scroll->scrollPower == 0.0f) {
         selectedItem = nearest;
         moveNearestItemToCenter();
@@ -118,11 +109,9 @@ void ShopHandler::MoveStrip(float dx) {
 }
 
 void ShopHandler::Activate() {
-    // 1.
     if (GUIManager* router = GUIManager::instance.Get(); router && router->shopGUI) router->shopGUI->Owner().SetActive(true);
-    // 2.
     if (ShopCamera* camera = ShopCamera::instance.Get()) camera->CameraActive(true);
-    // 3. A drag or fling left over from the last visit is forgotten.
+    // A drag or fling left over from the last visit is forgotten.
     if (ScrollHandler* scroll = ScrollHandler::instance.Get()) {
         scroll->ResetDrag();
         scroll->SetEnabled(true);
@@ -135,16 +124,13 @@ void ShopHandler::Activate() {
 }
 
 void ShopHandler::Deactivate() {
-    // 1.
     if (ShopCamera* camera = ShopCamera::instance.Get()) camera->CameraActive(false);
-    // 2.
     if (ScrollHandler* scroll = ScrollHandler::instance.Get()) {
         scroll->ResetDrag();
         scroll->SetEnabled(false);
     }
     open_ = false;
     if (Powerup_TimerManager* timer = Powerup_TimerManager::instance.Get()) timer->ShowOverField(true);
-    // 3.
     if (GUIManager* router = GUIManager::instance.Get(); router && router->shopGUI) {
         router->shopGUI->Owner().SetActive(false);
     }
@@ -159,9 +145,8 @@ void ShopHandler::CentreOn(ShopItem& item) {
 }
 
 std::vector<Ref<ShopItem>> ShopHandler::GetShopItems() const {
-    // 1.
     std::vector<ShopItem*> found = platform::Engine::Current().ActiveScene().FindAll<ShopItem>();
-    // 2. Stable: skins under different parents keep the scene's order among equal places.
+    // Stable: skins under different parents keep the scene's order among equal places.
     std::stable_sort(found.begin(), found.end(), [](const ShopItem* left, const ShopItem* right) {
         return left->Owner().SiblingIndex() < right->Owner().SiblingIndex();
     });
@@ -171,10 +156,8 @@ std::vector<Ref<ShopItem>> ShopHandler::GetShopItems() const {
 void ShopHandler::SpawnShopItems(const std::vector<Ref<ShopItem>>& items) {
     const ShopItemContainer* strip = ShopItemContainer::instance.Get();
     if (!strip || items.empty()) return;
-    // 1. and 2.
     Vec3 position = strip->Owner().Position();
     items.front()->Owner().SetPosition(position);
-    // 3.
     for (std::size_t i = 1; i < items.size(); ++i) {
         const float previousHalf = items[i - 1]->sprite ? items[i - 1]->sprite->WorldBounds().size.x * 0.5f : 0.0f;
         const float half = items[i]->sprite ? items[i]->sprite->WorldBounds().size.x * 0.5f : 0.0f;
@@ -201,10 +184,9 @@ ShopItem* ShopHandler::getNearestItem() const {
 void ShopHandler::moveNearestItemToCenter() {
     const ShopItem* nearest = getNearestItem();
     if (!nearest) return;
-    // 1.
     const float dx = centerScreen.x - nearest->Owner().Position().x;
     const float step = std::fabs(dx) * kGlideRate * platform::Time::DeltaTime();
-    // 2. Every skin by the same amount, so the spacing stays.
+    // Every skin by the same amount, so the spacing stays.
     for (const Ref<ShopItem>& item : shopItems) {
         if (!item) continue;
         const Vec3 from = item->Owner().Position();
@@ -231,15 +213,14 @@ std::vector<std::string> ShopHandler::GetBoughtItemsNames() const {
 }
 
 void ShopHandler::UnlockShopItem(ShopItem& item) {
-    // 1.
     const std::string bought = Prefs::Store().GetString(boughtShopItemsPrefString, "");
-    // 2. Membership by whole entry: Ball1 is not in Ball10,.
+    // Membership by whole entry: Ball1 is not in Ball10,.
     const std::vector<std::string> names = SplitAtCommas(bought);
     std::vector<platform::PrefsEntry> record;
     if (std::find(names.begin(), names.end(), item.Owner().Name()) == names.end()) {
         record.push_back({boughtShopItemsPrefString, bought + item.Owner().Name() + ","});
     }
-    // 3. The list and the price in one batch: never bought but unpaid, nor paid but not bought.
+    // The list and the price in one batch: never bought but unpaid, nor paid but not bought.
     ScoreHandler::instance->removeSpecialPoints(item.price, std::move(record));
 }
 
@@ -249,12 +230,10 @@ void ShopHandler::SetShopItemToUse(ShopItem* shopItem) {
 }
 
 void ShopHandler::GetShopItemToUseFromPrefs() {
-    // 1.
     ShopItem* fallback = DefaultItem();
-    // 2.
     const std::string name =
         Prefs::Store().GetString(shopItemToUsePrefString, fallback ? fallback->Owner().Name() : std::string());
-    // 3. Only a skin of the strip that the player owns can be worn; any other stored name (an
+    // Only a skin of the strip that the player owns can be worn; any other stored name (an
     //    object that is no skin, a skin still locked, one no longer sold) gives the default.
     ShopItem* stored = FindItem(name);
     if (stored) stored->RefreshUnlocked();
@@ -262,7 +241,7 @@ void ShopHandler::GetShopItemToUseFromPrefs() {
         shopItemToUse = stored;
         return;
     }
-    // 4. A skin set in the scene stands when it may be worn.
+    // A skin set in the scene stands when it may be worn.
     if (ShopItem* previous = shopItemToUse.Get()) {
         previous->RefreshUnlocked();
         if (previous->unlocked) return;

@@ -8,13 +8,11 @@
 namespace vellix {
 
 void ShopItem::OnCreate() {
-    // 1.
     sprite = Owner().GetComponent<platform::SpriteRenderer>();
     originalScale = Owner().LocalScale();
 }
 
 void ShopItem::OnStart() {
-    // 2.
     RefreshUnlocked();
 }
 
@@ -30,7 +28,7 @@ void ShopItem::RefreshUnlocked() {
 }
 
 void ShopItem::Buy() {
-    // 3. Paid and recorded first: a refusal throws here and the skin stays as it was.
+    // Paid and recorded first: a refusal throws here and the skin stays as it was.
     ShopHandler::instance->UnlockShopItem(*this);
     unlocked = true;
     if (sprite) sprite->SetColor(platform::Rgba::White());

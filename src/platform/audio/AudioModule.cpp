@@ -1,8 +1,8 @@
 #include "platform/audio/AudioModule.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/MixerAudioBackend.h"
-#include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/internal/MixerAudioBackend.h"
+#include "platform/audio/internal/NullAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 

@@ -133,4 +133,12 @@ void Destroy(Object* target, float delaySeconds) { Engine::Current().ActiveScene
 
 void SurviveReloads(SceneObject& object) { object.SetSurvivesReload(true); }
 
+// A template is loaded from the running engine's scene, so it is defined here, above the scene.
+ObjectTemplate ObjectTemplate::Load(const std::string& name) {
+    ObjectTemplate loaded;
+    loaded.name_ = name;
+    loaded.root_ = Engine::Current().ActiveScene().TemplateRoot(name);
+    return loaded;
+}
+
 }  // namespace platform

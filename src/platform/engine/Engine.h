@@ -7,7 +7,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/engine/EngineModule.h"
-#include "platform/routine/RoutineScheduler.h"
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 
 #include "platform/core/Vec2.h"
 // The screen's size in pixels comes with the input that is measured in it.
-#include "platform/window/Screen.h"
+#include "platform/input/Screen.h"
 
 namespace platform {
 

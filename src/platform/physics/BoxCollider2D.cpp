@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/physics/Collider2D.h"
-#include "platform/physics/PolygonArea.h"
+#include "platform/physics/internal/PolygonArea.h"
 
 namespace platform {
 

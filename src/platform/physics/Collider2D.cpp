@@ -8,7 +8,7 @@
 #include "platform/physics/LayerContactFilter.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PhysicsModule.h"
-#include "platform/physics/PhysicsUnits.h"
+#include "platform/physics/internal/PhysicsUnits.h"
 #include "platform/physics/RigidBody2D.h"
 #include "platform/scene/SceneObject.h"
 

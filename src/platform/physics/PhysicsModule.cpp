@@ -1,6 +1,6 @@
 #include "platform/physics/PhysicsModule.h"
 
-#include "platform/physics/ShapeExtent.h"
+#include "platform/physics/internal/ShapeExtent.h"
 
 #include <box2d/box2d.h>
 
@@ -11,13 +11,13 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider2D.h"
-#include "platform/physics/ContactDelivery.h"
-#include "platform/physics/ContactRecorder.h"
+#include "platform/physics/internal/ContactDelivery.h"
+#include "platform/physics/internal/ContactRecorder.h"
 #include "platform/physics/LayerContactFilter.h"
 #include "platform/physics/PhysicsLayers.h"
-#include "platform/physics/PhysicsUnits.h"
+#include "platform/physics/internal/PhysicsUnits.h"
 #include "platform/physics/RigidBody2D.h"
-#include "platform/physics/TimeOfImpactSieve.h"
+#include "platform/physics/internal/TimeOfImpactSieve.h"
 
 namespace platform {
 namespace {

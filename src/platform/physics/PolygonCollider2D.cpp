@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/physics/Collider2D.h"
-#include "platform/physics/PolygonArea.h"
+#include "platform/physics/internal/PolygonArea.h"
 #include "platform/scene/SceneObject.h"
 
 namespace platform {

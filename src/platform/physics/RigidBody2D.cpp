@@ -1,6 +1,6 @@
 #include "platform/physics/RigidBody2D.h"
 
-#include "platform/physics/ShapeExtent.h"
+#include "platform/physics/internal/ShapeExtent.h"
 
 #include <box2d/box2d.h>
 
@@ -9,7 +9,7 @@
 
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsModule.h"
-#include "platform/physics/PhysicsUnits.h"
+#include "platform/physics/internal/PhysicsUnits.h"
 #include "platform/scene/SceneObject.h"
 
 namespace platform {

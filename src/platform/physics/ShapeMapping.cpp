@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/PhysicsUnits.h"
+#include "platform/physics/internal/PhysicsUnits.h"
 #include "platform/scene/SceneObject.h"
 
 namespace platform {

@@ -1,6 +1,8 @@
 #include "platform/prefs/SqlitePrefsStore.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +16,7 @@
 
 #include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/DataFile.h"
 #include "platform/prefs/PrefsWriteError.h"
 
 namespace platform {
@@ -24,6 +27,9 @@ namespace fs = std::filesystem;
 // Long enough to ride out another connection's short write (a second copy of the game, a
 // backup tool), short enough that a stuck lock costs one hitch rather than a frozen game.
 constexpr int kBusyTimeoutMilliseconds = 250;
+// At start the game can afford to wait longer for a lock another program holds (a backup):
+// a store found busy is only read, and every change of the session would be refused.
+constexpr int kOpenBusyTimeoutMilliseconds = 2000;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT) WITHOUT ROWID";
@@ -167,6 +173,14 @@ void SetAside(const fs::path& file, const std::string& reason) {
                  aside.filename().string() + " and started a fresh store");
 }
 
+// Whether file's folder is on a file system mounted read-only, or one this process may not write.
+bool InReadOnlyFolder(const fs::path& file) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    struct statvfs mounted {};
+    if (::statvfs(folder.c_str(), &mounted) == 0 && (mounted.f_flag & ST_RDONLY) != 0) return true;
+    return ::access(folder.c_str(), W_OK) != 0;
+}
+
 void WarnReadOnly(const fs::path& file, const std::string& why) {
     Log::Warning("Preference store " + file.string() + " cannot be written (" + why +
                  "): its saved values are read, but every change this session will be refused");
@@ -271,7 +285,7 @@ private:
         const int code = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
         if (code != SQLITE_OK) Fail(TroubleOf(code), db_, "cannot open");
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
+        sqlite3_busy_timeout(db_, kOpenBusyTimeoutMilliseconds);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         // In exclusive mode SQLite keeps the log's index in its own memory instead of the
         // -shm file, and still reads what the -wal file holds.
@@ -304,6 +318,7 @@ private:
         // Healthy: closing may now fold the log back into the file as usual. A connection
         // that only reads leaves the file and its log exactly as they are.
         if (!readOnly) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
     }
 
     void CheckIntegrity() {
@@ -488,11 +503,13 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file) {
 }
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenFile(const fs::path& file) {
+    // A link out of the data folder, at the store or beside it, is set aside first: SQLite
+    // would write the player's values, and its -wal and -shm, through it.
+    DataFile::GuardDatabase(file);
     RefuseUnlessRegularFile(file);
     if (file.has_parent_path()) {
-        std::error_code error;
-        fs::create_directories(file.parent_path(), error);
-        if (error) throw OpenFailure{Trouble::Unavailable, "cannot create its folder: " + error.message()};
+        std::string why;
+        if (!DataFile::MakePrivateFolder(file.parent_path(), why)) throw OpenFailure{Trouble::Unavailable, "cannot create its folder: " + why};
     }
 
     const std::string uri = FileUri(file, "");
@@ -503,9 +520,10 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenFile(const fs::path& fil
         return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), std::move(values), Backing::File));
     } catch (const OpenFailure& failure) {
         if (failure.trouble == Trouble::ReadOnly) return OpenReadOnly(file, failure.reason, true);
-        // Opening for writing can fail on a file that reads well (a full disk); its values
-        // are still the player's.
-        if (failure.trouble == Trouble::Unavailable && Exists(file)) return OpenReadOnly(file, failure.reason, false);
+        // Opening for writing can fail on a file that reads well (a full disk, a read-only
+        // folder); its values are still the player's. In a folder nobody can write, nobody can
+        // change the file either, so it may be read as it stands.
+        if (failure.trouble == Trouble::Unavailable && Exists(file)) return OpenReadOnly(file, failure.reason, InReadOnlyFolder(file));
         if (failure.trouble != Trouble::Unusable) throw;
         SetAside(file, failure.reason);
     }
@@ -653,7 +671,9 @@ bool SqlitePrefsStore::InMemory() const { return backing_ == Backing::Memory; }
 
 void SqlitePrefsStore::RefuseIfReadOnly(const std::string& key) const {
     if (backing_ != Backing::ReadOnlyCopy) return;
-    // Only the key goes into the log: values can be tokens.
+    // Only the key goes into the log: values can be tokens. Once per key: a counter written at
+    // every point of a run would fill the log.
+    if (!refusedKeys_.insert(key).second) throw PrefsWriteError();
     Log::Warning("Preference store could not save key '" + key + "' (the file is read-only this session); it keeps its previous value");
     throw PrefsWriteError();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<Connection> connection_;  // null for a read-only copy, or if even an in-memory database failed
     Values values_;
     Backing backing_;
+    mutable std::set<std::string, std::less<>> refusedKeys_;  // read-only refusals already logged
 };
 
 }  // namespace platform

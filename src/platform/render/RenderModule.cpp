@@ -4,8 +4,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FramePainter.h"
 #include "platform/render/ScreenPass.h"
-#include "platform/render/WorldCollector.h"
-#include "platform/render/WorldPainter.h"
+#include "platform/render/internal/WorldCollector.h"
+#include "platform/render/internal/WorldPainter.h"
 
 namespace platform {
 

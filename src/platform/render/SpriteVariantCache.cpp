@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "platform/render/SpriteResampler.h"
+#include "platform/render/internal/SpriteResampler.h"
 
 namespace platform {
 

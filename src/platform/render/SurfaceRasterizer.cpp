@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/core/Math.h"
-#include "platform/render/BandWorkers.h"
+#include "platform/render/internal/BandWorkers.h"
 
 namespace platform {
 namespace {

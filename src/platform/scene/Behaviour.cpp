@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
-#include "platform/routine/RoutineScheduler.h"
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
 
 namespace platform {

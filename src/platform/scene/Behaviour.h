@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/routine/StepRoutine.h"
+#include "platform/scene/StepRoutine.h"
 #include "platform/scene/Component.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #include "platform/scene/Ref.h"
 
 #include "platform/core/BlockPool.h"
-#include "platform/scene/CloneContext.h"
+#include "platform/scene/internal/CloneContext.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VELLIX_SYSTEM_ALLOCATOR_FOR_OBJECTS 1

@@ -4,8 +4,7 @@
 #include <exception>
 
 #include "platform/core/Log.h"
-#include "platform/engine/Engine.h"
-#include "platform/scene/CloneContext.h"
+#include "platform/scene/internal/CloneContext.h"
 
 namespace platform {
 
@@ -344,13 +343,6 @@ SceneObject* Scene::TemplateRoot(const std::string& name) {
     builder->second(*root);
     templates_[name] = root;
     return root;
-}
-
-ObjectTemplate ObjectTemplate::Load(const std::string& name) {
-    ObjectTemplate loaded;
-    loaded.name_ = name;
-    loaded.root_ = Engine::Current().ActiveScene().TemplateRoot(name);
-    return loaded;
 }
 
 SceneObject* ObjectTemplate::Instantiate(const Vec3& position) const {

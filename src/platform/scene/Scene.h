@@ -152,7 +152,7 @@ private:
 class ObjectTemplate {
 public:
     ObjectTemplate() = default;
-    /// The template of that name in the running scene.
+    /// The template of that name in the running scene (defined with the engine that runs it).
     static ObjectTemplate Load(const std::string& name);
     /// A live copy of the template at position with no rotation, or null when empty.
     SceneObject* Instantiate(const Vec3& position) const;

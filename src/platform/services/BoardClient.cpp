@@ -2,35 +2,136 @@
 
 #include <httplib.h>
 
+#include <cctype>
+#include <climits>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
-#include "platform/services/BoardSignature.h"
+#include "platform/services/JsonText.h"
+#include "protocol/BoardSignature.h"
 
 namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using nlohmann::json;
 
-std::string ErrorCode(const httplib::Result& result) {
-    const auto body = nlohmann::json::parse(result->body, nullptr, false);
-    if (body.is_object() && body.contains("error") && body["error"].is_string()) return body["error"].get<std::string>();
-    return "http_" + std::to_string(result->status);
+// A board reply larger than this is not one the board sends; reading stops there.
+constexpr std::size_t kMaxReplyBytes = 1 << 20;
+// Refusals the board names for a score it will never take; any other answer keeps the score.
+constexpr const char* kRefusedForGood[] = {"bad_request", "bad_name", "implausible_score", "implausible_run"};
+// Rows a top list or neighbourhood may have.
+constexpr std::size_t kMaxRows = 100;
+constexpr long long kMaxScore = LLONG_MAX / 2;
+
+/// A reply read with a bound on its size.
+struct Reply {
+    bool reached = false;  // an HTTP answer came, whole and within the bound
+    int status = 0;
+    std::string body;
+    std::string boardTime;  // the X-Board-Time header, when sent
+};
+
+Reply Exchange(httplib::Client& http, const std::string& method, const std::string& path, const httplib::Headers& headers = {},
+               const std::string& body = "") {
+    httplib::Request request;
+    request.method = method;
+    request.path = path;
+    request.headers = headers;
+    if (method == "POST") {
+        request.body = body;
+        request.set_header("Content-Type", "application/json");
+    }
+    Reply reply;
+    bool tooLarge = false;
+    request.content_receiver = [&](const char* data, std::size_t length, std::uint64_t, std::uint64_t) {
+        if (reply.body.size() + length > kMaxReplyBytes) {
+            tooLarge = true;
+            return false;
+        }
+        reply.body.append(data, length);
+        return true;
+    };
+    const httplib::Result result = http.send(request);
+    if (!result || tooLarge) {
+        if (tooLarge) Log::Warning("the board sent a reply over " + std::to_string(kMaxReplyBytes) + " bytes to " + path + "; ignored");
+        return reply;
+    }
+    reply.reached = true;
+    reply.status = result->status;
+    reply.boardTime = result->get_header_value("X-Board-Time");
+    return reply;
 }
 
-std::vector<BoardRow> RowsOf(const nlohmann::json& entries, const std::string& self) {
+std::optional<long long> IntegerField(const json& object, const char* key, long long minimum, long long maximum) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number_integer()) return std::nullopt;
+    if (found->is_number_unsigned() && found->get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)) return std::nullopt;
+    const long long value = found->get<long long>();
+    if (value < minimum || value > maximum) return std::nullopt;
+    return value;
+}
+
+// A text field the game may show or send back: bounded, without control characters.
+std::optional<std::string> TextField(const json& object, const char* key, std::size_t maximum) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) return std::nullopt;
+    std::string text = found->get<std::string>();
+    if (text.size() > maximum) return std::nullopt;
+    for (const unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) return std::nullopt;
+    }
+    return text;
+}
+
+// An id or token the board issues: letters, digits, '-' and '_'.
+bool IsToken(const std::string& text) {
+    if (text.empty() || text.size() > 128) return false;
+    for (const char c : text) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    }
+    return true;
+}
+
+std::string ErrorCode(const Reply& reply) {
+    const json body = JsonText::Parse(reply.body);
+    if (body.is_object()) {
+        const auto code = TextField(body, "error", 64);
+        if (code && !code->empty() && code->find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos) return *code;
+    }
+    return "http_" + std::to_string(reply.status);
+}
+
+bool RefusedForGood(const std::string& code) {
+    for (const char* refused : kRefusedForGood) {
+        if (code == refused) return true;
+    }
+    return false;
+}
+
+// The rows of a top list or neighbourhood; nothing when any row is not what the board sends.
+std::optional<std::vector<BoardRow>> RowsOf(const json& entries, const std::string& self, std::string& what) {
+    if (!entries.is_array() || entries.size() > kMaxRows) {
+        what = "its rows are not a list of at most " + std::to_string(kMaxRows);
+        return std::nullopt;
+    }
     std::vector<BoardRow> rows;
-    if (!entries.is_array()) return rows;
-    for (const auto& entry : entries) {
-        if (!entry.is_object()) continue;
-        BoardRow row;
-        row.rank = entry.value("rank", 0LL);
-        row.name = entry.value("name", std::string());
-        row.score = entry.value("score", 0LL);
-        row.self = !self.empty() && entry.value("player", std::string()) == self;
-        rows.push_back(std::move(row));
+    for (const json& entry : entries) {
+        if (!entry.is_object()) {
+            what = "a row is not an object";
+            return std::nullopt;
+        }
+        const auto rank = IntegerField(entry, "rank", 1, kMaxScore);
+        const auto name = TextField(entry, "name", 128);
+        const auto score = IntegerField(entry, "score", 0, kMaxScore);
+        const auto player = entry.contains("player") ? TextField(entry, "player", 128) : std::optional<std::string>("");
+        if (!rank || !name || !score || !player) {
+            what = "a row lacks a valid rank, name, score or player";
+            return std::nullopt;
+        }
+        rows.push_back(BoardRow{*rank, *name, *score, !self.empty() && *player == self});
     }
     return rows;
 }
@@ -61,6 +162,7 @@ bool ValidHost(const std::string& host) {
 
 BoardClient::BoardClient(BoardClientOptions options) : options_(std::move(options)),
     outbox_(BoardOutbox::InDirectory(options_.dataDirectory)) {
+    frame_->client = this;
     if (!ValidUrl(options_.url)) Log::Error("board URL is not http(s)://host[:port]; scores wait in the outbox");
     if (!ValidBoard(options_.board)) Log::Error("board name '" + options_.board + "' is not valid; scores wait in the outbox");
     options_.playerName = BoardName(options_.playerName);
@@ -68,7 +170,7 @@ BoardClient::BoardClient(BoardClientOptions options) : options_(std::move(option
 }
 
 BoardClient::~BoardClient() {
-    frame_->alive = false;
+    frame_->client = nullptr;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -111,6 +213,10 @@ std::string BoardClient::BoardName(const std::string& name) {
 
 void BoardClient::Submit(long long score, double runSeconds) {
     outbox_.Add(score, runSeconds);
+    OutboxChanged();
+}
+
+void BoardClient::OutboxChanged() {
     {
         std::lock_guard lock(mutex_);
         outboxChanged_ = true;
@@ -124,46 +230,107 @@ void BoardClient::SetPlayerName(const std::string& name) {
 }
 
 void BoardClient::FetchTop(int n, std::function<void(const BoardTop&)> callback) {
-    std::lock_guard lock(mutex_);
-    fetches_.push_back([this, n, callback = std::move(callback)](httplib::Client& http) {
-        BoardTop top;
-        const auto result = http.Get(("/v1/boards/" + options_.board + "/top?n=" + std::to_string(n)).c_str());
-        Report(static_cast<bool>(result));
-        if (result && result->status == 200) {
-            const auto body = nlohmann::json::parse(result->body, nullptr, false);
-            top.reached = body.is_object();
-            if (top.reached) {
-                top.season = body.value("season", std::string());
-                top.rows = RowsOf(body.value("entries", nlohmann::json::array()), credentials_ ? credentials_->id : "");
-            }
-        }
-        Deliver([callback, top] { callback(top); });
-    });
+    const std::uint64_t id = nextFetch_++;
+    topCallbacks_.emplace(id, std::move(callback));
+    {
+        std::lock_guard lock(mutex_);
+        fetches_.push_back(Fetch{Fetch::Kind::Top, id, n});
+    }
     wake_.notify_all();
 }
 
 void BoardClient::FetchRank(std::function<void(const BoardRank&)> callback) {
-    std::lock_guard lock(mutex_);
-    fetches_.push_back([this, callback = std::move(callback)](httplib::Client& http) {
-        BoardRank rank;
-        if (EnsurePlayer(http)) {
-            const std::string path = "/v1/boards/" + options_.board + "/players/" + credentials_->id + "?around=2";
-            const auto result = http.Get(path.c_str());
-            Report(static_cast<bool>(result));
-            if (result && result->status == 404) rank.reached = true;
-            if (result && result->status == 200) {
-                const auto body = nlohmann::json::parse(result->body, nullptr, false);
-                rank.reached = rank.ranked = body.is_object();
-                if (rank.ranked) {
-                    rank.rank = body.value("rank", 0LL);
-                    rank.score = body.value("score", 0LL);
-                    rank.neighbours = RowsOf(body.value("neighbours", nlohmann::json::array()), credentials_->id);
-                }
-            }
-        }
-        Deliver([callback, rank] { callback(rank); });
-    });
+    const std::uint64_t id = nextFetch_++;
+    rankCallbacks_.emplace(id, std::move(callback));
+    {
+        std::lock_guard lock(mutex_);
+        fetches_.push_back(Fetch{Fetch::Kind::Rank, id, 0});
+    }
     wake_.notify_all();
+}
+
+void BoardClient::RunFetch(httplib::Client& http, const Fetch& fetch) {
+    // Only the number and the plain answer cross back; the callback never left the frame thread.
+    if (fetch.kind == Fetch::Kind::Top) {
+        Deliver([id = fetch.id, top = GetTop(http, fetch.count)](BoardClient& client) {
+            const auto found = client.topCallbacks_.find(id);
+            if (found == client.topCallbacks_.end()) return;
+            const auto callback = std::move(found->second);
+            client.topCallbacks_.erase(found);
+            if (callback) callback(top);
+        });
+    } else {
+        Deliver([id = fetch.id, rank = GetRank(http)](BoardClient& client) {
+            const auto found = client.rankCallbacks_.find(id);
+            if (found == client.rankCallbacks_.end()) return;
+            const auto callback = std::move(found->second);
+            client.rankCallbacks_.erase(found);
+            if (callback) callback(rank);
+        });
+    }
+}
+
+BoardTop BoardClient::GetTop(httplib::Client& http, int count) {
+    BoardTop top;
+    const std::string route = "/v1/boards/" + options_.board + "/top";
+    const Reply reply = Exchange(http, "GET", route + "?n=" + std::to_string(count));
+    Report(reply.reached && reply.status < 500);
+    if (!reply.reached) return top;
+    if (reply.status != 200) {
+        Log::Warning("the board did not give its top list (" + ErrorCode(reply) + ")");
+        return top;
+    }
+    const json body = JsonText::Parse(reply.body);
+    std::string what = !body.is_object() ? "it is not a JSON object" : "it has no entries";
+    const auto season = body.is_object() ? TextField(body, "season", 16) : std::nullopt;
+    const auto rows = body.is_object() && body.contains("entries")
+                          ? RowsOf(body["entries"], HaveCredentials() ? credentials_->id : "", what)
+                          : std::nullopt;
+    if (!season || !rows) {
+        BadReply(route, season || !body.is_object() ? what : "its season is not a short text");
+        return top;
+    }
+    top.reached = true;
+    top.season = *season;
+    top.rows = *rows;
+    return top;
+}
+
+BoardRank BoardClient::GetRank(httplib::Client& http) {
+    BoardRank rank;
+    // No credentials yet means no score sent yet: registering here would publish the name
+    // before the player has played.
+    if (!HaveCredentials()) {
+        rank.reached = lastReached_;
+        return rank;
+    }
+    const std::string route = "/v1/boards/" + options_.board + "/players/";
+    const Reply reply = Exchange(http, "GET", route + credentials_->id + "?around=2");
+    Report(reply.reached && reply.status < 500);
+    if (!reply.reached) return rank;
+    if (reply.status == 404) {
+        rank.reached = true;
+        return rank;
+    }
+    if (reply.status != 200) {
+        Log::Warning("the board did not give this player's rank (" + ErrorCode(reply) + ")");
+        return rank;
+    }
+    const json body = JsonText::Parse(reply.body);
+    std::string what = "it is not a JSON object";
+    const auto place = body.is_object() ? IntegerField(body, "rank", 1, kMaxScore) : std::nullopt;
+    const auto score = body.is_object() ? IntegerField(body, "score", 0, kMaxScore) : std::nullopt;
+    std::optional<std::vector<BoardRow>> neighbours = std::vector<BoardRow>();
+    if (body.is_object() && body.contains("neighbours")) neighbours = RowsOf(body["neighbours"], credentials_->id, what);
+    if (!place || !score || !neighbours) {
+        BadReply(route, body.is_object() && neighbours ? "its rank or score is not a valid number" : what);
+        return rank;
+    }
+    rank.reached = rank.ranked = true;
+    rank.rank = *place;
+    rank.score = *score;
+    rank.neighbours = std::move(*neighbours);
+    return rank;
 }
 
 void BoardClient::Work() {
@@ -187,7 +354,7 @@ void BoardClient::Work() {
         fetches_.clear();
         const bool send = due();
         lock.unlock();
-        for (auto& fetch : fetches) fetch(http);
+        for (const Fetch& fetch : fetches) RunFetch(http, fetch);
         const bool sent = !send || SendOutbox(http);
         lock.lock();
         if (!send) continue;
@@ -202,42 +369,66 @@ void BoardClient::Work() {
     http_ = nullptr;
 }
 
-bool BoardClient::EnsurePlayer(httplib::Client& http) {
+bool BoardClient::HaveCredentials() {
     if (credentials_ && credentials_->url == options_.url) return true;
-    const auto file = BoardCredentials::InDirectory(options_.dataDirectory);
-    credentials_ = BoardCredentials::Load(file);
-    if (credentials_ && credentials_->url == options_.url) return true;
+    credentials_ = BoardCredentials::Load(BoardCredentials::InDirectory(options_.dataDirectory));
+    if (credentials_ && credentials_->url == options_.url && IsToken(credentials_->id) && IsToken(credentials_->token)) return true;
     credentials_.reset();
+    return false;
+}
+
+bool BoardClient::EnsurePlayer(httplib::Client& http) {
+    if (HaveCredentials()) return true;
     const std::string name = [&] {
         std::lock_guard lock(mutex_);
         return options_.playerName;
     }();
-    const auto result = http.Post("/v1/players", nlohmann::json{{"name", name}}.dump(), "application/json");
-    Report(static_cast<bool>(result));
-    if (!result) return false;
-    const auto body = nlohmann::json::parse(result->body, nullptr, false);
-    if (result->status != 201 || !body.is_object() || !body.contains("id") || !body.contains("token")) {
-        Log::Warning("the board refused to register this player (" + ErrorCode(result) + ")");
+    const Reply reply = Exchange(http, "POST", "/v1/players", {}, json{{"name", name}}.dump());
+    Report(reply.reached && reply.status < 500);
+    if (!reply.reached) return false;
+    if (reply.status != 201) {
+        Log::Warning("the board refused to register this player (" + ErrorCode(reply) + ")");
         return false;
     }
-    credentials_ = BoardCredentials{options_.url, body["id"].get<std::string>(), body["token"].get<std::string>()};
-    credentials_->Save(file);
+    const json body = JsonText::Parse(reply.body);
+    const auto id = body.is_object() ? TextField(body, "id", 128) : std::nullopt;
+    const auto token = body.is_object() ? TextField(body, "token", 128) : std::nullopt;
+    if (!id || !token || !IsToken(*id) || !IsToken(*token)) {
+        BadReply("/v1/players", "it lacks a valid id and token");
+        return false;
+    }
+    credentials_ = BoardCredentials{options_.url, *id, *token};
+    credentials_->Save(BoardCredentials::InDirectory(options_.dataDirectory));
     Log::Info("registered on the board as player " + credentials_->id);
     return true;
 }
 
 bool BoardClient::SendOutbox(httplib::Client& http) {
+    // Each pass sends what waited when it began; a score the board keeps failing on is tried
+    // again in the next pass without holding back the ones behind it.
+    const std::vector<BoardOutbox::Item> waiting = outbox_.Waiting(kMaxRows);
+    if (waiting.empty()) return true;
     if (!EnsurePlayer(http)) return false;
+    bool all = true;
+    for (const BoardOutbox::Item& item : waiting) {
+        const Sent sent = SendOne(http, item);
+        if (sent == Sent::Stop) return false;
+        if (sent == Sent::Skipped) all = false;
+    }
+    return all && outbox_.Count() == 0;
+}
+
+BoardClient::Sent BoardClient::SendOne(httplib::Client& http, const BoardOutbox::Item& item) {
     const std::string path = "/v1/boards/" + options_.board + "/scores";
-    while (auto item = outbox_.Oldest()) {
+    for (int attempt = 1;; ++attempt) {
         const std::string name = [&] {
             std::lock_guard lock(mutex_);
             return stopping_ ? std::string() : options_.playerName;
         }();
-        if (name.empty()) return false;
+        if (name.empty()) return Sent::Stop;
         const std::string body =
-            nlohmann::json{{"submission", item->submission}, {"score", item->score}, {"seconds", item->seconds}, {"name", name}}.dump();
-        const long long timestamp = static_cast<long long>(std::time(nullptr));
+            json{{"submission", item.submission}, {"score", item.score}, {"seconds", item.seconds}, {"name", name}}.dump();
+        const long long timestamp = static_cast<long long>(std::time(nullptr)) + clockOffset_.load();
         const std::string nonce = BoardSignature::RandomHex(16);
         const httplib::Headers headers{
             {BoardSignature::PlayerHeader, credentials_->id},
@@ -245,41 +436,71 @@ bool BoardClient::SendOutbox(httplib::Client& http) {
             {BoardSignature::NonceHeader, nonce},
             {BoardSignature::SignatureHeader,
              BoardSignature::Sign(credentials_->token, BoardSignature::SignedText("POST", path, timestamp, nonce, body))}};
-        const auto result = http.Post(path.c_str(), headers, body, "application/json");
-        Report(static_cast<bool>(result));
-        if (!result) return false;
-        const int status = result->status;
-        if (status == 200) {
-            outbox_.Remove(item->submission);
-            continue;
+        const Reply reply = Exchange(http, "POST", path, headers, body);
+        Report(reply.reached && reply.status < 500);
+        if (!reply.reached) return Sent::Stop;
+        if (reply.status == 200) {
+            outbox_.Remove(item.submission);
+            return Sent::Accepted;
         }
-        const std::string code = ErrorCode(result);
-        if (status == 400 || status == 413 || status == 422) {
+        const std::string code = ErrorCode(reply);
+        if (code == "stale_timestamp" && attempt == 1 && LearnBoardTime(reply.boardTime, reply.body)) continue;
+        if (RefusedForGood(code)) {
             // The board will never take this one; keeping it would block every later score.
-            Log::Warning("the board refused a score of " + std::to_string(item->score) + " for good (" + code + "); dropped");
-            outbox_.Remove(item->submission);
-            continue;
+            Log::Warning("the board refused a score of " + std::to_string(item.score) + " for good (" + code + "); dropped");
+            outbox_.Remove(item.submission);
+            return Sent::Dropped;
         }
         if (code == "bad_signature" || code == "unknown_player") {
             Log::Warning("the board no longer knows this player (" + code + "); registering again");
             credentials_.reset();
             std::error_code ignored;
             std::filesystem::remove(BoardCredentials::InDirectory(options_.dataDirectory), ignored);
-        } else {
-            Log::Warning("the board did not take a score yet (" + code + "); retrying later");
+            return Sent::Stop;
         }
-        return false;
+        Log::Warning("the board did not take a score yet (" + code + "); retrying later");
+        // The board asks everyone to wait, or is down: nothing else would fare better now.
+        if (reply.status == 429 || reply.status == 503 || code == "stale_timestamp") return Sent::Stop;
+        return Sent::Skipped;
+    }
+}
+
+bool BoardClient::LearnBoardTime(const std::string& header, const std::string& body) {
+    std::optional<long long> boardTime;
+    if (!header.empty() && header.size() <= 12 && header.find_first_not_of("0123456789") == std::string::npos) {
+        boardTime = std::stoll(header);
+    } else if (const json parsed = JsonText::Parse(body); parsed.is_object()) {
+        boardTime = IntegerField(parsed, "server_time", 0, 99'999'999'999LL);
+    }
+    // Before 2001 or after 5138: not a clock anyone runs.
+    if (!boardTime || *boardTime < 1'000'000'000LL || *boardTime > 99'999'999'999LL) return false;
+    const long long offset = *boardTime - static_cast<long long>(std::time(nullptr));
+    if (offset == clockOffset_.load()) return false;
+    clockOffset_.store(offset);
+    if (!clockNoted_) {
+        clockNoted_ = true;
+        Log::Warning("this computer's clock is " + std::to_string(-offset) +
+                     " s off the board's; submissions are signed with the board's time");
     }
     return true;
 }
 
 void BoardClient::Report(bool reachable) {
-    Deliver([frame = frame_, reachable] { frame->reachable = reachable; });
+    lastReached_ = reachable;
+    auto frame = frame_;
+    options_.queue->Post([frame, reachable] {
+        if (frame->client) frame->reachable = reachable;
+    });
 }
 
-void BoardClient::Deliver(std::function<void()> delivery) {
+void BoardClient::BadReply(const std::string& route, const std::string& what) {
+    Log::Warning("the board's reply to " + route + " is not valid (" + what + "); the board is treated as unreachable");
+    Report(false);
+}
+
+void BoardClient::Deliver(std::function<void(BoardClient&)> delivery) {
     options_.queue->Post([frame = frame_, delivery = std::move(delivery)] {
-        if (frame->alive) delivery();
+        if (frame->client) delivery(*frame->client);
     });
 }
 

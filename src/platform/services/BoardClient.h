@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,9 +63,21 @@ struct BoardClientOptions {
 
 /// The game's side of the online board. Submit stores the score in the outbox on the caller's
 /// thread (so it survives a crash), and a worker thread sends it, retrying with doubling
-/// back-off until the board accepts it; registration happens on first use. Fetches run on the
-/// same worker. Every result (fetch callbacks, the Reachable state) reaches the frame thread
-/// through the post queue; callbacks posted after the client is gone are dropped.
+/// back-off until the board accepts it; the player registers with the first score sent, never
+/// before. Fetches run on the same worker.
+///
+/// The worker holds plain data only: a fetch's callback stays with the client on the frame
+/// thread under a number, the worker posts the number and the answer, and the frame thread
+/// runs the callback (so nothing the callback holds, a scene reference for instance, is ever
+/// copied or destroyed on another thread). Answers posted after the client is gone are dropped.
+///
+/// Whatever the board sends is checked field by field; a reply that is not what the board
+/// speaks (wrong types, truncated JSON, out-of-range numbers, over 1 MB) is logged and counts
+/// as the board being unreachable. Only a refusal the board names (`bad_request`,
+/// `implausible_score`, ...) drops a score; any other answer keeps it for a later try, and a
+/// score the board keeps failing on does not hold back those behind it. A refusal as stale
+/// that carries the board's time (`X-Board-Time`, or `server_time`) corrects the clock offset
+/// used to sign, once logged, and the score is sent again at once.
 class BoardClient {
 public:
     explicit BoardClient(BoardClientOptions options);
@@ -91,32 +106,65 @@ public:
     bool Reachable() const { return frame_->reachable; }
     /// Scores not yet accepted by the board. Any thread.
     std::size_t PendingSubmissions() { return outbox_.Count(); }
+    /// The outbox, for a caller that stores a score in it together with its own row.
+    BoardOutbox& Outbox() { return outbox_; }
+    /// Tells the worker that scores were put in the outbox directly.
+    void OutboxChanged();
+    /// Seconds the board's clock is ahead of this computer's, as last learnt. Any thread.
+    long long ClockOffsetSeconds() const { return clockOffset_.load(); }
 
 private:
-    /// What the frame thread knows; shared with the callbacks in flight.
+    /// What the frame thread knows; shared with the answers in flight.
     struct FrameState {
-        bool alive = true;
+        BoardClient* client = nullptr;  // null once the client is gone
         bool reachable = false;
     };
+    /// A fetch as the worker sees it: plain data.
+    struct Fetch {
+        enum class Kind { Top, Rank } kind;
+        std::uint64_t id;
+        int count;
+    };
+    /// How one submission went.
+    enum class Sent { Accepted, Dropped, Skipped, Stop };
 
     void Work();
-    /// Sends waiting scores oldest first until the outbox is empty or the board fails.
+    void RunFetch(httplib::Client& http, const Fetch& fetch);
+    BoardTop GetTop(httplib::Client& http, int count);
+    BoardRank GetRank(httplib::Client& http);
+    /// Sends waiting scores oldest first; false when the board could not be reached or asked
+    /// to wait (a later pass tries again).
     bool SendOutbox(httplib::Client& http);
+    Sent SendOne(httplib::Client& http, const BoardOutbox::Item& item);
     /// Registers when there are no credentials for this board; false when that failed.
     bool EnsurePlayer(httplib::Client& http);
+    /// Loads stored credentials for this board, without registering.
+    bool HaveCredentials();
+    /// Learns the board's time from a stale refusal; true when the offset changed.
+    bool LearnBoardTime(const std::string& header, const std::string& body);
     /// Posts a change of the Reachable state.
     void Report(bool reachable);
+    /// Logs a reply that is not what the board speaks and reports the board unreachable.
+    void BadReply(const std::string& route, const std::string& what);
     /// Runs delivery on the frame thread unless the client is gone by then.
-    void Deliver(std::function<void()> delivery);
+    void Deliver(std::function<void(BoardClient&)> delivery);
 
     BoardClientOptions options_;
     BoardOutbox outbox_;
     std::shared_ptr<FrameState> frame_ = std::make_shared<FrameState>();
-    std::optional<BoardCredentials> credentials_;  // worker thread only
+    // Frame thread only: the callbacks of fetches under way, by number.
+    std::uint64_t nextFetch_ = 1;
+    std::map<std::uint64_t, std::function<void(const BoardTop&)>> topCallbacks_;
+    std::map<std::uint64_t, std::function<void(const BoardRank&)>> rankCallbacks_;
+    // Worker thread only.
+    std::optional<BoardCredentials> credentials_;
+    bool lastReached_ = false;
+    bool clockNoted_ = false;
+    std::atomic<long long> clockOffset_{0};
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void(httplib::Client&)>> fetches_;
+    std::deque<Fetch> fetches_;
     bool stopping_ = false;
     httplib::Client* http_ = nullptr;  // the worker's, while it runs; guarded by mutex_
     bool outboxChanged_ = true;

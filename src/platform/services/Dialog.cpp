@@ -124,7 +124,7 @@ SceneObject* Dialog::Show(OverlayLayer& layer, const DialogSpec& spec, ResultCal
                    std::to_string(spec.buttons.size()));
         return nullptr;
     }
-    // 1. The answer: the dialog closes first, so that the callback may open another one.
+    // The answer: the dialog closes first, so that the callback may open another one.
     auto answered = std::make_shared<bool>(false);
     auto root = std::make_shared<Ref<SceneObject>>();
     auto press = [&layer, answered, root, onResult = std::move(onResult)](int index) {
@@ -137,7 +137,7 @@ SceneObject* Dialog::Show(OverlayLayer& layer, const DialogSpec& spec, ResultCal
     SceneObject* made = layer.Open(spec.name, [press, last] { press(last); });
     *root = made;
 
-    // 2. The card, sized to its lines, centred on the screen.
+    // The card, sized to its lines, centred on the screen.
     Scene& scene = layer.Contents();
     AddBackdrop(scene, made, spec.style.backdrop);
     const std::vector<std::string> lines = Lines(spec.text);
@@ -146,7 +146,7 @@ SceneObject* Dialog::Show(OverlayLayer& layer, const DialogSpec& spec, ResultCal
     SceneObject* card = AddElement(scene, made, "Card", {}, {kCardWidth, height});
     card->AddComponent<Image>(SpriteFactory::RoundedRect(kCardWidth, height, 28.0f))->SetColor(spec.style.card);
 
-    // 3. Title, lines and buttons, top down.
+    // Title, lines and buttons, top down.
     float y = height * 0.5f - kPadding - kTitleHeight * 0.5f;
     AddText(scene, card, "Title", spec.title, 36, true, spec.style.ink, {0.0f, y}, {kCardWidth - 2.0f * kPadding, kTitleHeight});
     y -= kTitleHeight * 0.5f + kPadding + kLineHeight * 0.5f;

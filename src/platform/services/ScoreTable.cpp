@@ -7,12 +7,17 @@
 
 #include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/DataFile.h"
+#include "platform/services/BoardOutbox.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
+// Long enough to ride out another program's short hold on the file (a backup, a second copy of
+// the game) at start, short enough that a stuck lock costs one hitch at game over.
+constexpr int kOpenBusyTimeoutMilliseconds = 2000;
 constexpr int kBusyTimeoutMilliseconds = 250;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS scores (id INTEGER PRIMARY KEY AUTOINCREMENT, score INTEGER NOT NULL, "
@@ -48,16 +53,31 @@ struct ScoreTable::Database {
         return Statement(statement);
     }
 
+    /// The primary result code of the last failure in Start (SQLITE_OK when it worked).
+    int failure = SQLITE_OK;
+
     /// Opens name and makes sure the table is there with its layout; an error text, or empty.
     std::string Start(const std::string& name) {
         if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            failure = db ? sqlite3_errcode(db) & 0xff : SQLITE_CANTOPEN;
             return db ? sqlite3_errmsg(db) : "cannot open";
         }
+        sqlite3_busy_timeout(db, kOpenBusyTimeoutMilliseconds);
+        if (sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            failure = sqlite3_errcode(db) & 0xff;
+            return sqlite3_errmsg(db);
+        }
+        if (!Prepare(kCheckLayout)) {
+            failure = SQLITE_NOTADB;
+            return std::string("another table layout: ") + sqlite3_errmsg(db);
+        }
         sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
-        if (sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
-        if (!Prepare(kCheckLayout)) return std::string("another table layout: ") + sqlite3_errmsg(db);
         return "";
     }
+
+    /// Whether the failure says the file is not a usable score table (rather than busy,
+    /// read-only or out of space, which leave a good file that must be kept as it is).
+    bool Damaged() const { return failure == SQLITE_NOTADB || failure == SQLITE_CORRUPT || failure == SQLITE_ERROR; }
 };
 
 ScoreTable::ScoreTable(std::unique_ptr<Database> database) : database_(std::move(database)) {}
@@ -76,10 +96,22 @@ std::unique_ptr<ScoreTable> ScoreTable::InMemory() {
 
 std::unique_ptr<ScoreTable> ScoreTable::Open(const fs::path& file) {
     std::error_code ignored;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ignored);
+    std::string why;
+    if (file.has_parent_path()) DataFile::MakePrivateFolder(file.parent_path(), why);
+    // A FIFO or device is never opened (reading it could block the game); a link out of the
+    // folder has been set aside by the guard.
+    if (DataFile::GuardDatabase(file) == DataFile::Kind::Other) {
+        Log::Error("Leaderboard " + file.string() + " is not a regular file; scores are kept in memory for this session only");
+        return InMemory();
+    }
     auto database = std::make_unique<Database>();
     std::string error = database->Start(file.string());
     if (error.empty()) return std::unique_ptr<ScoreTable>(new ScoreTable(std::move(database)));
+    if (!database->Damaged()) {
+        Log::Error("Leaderboard " + file.string() + " cannot be used now (" + error +
+                   "); it is left as it is, and this session's scores are kept in memory");
+        return InMemory();
+    }
 
     // A file that is no score table is kept under a dated name, never overwritten.
     database.reset();
@@ -121,6 +153,63 @@ std::optional<std::int64_t> ScoreTable::Add(std::int64_t score, std::int64_t uni
         return std::nullopt;
     }
     return sqlite3_last_insert_rowid(database_->db);
+}
+
+std::optional<std::int64_t> ScoreTable::AddWithOutbox(std::int64_t score, std::int64_t unixTime, const std::string& player,
+                                                       BoardOutbox& outbox, double runSeconds) {
+    const BoardOutbox::Item item = BoardOutbox::NewItem(score, runSeconds);
+    const fs::path outboxFile = outbox.FileInUse();
+    if (failWrites_ || !database_ || outboxFile.empty()) {
+        // Without two files to commit together, the local row first: it is what the player sees.
+        const std::optional<std::int64_t> id = Add(score, unixTime, player);
+        outbox.Put(item);
+        return id;
+    }
+    if (const std::optional<std::int64_t> id = AddBoth(score, unixTime, player, outboxFile, item)) return id;
+    Log::Warning("Leaderboard could not store a score with its online copy in one step; storing them one after the other");
+    const std::optional<std::int64_t> id = Add(score, unixTime, player);
+    outbox.Put(item);
+    return id;
+}
+
+// Both rows in one transaction over both files: SQLite's commit across attached files in
+// rollback-journal mode is atomic, so a kill anywhere leaves both rows or neither.
+std::optional<std::int64_t> ScoreTable::AddBoth(std::int64_t score, std::int64_t unixTime, const std::string& player,
+                                                const fs::path& outboxFile, const BoardOutbox::Item& item) {
+    sqlite3* db = database_->db;
+    Statement attach = database_->Prepare("ATTACH DATABASE ?1 AS online");
+    const std::string outboxName = outboxFile.string();
+    if (!attach || sqlite3_bind_text(attach.get(), 1, outboxName.c_str(), -1, SQLITE_TRANSIENT) != SQLITE_OK ||
+        sqlite3_step(attach.get()) != SQLITE_DONE) {
+        return std::nullopt;
+    }
+    attach.reset();
+    std::optional<std::int64_t> id;
+    if (sqlite3_exec(db, "PRAGMA online.synchronous=FULL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        Statement local = database_->Prepare(kInsert);
+        Statement online = database_->Prepare(
+            "INSERT INTO online.outbox (submission, score, seconds, created) VALUES (?1, ?2, ?3, ?4)");
+        const bool storedLocal =
+            local && online && sqlite3_bind_int64(local.get(), 1, score) == SQLITE_OK &&
+            sqlite3_bind_int64(local.get(), 2, unixTime) == SQLITE_OK &&
+            sqlite3_bind_text64(local.get(), 3, player.data(), player.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK &&
+            sqlite3_step(local.get()) == SQLITE_DONE;
+        const std::int64_t rowId = sqlite3_last_insert_rowid(db);
+        const bool stored =
+            storedLocal && sqlite3_bind_text(online.get(), 1, item.submission.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+            sqlite3_bind_int64(online.get(), 2, item.score) == SQLITE_OK &&
+            sqlite3_bind_double(online.get(), 3, item.seconds) == SQLITE_OK &&
+            sqlite3_bind_int64(online.get(), 4, static_cast<sqlite3_int64>(std::time(nullptr))) == SQLITE_OK &&
+            sqlite3_step(online.get()) == SQLITE_DONE;
+        local.reset();
+        online.reset();
+        if (stored && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            id = rowId;
+        }
+        if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(db, "DETACH DATABASE online", nullptr, nullptr, nullptr);
+    return id;
 }
 
 std::vector<ScoreRow> ScoreTable::Best(int count) const {

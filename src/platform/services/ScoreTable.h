@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/BoardOutbox.h"
+
 namespace platform {
 
 /// One stored score of the local leaderboard.
@@ -19,9 +21,9 @@ struct ScoreRow {
 
 /// The local leaderboard's scores: one SQLite file of its own (`leaderboard.sqlite3` beside the
 /// preference store), a table `scores(id, score, unix_time, player)`. Every call is on the frame
-/// thread. Failures never stop the game: a file that cannot be used is set aside (when it is not
-/// a database) or left alone, the scores are then kept in memory for the session, and every
-/// refusal is logged.
+/// thread. Failures never stop the game: a file that is not a score table is set aside; one that
+/// is busy past a wait, read-only or not a regular file is left alone; the scores are then kept
+/// in memory for the session, and every refusal is logged.
 class ScoreTable {
 public:
     /// The table at file, created with its folders when missing; never throws.
@@ -42,6 +44,13 @@ public:
 
     /// Stores a score; its id, or nothing (logged) when the store refused it.
     std::optional<std::int64_t> Add(std::int64_t score, std::int64_t unixTime, const std::string& player);
+    /// Stores a score and queues it in outbox for the online board in one step: both rows are
+    /// committed in one transaction over the two files, so a crash or a kill at any moment
+    /// leaves the score in both or in neither. When that cannot be done (the outbox file is
+    /// busy, read-only or only in memory) the local row is stored first and the outbox keeps
+    /// its copy as it can (logged). Returns the local row's id, as Add does.
+    std::optional<std::int64_t> AddWithOutbox(std::int64_t score, std::int64_t unixTime, const std::string& player,
+                                              BoardOutbox& outbox, double runSeconds);
     /// The best count scores, highest first; equal scores in the order they were made.
     std::vector<ScoreRow> Best(int count) const;
     /// Number of scores stored.
@@ -51,6 +60,8 @@ public:
 
 private:
     struct Database;
+    std::optional<std::int64_t> AddBoth(std::int64_t score, std::int64_t unixTime, const std::string& player,
+                                        const std::filesystem::path& outboxFile, const BoardOutbox::Item& item);
     explicit ScoreTable(std::unique_ptr<Database> database);
 
     std::unique_ptr<Database> database_;

@@ -11,9 +11,8 @@ ServicesModule::~ServicesModule() { PostQueue::Main().Clear(); }
 ServicesModule* ServicesModule::Current() { return Engine::Exists() ? Engine::Current().Module<ServicesModule>() : nullptr; }
 
 void ServicesModule::BeginFrame(Engine&) {
-    // 1. What other threads handed over; a dialog it opens takes this frame's input already.
+    // What other threads handed over; a dialog it opens takes this frame's input already.
     PostQueue::Main().Drain();
-    // 2.
     overlays_.TakeInput();
 }
 

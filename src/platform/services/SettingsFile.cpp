@@ -3,15 +3,13 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
-#include <fcntl.h>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 #include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/DataFile.h"
+#include "platform/services/JsonText.h"
 
 namespace platform {
 
@@ -56,38 +54,6 @@ void SetAside(const fs::path& file, const std::string& reason) {
                  ") and could not be moved aside; the defaults are used and the next save replaces it");
 }
 
-/// Writes all of data to a new file at path and flushes it to the disk.
-bool WriteDurably(const fs::path& path, const std::string& data, std::string& why) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        why = std::error_code(errno, std::generic_category()).message();
-        return false;
-    }
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < data.size()) {
-        const ssize_t step = ::write(fd, data.data() + written, data.size() - written);
-        if (step < 0 && errno == EINTR) continue;
-        ok = step > 0;
-        if (ok) written += static_cast<std::size_t>(step);
-    }
-    if (ok) ok = ::fsync(fd) == 0;
-    if (!ok) why = std::error_code(errno, std::generic_category()).message();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = std::error_code(errno, std::generic_category()).message();
-    }
-    return ok;
-}
-
-/// Makes a rename in directory durable.
-void SyncDirectory(const fs::path& directory) {
-    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 std::string Shown(const json& value) { return value.dump(); }
 
 }  // namespace
@@ -105,17 +71,17 @@ void SettingsFile::Use(SettingsFile settings) { Shared() = std::move(settings); 
 
 SettingsFile SettingsFile::Load(const fs::path& file) {
     SettingsFile settings(file);
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(file, error))) return settings;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Warning("Settings file " + file.string() + " could not be read; the defaults are used");
+    if (DataFile::Guard(file) == DataFile::Kind::Missing) return settings;
+    std::string why;
+    const std::optional<std::string> text = DataFile::Read(file, why);
+    if (!text) {
+        Log::Warning("Settings file " + file.string() + " could not be read (" + why + "); the defaults are used");
         return settings;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    json parsed = json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded()) {
+    json parsed = JsonText::Parse(*text);
+    if (JsonText::Depth(*text) > JsonText::kMaxDepth) {
+        SetAside(file, "nested deeper than " + std::to_string(JsonText::kMaxDepth) + " levels");
+    } else if (parsed.is_discarded()) {
         SetAside(file, "not valid JSON");
     } else if (!parsed.is_object()) {
         SetAside(file, "not a JSON object");
@@ -233,24 +199,17 @@ bool SettingsFile::Save() const {
         Log::Error("Settings not saved: they have no file");
         return false;
     }
-    const fs::path temporary = WithSuffix(file_, ".tmp");
-    std::error_code made;
-    if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), made);
     std::string why;
-    if (!WriteDurably(temporary, values_.dump(2) + "\n", why)) {
-        std::error_code ignored;
-        if (!fs::is_directory(temporary, ignored)) fs::remove(temporary, ignored);
+    if (!file_.parent_path().empty() && !DataFile::MakePrivateFolder(file_.parent_path(), why)) {
         Log::Error("Settings not saved to " + file_.string() + ": " + why + "; the file keeps its old values");
         return false;
     }
-    std::error_code error;
-    fs::rename(temporary, file_, error);
-    if (error) {
-        fs::remove(temporary, error);
-        Log::Error("Settings not saved to " + file_.string() + ": the new file could not replace the old one");
+    // New files are the player's alone: they can hold a publisher's credential. A file the
+    // player gave other permissions keeps them.
+    if (!DataFile::Replace(file_, values_.dump(2) + "\n", 0600, why)) {
+        Log::Error("Settings not saved to " + file_.string() + ": " + why + "; the file keeps its old values");
         return false;
     }
-    SyncDirectory(file_.parent_path());
     return true;
 }
 

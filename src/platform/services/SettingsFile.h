@@ -20,9 +20,13 @@ namespace platform {
 /// object is set aside under a dated name (`settings.json.corrupt-<UTC>`), with a warning, and
 /// the settings start empty; nothing is ever overwritten unread.
 ///
-/// Writes are atomic: the whole object goes to a temporary file beside the real one, which is
-/// flushed to the disk and then renamed over it, so a failed or interrupted write leaves the old
-/// file as it was.
+/// A file nested deeper than JsonText::kMaxDepth is set aside the same way, and a FIFO, device
+/// or folder at the name is never opened (the defaults are used).
+///
+/// Writes are atomic: the whole object goes to a new file made exclusively beside the real one
+/// (DataFile::Replace), flushed to the disk and then renamed over it, so a failed or interrupted
+/// write leaves the old file as it was. A new file is private (0600); a rewrite keeps the mode
+/// the player gave the file.
 class SettingsFile {
 public:
     /// Empty settings that write to file.

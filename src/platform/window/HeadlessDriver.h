@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 
 namespace platform {
 class Engine;

@@ -11,7 +11,7 @@
 #include <emscripten.h>
 #endif
 
-#include "platform/window/X11Watch.h"
+#include "platform/window/internal/X11Watch.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"

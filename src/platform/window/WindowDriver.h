@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/window/FramePacer.h"
 #include "platform/core/Vec2.h"
 #include "platform/render/Sprite.h"

@@ -5,6 +5,7 @@
 
 #include "game/art/WindowIcon.h"
 #include "platform/render/Png.h"
+#include "support/ScratchFolder.h"
 
 namespace vellix::testing {
 namespace {
@@ -34,7 +35,8 @@ TEST(WindowIconTest, IsABallCentredOnATransparentSquare) {
 }
 
 TEST(WindowIconTest, WritesAPngOfTheAskedSize) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "vellix-window-icon-test.png";
+    const testkit::ScratchFolder folder("window-icon");
+    const std::filesystem::path path = folder.Path() / "icon.png";
     ASSERT_TRUE(WindowIcon::SavePng(path.string(), 48));
     const auto image = platform::Png::Load(path.string());
     ASSERT_TRUE(image.has_value());
@@ -42,7 +44,6 @@ TEST(WindowIconTest, WritesAPngOfTheAskedSize) {
     EXPECT_EQ(image->height, 48);
     const auto centre = image->At(24, 24);
     EXPECT_GT(centre.b, centre.r);
-    std::filesystem::remove(path);
     EXPECT_FALSE(WindowIcon::SavePng((path / "no-such-folder" / "icon.png").string(), 48)) << "refused, logged";
 }
 

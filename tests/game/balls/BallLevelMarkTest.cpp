@@ -8,7 +8,7 @@
 #include "game/balls/Ball.h"
 #include "game/balls/BallLevelMark.h"
 #include "game/balls/BallsManager.h"
-#include "game/scene/FieldLayout.h"
+#include "game/layout/FieldLayout.h"
 #include "game/shop/SkinCatalogue.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/SceneObject.h"

@@ -10,7 +10,7 @@
 #include "game/feedback/ConstantMoveLateral.h"
 #include "game/feedback/DebugSprite.h"
 #include "game/feedback/FanAnimation.h"
-#include "game/feedback/LikeUsButton.h"
+#include "game/services/LikeUsButton.h"
 #include "game/services/FBLikeToUnlock.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"

@@ -6,6 +6,8 @@
 #include "game/gameflow/GameEventsCollection.h"
 #include "game/gameflow/ScoreHandler.h"
 #include "game/gameflow/VellixGameManager.h"
+#include "game/screens/SavingNotice.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/PrefsWriteError.h"
 #include "platform/scene/SceneObject.h"
 
@@ -57,13 +59,22 @@ TEST_F(VellixGameManagerTest, StartGameResetsTheRunCountsTheGameShowsTheScreensA
     EXPECT_TRUE(AutoShoot::instance->isplaying);
 }
 
-TEST_F(VellixGameManagerTest, ARefusedGamesPlayedWriteStopsStartGameBeforeTheScreens) {
+// A store that refuses every write (read-only, a full disk, a held lock) still lets runs start:
+// the count is kept in memory, logged once and shown once.
+TEST_F(VellixGameManagerTest, ARefusedGamesPlayedWriteStillStartsTheRunAndSaysSoOnce) {
     prefs->failWrites = true;
-    EXPECT_THROW(Manager().StartGame(), platform::PrefsWriteError);
-    EXPECT_EQ(Scores().numberOfGames, 1) << "the counter in memory has already changed";
-    EXPECT_TRUE(Calls().empty());
-    EXPECT_EQ(Manager().gameState, GameState::menu);
-    EXPECT_FALSE(AutoShoot::instance->isplaying);
+    platform::LogCapture log;
+    EXPECT_NO_THROW(Manager().StartGame());
+    EXPECT_EQ(Scores().numberOfGames, 1) << "counted in memory";
+    EXPECT_THAT(Calls(), ElementsAre("ShowInGameGUI", "ShowBanner"));
+    EXPECT_EQ(Manager().gameState, GameState::game);
+    EXPECT_TRUE(AutoShoot::instance->isplaying);
+    EXPECT_TRUE(SavingNotice::Pending());
+    EXPECT_NO_THROW(Manager().StartGame());
+    EXPECT_EQ(Scores().numberOfGames, 2);
+    int lines = 0;
+    for (const auto& entry : log.Entries()) lines += entry.text.find("games counter cannot be stored") != std::string::npos;
+    EXPECT_EQ(lines, 1);
 }
 
 // Game over happens once: the hub's call and then the second-chance decline give one routine,

@@ -18,7 +18,7 @@
 #include "game/powerups/PowerupTestScene.h"
 #include "game/powerups/pwr_AppearIncrease.h"
 #include "game/powerups/pwr_DisappearDecrease.h"
-#include "game/scene/GameLayers.h"
+#include "game/layout/GameLayers.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"

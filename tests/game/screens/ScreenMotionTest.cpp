@@ -4,7 +4,7 @@
 
 #include "ScreensFixture.h"
 #include "game/feedback/ConstantMoveLateral.h"
-#include "game/feedback/LikeUsButton.h"
+#include "game/services/LikeUsButton.h"
 #include "game/screens/GUIManager.h"
 #include "game/screens/effects/Enlarge.h"
 #include "game/screens/effects/GUICanvas.h"

@@ -13,13 +13,14 @@
 #include "game/feedback/SoundsManager.h"
 #include "game/screens/SettingsGUI.h"
 #include "game/services/GameSettings.h"
+#include "game/services/SocialSettings.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/services/SettingsFile.h"
-#include "platform/services/UserProfile.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/window/Application.h"
+#include "support/ScratchFolder.h"
 
 namespace vellix::testing {
 namespace {
@@ -32,19 +33,14 @@ using platform::SettingsFile;
 class SettingsPanelTest : public ScreensFixture {
 protected:
     SettingsPanelTest() {
-        std::string pattern = (fs::temp_directory_path() / "vellix-settings-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        folder = pattern;
         SettingsFile::Use(SettingsFile(File()));
         BallLevelMark::SetShown(false);
     }
     ~SettingsPanelTest() override {
         SettingsFile::Use(SettingsFile(""));
         BallLevelMark::SetShown(false);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
-    fs::path File() const { return folder / "settings.json"; }
+    fs::path File() const { return scratch.Path() / "settings.json"; }
 
     /// Drags the slider of that name from its centre to fraction of its width, through the
     /// pointer (press, move, release: three frames).
@@ -84,7 +80,7 @@ protected:
     static float MusicSourceVolume() { return BackgroundMusic::instance->audio->Volume(); }
     static float EffectsSourceVolume() { return SoundsManager::instance->baseSource->Volume(); }
 
-    fs::path folder;
+    testkit::ScratchFolder scratch{"settings-test"};
 };
 
 TEST_F(SettingsPanelTest, OpensFromTheMenuAndThePauseAndClosesBackToThem) {
@@ -265,7 +261,7 @@ TEST(GameSettings, BrokenOrMissingValuesFallBackToTheirDefaultsWithALogLine) {
         EXPECT_FLOAT_EQ(GameSettings::EffectsVolume(), 1.0f);
         EXPECT_FALSE(GameSettings::Fullscreen());
         EXPECT_FALSE(GameSettings::LevelMarks());
-        EXPECT_EQ(GameSettings::PlayerName(), platform::UserProfile::LoginName());
+        EXPECT_EQ(GameSettings::PlayerName(), SocialSettings::DefaultPlayerName());
         EXPECT_TRUE(log.Contains(test.key));
     }
     SettingsFile::Use(SettingsFile(""));

@@ -11,7 +11,7 @@
 #include "game/services/SharePanel.h"
 #include "game/services/SocialServicesReset.h"
 #include "platform/core/DeviceClock.h"
-#include "platform/engine/EngineSetup.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/Prefs.h"
@@ -25,9 +25,6 @@
 namespace vellix::testing {
 
 SocialFixture::SocialFixture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vellix-social-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    folder = pattern;
     platform::DeviceClock::SetFixed(kStartTime);
     auto store = std::make_unique<platform::MemoryPrefsStore>();
     prefs = store.get();
@@ -46,8 +43,6 @@ SocialFixture::~SocialFixture() {
     SharePanel::Close();
     driver_.reset();
     ForgetSocialServices();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 void SocialFixture::Launch(std::function<void(platform::Scene&)> build, bool draw) {

@@ -11,6 +11,7 @@
 #include "platform/window/HeadlessDriver.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/scene/Scene.h"
+#include "support/ScratchFolder.h"
 
 namespace vellix::testing {
 
@@ -42,7 +43,8 @@ protected:
     /// Sets a setting in memory.
     static void Set(const std::string& key, nlohmann::json value);
 
-    std::filesystem::path folder;
+    testkit::ScratchFolder scratch{"social-test"};
+    std::filesystem::path folder = scratch.Path();
     platform::MemoryPrefsStore* prefs = nullptr;
 
 private:

@@ -14,7 +14,7 @@
 
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/MixerAudioBackend.h"
+#include "platform/audio/internal/MixerAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio/PitchResampler.h"
+#include "platform/audio/internal/PitchResampler.h"
 
 namespace platform {
 namespace {

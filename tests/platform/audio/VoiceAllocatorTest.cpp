@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/audio/VoiceAllocator.h"
+#include "platform/audio/internal/VoiceAllocator.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "PhysicsTestScene.h"
-#include "platform/physics/PhysicsUnits.h"
+#include "platform/physics/internal/PhysicsUnits.h"
 
 namespace platform::testing {
 namespace {

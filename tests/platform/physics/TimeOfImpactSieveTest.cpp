@@ -2,9 +2,9 @@
 
 #include <box2d/box2d.h>
 
-#include "platform/physics/ContactRecorder.h"
-#include "platform/physics/PhysicsUnits.h"
-#include "platform/physics/TimeOfImpactSieve.h"
+#include "platform/physics/internal/ContactRecorder.h"
+#include "platform/physics/internal/PhysicsUnits.h"
+#include "platform/physics/internal/TimeOfImpactSieve.h"
 
 namespace platform::testing {
 namespace {

@@ -2,7 +2,9 @@
 
 // Helpers shared by the preference store tests: scratch folders and raw file contents.
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <system_error>
 
 #include "platform/prefs/PrefsEntry.h"
+#include "support/ScratchFolder.h"
 
 namespace platform {
 
@@ -31,26 +34,33 @@ inline void PrintTo(const PrefsEntry& entry, std::ostream* out) {
 
 namespace platform::prefs_test {
 
-// A private folder under the system's temporary directory, removed with everything in it.
-class ScratchFolder {
+// A scratch folder with the preference store's file in it.
+class ScratchFolder : public testkit::ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellix-prefs-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ScratchFolder() : testkit::ScratchFolder("prefs-test") {}
+    std::filesystem::path StoreFile() const { return Path() / "prefs.sqlite3"; }
+};
 
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path StoreFile() const { return path_ / "prefs.sqlite3"; }
+// While alive, no file of this process may grow past bytes, as on a full disk: writes past it
+// fail with EFBIG (the signal that would come with them is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    std::filesystem::path path_;
+    rlimit old_{};
+    sighandler_t previous_ = SIG_DFL;
 };
 
 inline std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {

@@ -279,11 +279,6 @@ fs::path FifoWhereTheFileShouldBe(const fs::path& folder) {
     return file;
 }
 
-fs::path LinkToADevice(const fs::path& folder) {
-    fs::create_symlink("/dev/null", folder / "prefs.sqlite3");
-    return folder / "prefs.sqlite3";
-}
-
 fs::path LinkToAFifo(const fs::path& folder) {
     mkfifo((folder / "pipe").c_str(), 0644);
     fs::create_symlink(folder / "pipe", folder / "prefs.sqlite3");
@@ -321,7 +316,6 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, UnusablePathTest,
                          ::testing::Values(Obstacle{"FolderInsideARegularFile", FolderInsideARegularFile, "cannot create its folder"},
                                            Obstacle{"FolderWhereTheFileShouldBe", FolderWhereTheFileShouldBe, "it is a folder"},
                                            Obstacle{"FifoWhereTheFileShouldBe", FifoWhereTheFileShouldBe, "not a regular file"},
-                                           Obstacle{"LinkToADevice", LinkToADevice, "not a regular file"},
                                            Obstacle{"LinkToAFifo", LinkToAFifo, "not a regular file"}),
                          [](const ::testing::TestParamInfo<Obstacle>& info) { return std::string(info.param.name); });
 

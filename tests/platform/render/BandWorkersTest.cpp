@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/render/BandWorkers.h"
+#include "platform/render/internal/BandWorkers.h"
 
 namespace platform {
 namespace {

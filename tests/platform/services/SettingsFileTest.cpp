@@ -144,12 +144,19 @@ TEST(SettingsFileTest, AFailedWriteLeavesTheOldFileIntact) {
     WriteBytes(file, old);
     SettingsFile settings = SettingsFile::Load(file);
     settings.Set("ads.interstitialEvery", 12);
-    // The temporary file cannot be made: a folder has its name.
+    // A name placed where the old code wrote its temporary file no longer matters.
     fs::create_directory(prefs_test::WithSuffix(file, ".tmp"));
+    ASSERT_TRUE(settings.Save());
+    settings.Set("ads.interstitialEvery", 13);
 
     LogCapture log;
-    EXPECT_FALSE(settings.Save());
-    EXPECT_EQ(ReadBytes(file), old);
+    {
+        // Files may not grow past a few bytes, as on a full disk: the write fails midway.
+        const prefs_test::FileSizeLimit full(8);
+        EXPECT_FALSE(settings.Save());
+    }
+    EXPECT_EQ(FilesStartingWith(file.parent_path(), "settings.json.tmp-"), std::vector<std::string>{});
+    EXPECT_EQ(SettingsFile::Load(file).Integer("ads.interstitialEvery", 3, 1, 20), 12);
     EXPECT_TRUE(log.Contains("Settings not saved"));
     EXPECT_TRUE(log.Contains("the file keeps its old values"));
 }

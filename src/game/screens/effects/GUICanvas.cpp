@@ -37,23 +37,20 @@ void GUICanvas::CollectElements() {
 }
 
 void GUICanvas::OnEnable() {
-    // 1.
     isDeactivating = false;
-    // 2. An exit still running from an earlier hide stops animating.
+    // An exit still running from an earlier hide stops animating.
     disableAllDisappearEffects();
-    // 3.
     spawnCanvasElements();
 }
 
 void GUICanvas::activateCanvas() {
-    // 1. and 2. Showing the screen runs OnEnable at once when it was hidden.
+    // Showing the screen runs OnEnable at once when it was hidden.
     isDeactivating = false;
     const bool wasHidden = !Owner().ActiveInHierarchy();
     Owner().SetActive(true);
     // A screen shown again while it leaves stays shown.
     StopRoutine(exit_);
     if (wasHidden) return;  // OnEnable has just done the rest
-    // 3. to 5.
     isDeactivating = false;
     disableAllDisappearEffects();
     spawnCanvasElements();
@@ -66,28 +63,25 @@ void GUICanvas::deactivateCanvas() {
 }
 
 StepRoutine GUICanvas::ExitRoutine() {
-    // 1. The screen ignores presses from now on.
+    // The screen ignores presses from now on.
     isDeactivating = true;
     deactivateCanvasButtons();
-    // 2. Entrances still running stop where they are.
+    // Entrances still running stop where they are.
     disableAllSpawnEffects();
     for (const auto& element : guiElements) {
         if (element) StopRoutine(element->entrance_);
     }
-    // 3.
     for (const auto& element : guiElements) {
         if (element && element->Owner().ActiveInHierarchy()) element->disappear();
     }
-    // 4.
     co_await platform::WaitFor(StartRoutine(WaitSeconds(secondsToWaitBeforeDeactivating, animateOnUnscaledTime)));
-    // 5. The routine ends with the object.
+    // The routine ends with the object.
     Owner().SetActive(false);
 }
 
 void GUICanvas::spawnCanvasElements() {
-    // 1.
     activateCanvasButtons();
-    // 2. All elements run side by side.
+    // All elements run side by side.
     for (const auto& element : guiElements) {
         if (element && ActiveUpTo(element->Owner(), Owner())) SpawnElement(*element);
     }

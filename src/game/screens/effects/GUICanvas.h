@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/routine/StepRoutine.h"
+#include "platform/scene/StepRoutine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 

@@ -39,10 +39,10 @@ void GUIElement::OnDestroy() {
 
 StepRoutine GUIElement::spawn() {
     restReached_ = false;
-    // 1. The element may have vanished in an exit: it shows at its own alpha again.
+    // The element may have vanished in an exit: it shows at its own alpha again.
     canvasRenderer = Owner().GetComponent<platform::CanvasRenderer>();
     if (canvasRenderer && Created()) canvasRenderer->SetAlpha(originalAlpha);
-    // 2. At least a frame, so that every element of a screen that has just been switched on has
+    // At least a frame, so that every element of a screen that has just been switched on has
     // been created (and has taken its resting size) before its effects begin.
     float waited = 0.0f;
     do {
@@ -51,7 +51,7 @@ StepRoutine GUIElement::spawn() {
     } while (waited < secondsToWaitToStart);
     if (!Owner().ActiveInHierarchy()) co_return;  // switched off meanwhile: it shows no more
     if (canvasRenderer) canvasRenderer->SetAlpha(originalAlpha);
-    // 3. Each effect's start routine lasts a frame or so: the animations overlap.
+    // Each effect's start routine lasts a frame or so: the animations overlap.
     for (std::size_t i = 0; i < spawnEffects.size(); ++i) {
         restReached_ = !RestEffectsFrom(i);
         GUIEffect* effect = spawnEffects[i].Get();
@@ -70,9 +70,7 @@ bool GUIElement::RestEffectsFrom(std::size_t first) const {
 }
 
 void GUIElement::disappear() {
-    // 1.
     if (disappearEffects.empty() && canvasRenderer) canvasRenderer->SetAlpha(0.0f);
-    // 2.
     for (const auto& effect : disappearEffects) {
         if (effect) StartRoutine(effect->startEffect());
     }

@@ -1,0 +1,125 @@
+#include "platform/render/internal/BandWorkers.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaximumWorkers = 3;
+
+#ifdef __linux__
+/// Cores in the calling thread's affinity mask, or 0 when the kernel does not say. The mask is
+/// grown until it holds every core the kernel knows of (sched_getaffinity refuses a smaller one).
+int AffinityCores() {
+    for (int cores = CPU_SETSIZE; cores <= (1 << 16); cores *= 2) {
+        cpu_set_t* set = CPU_ALLOC(cores);
+        if (!set) return 0;
+        const std::size_t size = CPU_ALLOC_SIZE(cores);
+        CPU_ZERO_S(size, set);
+        const bool read = sched_getaffinity(0, size, set) == 0;
+        const int count = read ? CPU_COUNT_S(size, set) : 0;
+        CPU_FREE(set);
+        if (read) return count;
+        if (errno != EINVAL) return 0;
+    }
+    return 0;
+}
+#else
+int AffinityCores() { return 0; }
+#endif
+
+}  // namespace
+
+BandWorkers& BandWorkers::Shared() {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the calling thread draws every band.
+    static BandWorkers workers(0);
+#else
+    static BandWorkers workers(WorkerCountFor(UsableCores()));
+#endif
+    return workers;
+}
+
+int BandWorkers::WorkerCountFor(int usableCores) {
+    return std::clamp(usableCores - 1, 0, kMaximumWorkers);
+}
+
+int BandWorkers::UsableCores() {
+    if (const int cores = AffinityCores(); cores > 0) return cores;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+BandWorkers::BandWorkers(int threads) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
+}
+
+BandWorkers::~BandWorkers() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+void BandWorkers::TakePieces(const std::function<void(int)>& work, int count) {
+    for (;;) {
+        int piece = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (next_ >= count) return;
+            piece = next_++;
+        }
+        work(piece);
+    }
+}
+
+void BandWorkers::Run(int count, const std::function<void(int)>& work) {
+    if (threads_.empty() || count <= 1) {
+        for (int piece = 0; piece < count; ++piece) work(piece);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        work_ = &work;
+        count_ = count;
+        next_ = 0;
+        running_ = static_cast<int>(threads_.size());
+        ++round_;
+    }
+    wake_.notify_all();
+    TakePieces(work, count);
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return running_ == 0; });
+    work_ = nullptr;
+}
+
+void BandWorkers::Serve() {
+    std::uint64_t seen = 0;
+    for (;;) {
+        const std::function<void(int)>* work = nullptr;
+        int count = 0;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this, seen] { return stopping_ || round_ != seen; });
+            if (stopping_) return;
+            seen = round_;
+            work = work_;
+            count = count_;
+        }
+        TakePieces(*work, count);
+        {
+            std::lock_guard lock(mutex_);
+            --running_;
+        }
+        finished_.notify_one();
+    }
+}
+
+}  // namespace platform
