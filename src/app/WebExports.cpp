@@ -8,6 +8,10 @@
 #include "app/ScenarioRunner.h"
 #include "app/StateDump.h"
 #include "platform/engine/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/OverlayLayer.h"
+#include "platform/services/PostQueue.h"
+#include "platform/ui/TextField.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/window/WindowDriver.h"
@@ -52,6 +56,21 @@ EMSCRIPTEN_KEEPALIVE const char* vellix_button_point(const char* name) {
     const bool settled = vellix::ScenarioRunner::Settled(*object);
     return Held(text, "{\"x\":" + std::to_string(point.x) + ",\"y\":" + std::to_string(point.y) +
                           ",\"settled\":" + (settled ? "true" : "false") + "}");
+}
+
+EMSCRIPTEN_KEEPALIVE void vellix_text_entered(const char* text) {
+    // The page's events arrive between frames; the game sees them in a frame, as any other.
+    platform::PostQueue::Main().Post([entered = std::string(text ? text : "")] {
+        if (!platform::Engine::Exists()) return;
+        platform::Scene* scenes[] = {&platform::Engine::Current().ActiveScene(),
+                                     platform::OverlayLayer::Current() ? &platform::OverlayLayer::Current()->Contents() : nullptr};
+        for (platform::Scene* scene : scenes) {
+            if (!scene) continue;
+            for (platform::TextField* field : scene->FindAll<platform::TextField>()) {
+                if (field->AwaitingPage()) field->TakeEnteredText(entered);
+            }
+        }
+    });
 }
 
 }  // extern "C"

@@ -8,7 +8,7 @@
 #ifdef __EMSCRIPTEN__
 #include <unistd.h>  // getentropy: the browser's crypto.getRandomValues
 
-#include "platform/services/Sha256.h"
+#include "protocol/Sha256.h"
 #else
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

@@ -2,8 +2,6 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-
-#include "platform/services/PostQueue.h"
 #endif
 
 #include "platform/engine/Engine.h"
@@ -46,7 +44,7 @@ void TextField::SetFocused(bool focused) {
     // A phone shows its keyboard only for the page's own text box: the page shows one over the
     // game and hands its text back through vellix_text_entered.
     if (focused_) {
-        editing_ = this;
+        awaitingPage_ = true;
         EM_ASM({ if (Module.vellix) Module.vellix.editText(UTF8ToString($0), $1); }, text_.c_str(),
                static_cast<int>(maxBytes_));
     }
@@ -54,6 +52,7 @@ void TextField::SetFocused(bool focused) {
 }
 
 void TextField::TakeEnteredText(const std::string& entered) {
+    awaitingPage_ = false;
     text_.clear();
     Type(entered);
     focused_ = false;
@@ -121,12 +120,3 @@ std::string TextField::WithoutLastCharacter(const std::string& text) {
 
 }  // namespace platform
 
-#ifdef __EMSCRIPTEN__
-extern "C" EMSCRIPTEN_KEEPALIVE void vellix_text_entered(const char* text) {
-    // The page's events arrive between frames; the game sees them in a frame, as any other.
-    platform::PostQueue::Main().Post([entered = std::string(text ? text : "")] {
-        if (platform::TextField* field = platform::TextField::editing_.Get()) field->TakeEnteredText(entered);
-        platform::TextField::editing_ = nullptr;
-    });
-}
-#endif

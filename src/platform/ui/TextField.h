@@ -38,10 +38,9 @@ public:
     /// Replaces the text with one typed elsewhere (the browser page's text box), takes the
     /// keyboard away and commits it.
     void TakeEnteredText(const std::string& entered);
-#ifdef __EMSCRIPTEN__
-    /// The field whose text the browser page's text box is editing.
-    static inline Ref<TextField> editing_;
-#endif
+    /// Whether the browser page's text box is editing this field's text (set when it gets the
+    /// keyboard in the browser build, cleared when the text comes back).
+    bool AwaitingPage() const { return awaitingPage_; }
 
     /// Takes this frame's presses, keys and typed text.
     void OnUpdate() override;
@@ -66,6 +65,7 @@ private:
     std::string text_;
     std::string accepted_;
     bool focused_ = false;
+    bool awaitingPage_ = false;
     float backspaceHeld_ = 0.0f;  ///< unscaled seconds since Backspace went down
     std::size_t maxBytes_ = 32;
     CommitHandler onCommit_;

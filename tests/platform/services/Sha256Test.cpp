@@ -1,10 +1,10 @@
-#include "platform/services/Sha256.h"
+#include "protocol/Sha256.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/services/BoardSignature.h"
+#include "protocol/BoardSignature.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/services/Sha256.h"
+#include "protocol/Sha256.h"
 
 #include <cstring>
 
