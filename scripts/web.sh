@@ -76,7 +76,7 @@ ensure_source_lines() {
 source_folder() {
   local package=$1
   local folder
-  folder=$(find "$sources/$package" -mindepth 1 -maxdepth 1 -type d 2>/dev/null | head -1)
+  folder=$(find "$sources/$package" -mindepth 1 -maxdepth 1 -type d 2>/dev/null | head -1 || true)
   if [ -z "$folder" ]; then
     ensure_source_lines
     rm -rf "$sources/$package"
