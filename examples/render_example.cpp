@@ -159,7 +159,7 @@ void BuildWorld(Scene& scene) {
 
     SceneObject* mover = scene.CreateObject("circling ball");
     mover->SetLocalScale({0.35f, 0.35f, 1});
-    mover->AddComponent<SpriteRenderer>(GameSprites::Ball(BallSkin::Striped))->SetColor(kLevelColors[4]);
+    mover->AddComponent<SpriteRenderer>(GameSprites::Ball(BallSkin::Stripe))->SetColor(kLevelColors[4]);
     auto* trail = mover->AddComponent<TrailRenderer>();
     trail->SetTime(0.45f);
     trail->SetStartWidth(0.3f);

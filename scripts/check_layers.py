@@ -8,14 +8,15 @@ when a file reaches another module's internal header, or when the engine gains m
 - Inside the engine and the game, each folder includes only folders lower in ENGINE_ORDER and
   GAME_ORDER (or itself); folders named together in one entry are one layer. Every folder is in
   its order, so a new folder says where it goes.
-- The folder graph (printed by --graph) has no cycle.
+- The folder graph (printed on every run) has no cycle.
 - A header under `<module>/internal/` is included only by that module and by its tests.
 - src/game includes no SDL, Box2D or SQLite header, directly or through a header it includes.
-- src/platform declares no mutable static data outside the holders named in STATIC_HOLDERS.
+- src/platform declares no mutable static data (static, thread_local or at namespace scope) outside
+  the files named in STATIC_HOLDERS: process state lives in the Runtime (platform/core/Runtime.h).
 
-Usage: check_layers.py SOURCE_DIR [--graph]  (the folder that holds src/); prints each crossing,
-                                              exits 1 on any.
-       check_layers.py --self-test            checks that each kind of crossing is caught.
+Usage: check_layers.py SOURCE_DIR   (the folder that holds src/); prints the folder graph and each
+                                    crossing, exits 1 on any.
+       check_layers.py --self-test   checks that each kind of crossing is caught in a small tree.
 """
 import re
 import sys
@@ -62,54 +63,36 @@ GAME_ORDER = [
 
 ORDERS = {"platform": ENGINE_ORDER, "game": GAME_ORDER}
 
-# The engine's process-wide state, and where it may live. A new holder is added here on purpose.
+# Where the engine may keep mutable static data, and why. Process state (input, screen, focus,
+# preferences, data folder, clock, clipboard, opened URLs and folders, settings, scores, the seeded
+# random source, volume) lives in the Runtime; anything else process-wide is named here on purpose.
 STATIC_HOLDERS = {
-    "platform/audio/AudioModule.h",
-    "platform/core/BlockPool.cpp",
-    "platform/core/DeviceClock.h",
-    "platform/core/Log.cpp",
-    "platform/core/Random.cpp",
-    "platform/core/Random.h",
-    "platform/engine/Engine.cpp",
-    "platform/engine/Engine.h",
-    "platform/input/Input.h",
-    "platform/input/Screen.h",
-    "platform/physics/PhysicsLayers.cpp",
-    "platform/physics/PhysicsWorld.cpp",
-    "platform/prefs/DataDirectory.h",
-    "platform/prefs/Prefs.h",
-    "platform/prefs/PrefsStore.cpp",
-    "platform/render/FontLibrary.cpp",
-    "platform/render/RenderModule.cpp",
-    "platform/render/RenderRegistry.cpp",
-    "platform/render/Sprite.cpp",
-    "platform/render/SpriteFactory.cpp",
-    "platform/scene/Behaviour.h",
-    "platform/scene/Object.h",
-    "platform/scene/RoutineScheduler.h",
-    "platform/scene/Scene.cpp",
-    "platform/scene/internal/CloneContext.h",
-    "platform/services/AdLayer.cpp",
-    "platform/services/Clipboard.h",
-    "platform/services/Dialog.cpp",
-    "platform/services/FolderOpener.h",
-    "platform/services/PostQueue.cpp",
-    "platform/services/ScoreTable.h",
-    "platform/services/SettingsFile.cpp",
-    "platform/services/UrlOpener.h",
-    "platform/ui/UiModule.cpp",
-    "platform/ui/UiModule.h",
-    "platform/window/Application.h",
-    "platform/window/internal/X11Watch.cpp",
+    "platform/core/Runtime.cpp": "the owner: the current runtime and the record slots",
+    "platform/core/Log.cpp": "the log's sink and capture, reached from every thread, before and after any runtime",
+    "platform/core/BlockPool.cpp": "the free blocks of small allocations: a cache, not state",
+    "platform/engine/Engine.h": "the running engine",
+    "platform/scene/RoutineScheduler.h": "the running engine's routine scheduler",
+    "platform/scene/internal/CloneContext.h": "the clone in progress, per thread",
+    "platform/physics/PhysicsLayers.cpp": "the physics layers' names and collision matrix",
+    "platform/render/RenderRegistry.cpp": "which components of the scene draw",
+    "platform/render/Sprite.cpp": "the next sprite identity",
+    "platform/render/SpriteFactory.cpp": "the sprites made once and shared",
+    "platform/services/PostQueue.cpp": "the frame thread's post queue, which other threads post to",
+    "platform/window/internal/X11Watch.cpp": "what Xlib's error handler, a C callback, reports",
 }
 
 COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.DOTALL)
 STRING = re.compile(r'"(?:\\.|[^"\\\n])*"')
-# `static` or `thread_local` data that is not const: a name followed by =, ;, { or [, not by (.
+# `static` or `thread_local` data that is not const: a name followed by =, ;, { or [, not by (;
+# and data at namespace scope (the house style does not indent namespaces) that is not const.
 MUTABLE_STATIC = re.compile(
     r'^\s*(?:static\s+(?:inline\s+)?|thread_local\s+|static\s+thread_local\s+)'
     r'(?!constexpr\b|const\b|consteval\b|inline\s+const|inline\s+constexpr|thread_local\s+const)'
     r'[\w:<>,\s\*&]*?\b(\w+)\s*(?:=|;|\{|\[)', re.MULTILINE)
+GLOBAL_DATA = re.compile(
+    r'^(?!(?:const|constexpr|consteval|constinit\s+const|inline\s+const|inline\s+constexpr|static|using|namespace'
+    r'|struct|class|enum|union|template|typedef|extern|return|friend|public|private|protected|case|default)\b)'
+    r'(?:inline\s+|thread_local\s+|constinit\s+)?[A-Za-z_][\w:<>,\s\*&]*?\b(\w+)\s*(?:=[^=]|;|\{|\[)', re.MULTILINE)
 
 
 def includes(path):
@@ -238,8 +221,9 @@ def static_crossings(src):
         if name in STATIC_HOLDERS:
             continue
         text = STRING.sub('""', COMMENT.sub("", path.read_text(encoding="utf-8", errors="replace")))
-        for match in MUTABLE_STATIC.finditer(text):
-            crossings.append(f"{name}: mutable static data '{match.group(1)}' outside the state's holders")
+        for match in list(MUTABLE_STATIC.finditer(text)) + list(GLOBAL_DATA.finditer(text)):
+            if match.group(1) != "operator":
+                crossings.append(f"{name}: mutable static data '{match.group(1)}' outside the Runtime and the named holders")
     return crossings
 
 
@@ -308,6 +292,8 @@ SELF_TEST_TREE = {
     "platform/services/SeesInternal.cpp": '#include "platform/render/internal/Batch.h"\n',
     "platform/ui/Button.h": '#pragma once\nclass Button {\n    static inline int pressed_ = 0;\n};\n',
     "platform/audio/Mixer.cpp": 'namespace {\nstatic std::vector<int> voices;\n}\n',
+    "platform/audio/Volume.cpp": 'namespace platform {\nfloat volume = 1.0f;\nconst float kFull = 1.0f;\n}\n',
+    "platform/input/Keys.cpp": 'Keys& Keys::operator=(const Keys& other) { return *this; }\nconst Keys Keys::kNone{};\n',
     # Two folders that are in no order yet and include each other: a cycle.
     "game/nowhere/X.h": '#include "game/elsewhere/Y.h"\n',
     "game/elsewhere/Y.h": '#include "game/nowhere/X.h"\n',
@@ -321,6 +307,7 @@ SELF_TEST_CAUGHT = [
     "game/art/SeesSdl.cpp", "game/art/SeesSqlite.h", "game/art/SeesBox2dThroughEngine.cpp",
     "game/art/SeesApp.cpp", "src/game/art/SeesInternal.cpp", "board/SeesEngine.cpp",
     "src/platform/services/SeesInternal.cpp", "platform/ui/Button.h", "platform/audio/Mixer.cpp",
+    "platform/audio/Volume.cpp",
     "game/nowhere/X.h", "game/elsewhere/Y.h",
     "cycle",  # the folder pair game/nowhere <-> game/elsewhere
     "tests/platform/ui/UsesRenderInternal.cpp",

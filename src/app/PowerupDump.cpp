@@ -28,7 +28,7 @@ json Floating(json text, float x, float y, platform::Rgba colour, const char* sp
     return {{"text", std::move(text)}, {"x", x}, {"y", y}, {"alpha", colour.a}, {"color", HexColor(colour)}, {"space", space}};
 }
 
-json PowerUps(const platform::Scene& scene) {
+json Powerups(const platform::Scene& scene) {
     json list = json::array();
     for (const PowerUp* powerUp : scene.FindAll<PowerUp>()) {
         const platform::SceneObject& object = powerUp->Owner();
@@ -98,7 +98,7 @@ json Statistics() {
 
 json PowerupDump::Capture() {
     const platform::Scene& scene = platform::Engine::Current().ActiveScene();
-    return {{"powerUps", PowerUps(scene)},
+    return {{"powerUps", Powerups(scene)},
             {"powerUpSpawner", Spawner()},
             {"powerUpTimer", Timer()},
             {"floatingTexts", FloatingTexts(scene)},

@@ -3,8 +3,11 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "platform/core/Runtime.h"
 
 int main(int argc, char** argv) {
+    // The process's state, first of all and until the very end.
+    platform::Runtime runtime;
     const vellix::CommandLine line = vellix::ParseCommandLine(argc, argv, std::cout, std::cerr);
     if (line.exitNow) return *line.exitNow;
     vellix::GameApp app(line.options);

@@ -13,6 +13,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/input/Input.h"
@@ -40,12 +41,6 @@ protected:
     void TearDown() override {
         driver_.reset();
         OnlineBoard::Stop();
-        platform::Input::Reset();
-        platform::Prefs::Use(nullptr);
-        platform::SettingsFile::Use(platform::SettingsFile(""));
-        platform::ScoreTable::Use(nullptr);
-        platform::DataDirectory::Use("");
-        platform::DeviceClock::ClearFixed();
     }
 
     void StartGame(const std::string& boardUrl) {
@@ -58,7 +53,6 @@ protected:
         if (!boardUrl.empty()) platform::SettingsFile::Shared().Set("leaderboard.boardUrl", boardUrl);
         platform::ScoreTable::Use(platform::ScoreTable::Open(platform::ScoreTable::InDirectory(folder)));
         platform::DataDirectory::Use(folder);
-        platform::Input::Reset();
         platform::BoardClientOptions quick;
         quick.firstRetry = std::chrono::milliseconds(50);
         quick.longestRetry = std::chrono::milliseconds(200);
@@ -116,6 +110,8 @@ protected:
     }
     static nlohmann::json Dump() { return vellix::OnlineBoardDump::Capture()["onlineBoard"]; }
 
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime_;
     ScratchFolder directory_;
     std::unique_ptr<platform::HeadlessDriver> driver_;
 };

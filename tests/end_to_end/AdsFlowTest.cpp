@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "platform/core/Runtime.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
@@ -44,6 +45,9 @@ using GameState = VellixGameManager::GameState;
 /// videos of 3 s), the tutorial already seen, and the settings a test gives.
 class AdsFlow : public ::testing::Test {
 protected:
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime_;
+
     void Start(const json& settings, bool adsRemoved = false, bool bot = false) {
         auto prefs = std::make_unique<platform::MemoryPrefsStore>();
         prefs->SetInt("TUTORIALSHOWN", 1);
@@ -76,10 +80,6 @@ protected:
     }
     void TearDown() override {
         driver_.reset();
-        platform::Application::Reset();
-        platform::DeviceClock::ClearFixed();
-        platform::Prefs::Use(nullptr);
-        platform::SettingsFile::Use(platform::SettingsFile(""));
     }
 
     void RunSeconds(double seconds) { driver_->RunSeconds(seconds); }

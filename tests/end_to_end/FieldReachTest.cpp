@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/core/Runtime.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/window/HeadlessDriver.h"
 #include "game/balls/Ball.h"
@@ -23,6 +24,9 @@ using platform::Vec3;
 /// The real field with its physics, the starting batch stopped, so that tests drop balls of their own.
 class FieldReachTest : public ::testing::Test {
 protected:
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime_;
+
     void SetUp() override {
         platform::Prefs::Use(std::make_unique<platform::MemoryPrefsStore>());
         platform::EngineSetup setup;
@@ -35,10 +39,7 @@ protected:
         driver_->RunFrames(1);
         BallsManager::instance->StopAllRoutines();
     }
-    void TearDown() override {
-        driver_.reset();
-        platform::Prefs::Use(nullptr);
-    }
+    void TearDown() override { driver_.reset(); }
 
     /// Drops a flying ball at (x, y) with that velocity and returns its x where it first passes
     /// down the bar's face, or nothing when it never does within four seconds.

@@ -30,6 +30,7 @@
 #include "platform/services/TestAdProvider.h"
 #include "platform/window/HeadlessDriver.h"
 #include "end_to_end/PrivateFolderTest.h"
+#include "support/ScopedEnvironment.h"
 
 namespace vellix {
 namespace {
@@ -47,7 +48,6 @@ protected:
         platform::SettingsFile::Use(platform::SettingsFile(""));
         platform::ScoreTable::Use(platform::ScoreTable::InMemory());
         platform::DataDirectory::Use(folder_);
-        setenv("XDG_PICTURES_DIR", (folder_ / "Pictures").c_str(), 1);
         width_ = static_cast<float>(width);
         driver_ = std::make_unique<platform::HeadlessDriver>(platform::HeadlessDriver::Settings{width, height, true});
         platform::EngineSetup setup;
@@ -128,6 +128,7 @@ protected:
         Run(1.0);
     }
 
+    testkit::ScopedEnvironment pictures_{"XDG_PICTURES_DIR", (folder_ / "Pictures").string()};
     std::unique_ptr<platform::HeadlessDriver> driver_;
     float width_ = 0.0f;
 };

@@ -6,19 +6,17 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/prefs/Prefs.h"
+#include "platform/core/Runtime.h"
 #include "support/ScratchFolder.h"
 
 namespace vellix::testing {
 
-/// A test with a private folder of its own (data folder, scripts, dumps), made before each test
-/// and removed after it, with the preference store let go so the next test opens its own.
+/// A test with process state of its own and a private folder (data folder, scripts, dumps),
+/// made before each test and gone after it.
 class PrivateFolderTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        platform::Prefs::Use(nullptr);
-    }
-
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime_;
     testkit::ScratchFolder scratch_{"e2e"};
     const std::filesystem::path folder_ = scratch_.Path();
 };

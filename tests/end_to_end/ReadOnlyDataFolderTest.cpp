@@ -10,6 +10,7 @@
 #include "app/GameApp.h"
 #include "end_to_end/PrivateFolderTest.h"
 #include "game/screens/SavingNotice.h"
+#include "platform/core/Runtime.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrivateMount.h"
 #include "platform/services/ScoreTable.h"
@@ -32,10 +33,11 @@ TEST_F(PrivateFolderTest, AReadOnlyDataFolderStillPlays) {
         first.headless = true;
         first.seconds = 0.5;
         first.dataDirectory = data.string();
-        if (GameApp(first).Run() != 0) return std::string("the first start failed");
-        // The stores let their files go, as when the game quits.
-        platform::Prefs::Use(nullptr);
-        platform::ScoreTable::Use(nullptr);
+        {
+            // A start of its own, as a process: its stores let their files go when it quits.
+            platform::Runtime start;
+            if (GameApp(first).Run() != 0) return std::string("the first start failed");
+        }
         if (mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return std::string("skip: no read-only remount");
         GameOptions options = first;
         options.bot = true;

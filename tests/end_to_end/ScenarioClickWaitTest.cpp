@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ElementsDump.h"
+#include "platform/core/Runtime.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
@@ -39,7 +40,7 @@ TEST(ScenarioClickWaitTest, AClickOnAnEnteringButtonWaitsForItToSettle) {
     };
     for (const ClickWaitCase& row : table) {
         SCOPED_TRACE(row.name);
-        platform::Input::Reset();
+        platform::Runtime runtime;
         platform::Log::Clear();
         int clicks = 0;
         double dumpedAt = -1.0;
@@ -77,8 +78,6 @@ TEST(ScenarioClickWaitTest, AClickOnAnEnteringButtonWaitsForItToSettle) {
         EXPECT_EQ(elements[0]["alpha"], 1.0f);
         EXPECT_EQ(elements[0]["pressable"], row.timeScale > 0.0f);
         EXPECT_EQ(elements[0]["entering"], row.timeScale == 0.0f);
-        platform::Time::SetTimeScale(1.0f);
-        platform::Input::Reset();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Runtime.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
@@ -27,7 +28,7 @@ using platform::HeadlessDriver;
 // a button of the same name, and the dialog's answer comes back; once it is closed, the name
 // reaches the screen's button again.
 TEST(ScenarioDialogTest, ClickFindsTheOpenDialogsButtonsFirst) {
-    platform::Input::Reset();
+    platform::Runtime runtime;
     int screenClicks = 0;
     std::vector<int> answers;
     std::string error;
@@ -59,7 +60,6 @@ TEST(ScenarioDialogTest, ClickFindsTheOpenDialogsButtonsFirst) {
     driver.RunSeconds(0.4);
     EXPECT_EQ(answers.size(), 1u);
     EXPECT_EQ(screenClicks, 1);
-    platform::Input::Reset();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/GameApp.h"
 #include "end_to_end/PrivateFolderTest.h"
+#include "platform/core/Runtime.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/SqlitePrefsStore.h"
@@ -35,9 +36,10 @@ protected:
         options.seconds = seconds;
         options.dataDirectory = (folder_ / "data").string();
         options.script = scriptFile.string();
+        // A launch is a process of its own: it starts from nothing but the files of the last.
+        platform::Runtime launch;
         GameApp app(options);
         app.RunHeadlessWithStore();
-        platform::Prefs::Use(nullptr);
     }
 
     json Dump(const std::string& name) const {

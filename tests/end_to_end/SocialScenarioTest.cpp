@@ -16,10 +16,10 @@
 #include "game/services/Leaderboard.h"
 #include "game/services/NativeShare.h"
 #include "game/services/SharePanel.h"
-#include "game/services/SocialServicesReset.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/input/Input.h"
@@ -34,6 +34,7 @@
 #include "platform/services/SettingsFile.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/window/HeadlessDriver.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 
 namespace vellix {
@@ -53,10 +54,6 @@ protected:
         platform::SettingsFile::Shared().Set("player.name", "Tester");
         platform::ScoreTable::Use(platform::ScoreTable::Open(platform::ScoreTable::InDirectory(folder_)));
         platform::DataDirectory::Use(folder_);
-        setenv("XDG_PICTURES_DIR", (folder_ / "Pictures").c_str(), 1);
-        platform::UrlOpener::ClearHistory();
-        NativeShare::Reset();
-        platform::Input::Reset();
         driver_ = std::make_unique<platform::HeadlessDriver>(platform::HeadlessDriver::Settings{540, 960, true});
         platform::EngineSetup setup;
         setup.buildScene = &GameScene::Build;
@@ -71,7 +68,6 @@ protected:
     void TearDown() override {
         SharePanel::Close();
         driver_.reset();
-        testing::ForgetSocialServices();
     }
 
     /// Runs frames until done says so, at most seconds of game time; false when it never did.
@@ -108,8 +104,11 @@ protected:
         ASSERT_TRUE(RunUntil([] { return GameOverShown(); }, 5.0));
     }
 
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime_;
     testkit::ScratchFolder scratch_{"social-e2e"};
     const fs::path folder_ = scratch_.Path();
+    testkit::ScopedEnvironment pictures_{"XDG_PICTURES_DIR", (folder_ / "Pictures").string()};
     std::unique_ptr<platform::HeadlessDriver> driver_;
 };
 

@@ -18,6 +18,7 @@
 #include "game/screens/MainMenuGUI.h"
 #include "game/screens/effects/GUICanvas.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/physics/PhysicsModule.h"
@@ -36,6 +37,9 @@ using nlohmann::json;
 /// and trails but draws nothing.
 class StateDumpKeys : public ::testing::Test {
 protected:
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime_;
+
     void SetUp() override {
         platform::Prefs::Use(std::make_unique<platform::MemoryPrefsStore>());
         platform::EngineSetup setup;
@@ -49,10 +53,7 @@ protected:
         platform::RenderModule::Current()->SetDrawing(false);
         driver_->RunSeconds(2.0);  // the starting batch is in the field
     }
-    void TearDown() override {
-        driver_.reset();
-        platform::Prefs::Use(nullptr);
-    }
+    void TearDown() override { driver_.reset(); }
     static json BallEntry(const json& dump, std::uint64_t id) {
         for (const json& ball : dump["balls"]) {
             if (ball["id"] == id) return ball;

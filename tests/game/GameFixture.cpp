@@ -234,7 +234,6 @@ GameSceneParts BuildGameScene(platform::Scene& scene, const GameSceneLayout& lay
 // --- GameFixture -------------------------------------------------------------------------------
 
 GameFixture::GameFixture() {
-    platform::Input::Reset();
     platform::Random::Shared().Seed(12345);
     Calls().clear();
     auto store = std::make_unique<RecordingPrefsStore>();
@@ -244,11 +243,7 @@ GameFixture::GameFixture() {
     engine->AddModule(std::make_unique<platform::InputModule>());
 }
 
-GameFixture::~GameFixture() {
-    engine.reset();
-    platform::Prefs::Use(nullptr);
-    platform::Input::Reset();
-}
+GameFixture::~GameFixture() { engine.reset(); }
 
 void GameFixture::BuildScene(const GameSceneLayout& layout, bool withPhysics) {
     if (withPhysics) {

@@ -16,6 +16,7 @@
 #include "game/services/AdNetworks.h"
 #include "game/services/Leaderboard.h"
 #include "platform/core/Rgba.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Vec3.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/PrefsStore.h"
@@ -154,6 +155,8 @@ protected:
     /// Frames in seconds of game time at the fixed step (rounded to the nearest frame).
     static int Frames(double seconds);
 
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime;
     std::unique_ptr<platform::Engine> engine;
     RecordingPrefsStore* prefs = nullptr;
     GameSceneParts parts;

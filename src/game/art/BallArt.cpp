@@ -33,9 +33,9 @@ void DrawPattern(PixelPainter& painter, BallSkin skin, Vec2 c, float r) {
     const Shape disc = PixelPainter::Circle(c, r);
     const auto clipped = [&disc](Shape shape) { return PixelPainter::Intersection(std::move(shape), disc); };
     switch (skin) {
-        case BallSkin::Plain:
+        case BallSkin::Classic:
         case BallSkin::Count: break;
-        case BallSkin::Striped:
+        case BallSkin::Stripe:
             painter.Fill(clipped(PixelPainter::Box(c, {r, r * 0.34f})), Grey(0.5f));
             painter.Fill(clipped(PixelPainter::Box(c + Vec2{0, -r * 0.38f}, {r, r * 0.03f})), Grey(0.82f));
             painter.Fill(clipped(PixelPainter::Box(c + Vec2{0, r * 0.38f}, {r, r * 0.03f})), Grey(0.82f));
@@ -48,7 +48,7 @@ void DrawPattern(PixelPainter& painter, BallSkin skin, Vec2 c, float r) {
             painter.Fill(PixelPainter::Ring(face + Vec2{0, r * 0.11f}, r * 0.12f, r * 0.07f), Grey(0.12f));
             break;
         }
-        case BallSkin::Planet: {
+        case BallSkin::RingedPlanet: {
             painter.Fill(disc, [c, r](Vec2 p) {
                 const float band = std::sin((p.y - c.y) / r * 9.0f + (p.x - c.x) / r * 1.2f);
                 return Grey(0.78f + 0.1f * band);
@@ -60,7 +60,7 @@ void DrawPattern(PixelPainter& painter, BallSkin skin, Vec2 c, float r) {
             painter.Fill(clipped(ring), Grey(1.0f));
             break;
         }
-        case BallSkin::Eye:
+        case BallSkin::Eyeball:
             painter.Fill(PixelPainter::Circle(c, r * 0.47f), Grey(0.5f));
             painter.Fill(PixelPainter::Circle(c, r * 0.36f), Grey(0.68f));
             painter.Fill(PixelPainter::Circle(c, r * 0.2f), Grey(0.06f));
@@ -71,10 +71,10 @@ void DrawPattern(PixelPainter& painter, BallSkin skin, Vec2 c, float r) {
             painter.Fill(PixelPainter::Ellipse(c + Vec2{r * 0.3f, -r * 0.22f}, {r * 0.09f, r * 0.16f}), Grey(0.12f));
             painter.Fill(PixelPainter::Arc(c + Vec2{0, r * 0.02f}, r * 0.5f, 28.0f, 152.0f, r * 0.11f), Grey(0.12f));
             break;
-        case BallSkin::Star:
+        case BallSkin::LuckyStar:
             painter.Fill(PixelPainter::Star(c + Vec2{0, r * 0.04f}, r * 0.64f, r * 0.27f, 5, r * 0.03f), Grey(0.45f));
             break;
-        case BallSkin::Checker:
+        case BallSkin::Checkers:
             painter.Fill(disc, [c, r](Vec2 p) {
                 const Vec3 n = Normal(p, c, r);
                 const float longitude = std::atan2(n.x, n.z);
@@ -84,7 +84,7 @@ void DrawPattern(PixelPainter& painter, BallSkin skin, Vec2 c, float r) {
                 return Grey(cell % 2 == 0 ? 1.0f : 0.5f);
             });
             break;
-        case BallSkin::Target:
+        case BallSkin::Bullseye:
             painter.Fill(PixelPainter::Circle(c, r * 0.78f), Grey(0.28f));
             painter.Fill(PixelPainter::Circle(c, r * 0.52f), Grey(1.0f));
             painter.Fill(PixelPainter::Circle(c, r * 0.27f), Grey(0.28f));

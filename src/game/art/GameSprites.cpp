@@ -28,7 +28,7 @@ SpriteRef& Slot(std::array<SpriteRef, N>& slots, Kind kind) {
 
 SpriteRef GameSprites::Ball(BallSkin skin) {
     static std::array<SpriteRef, static_cast<std::size_t>(BallSkin::Count)> balls;
-    if (skin >= BallSkin::Count) skin = BallSkin::Plain;
+    if (skin >= BallSkin::Count) skin = BallSkin::Classic;
     SpriteRef& slot = Slot(balls, skin);
     if (!slot) {
         slot = std::make_shared<Sprite>(std::string("ball-") + Name(skin), kSide, kSide,
@@ -39,7 +39,7 @@ SpriteRef GameSprites::Ball(BallSkin skin) {
 
 SpriteRef GameSprites::Ball(int side, float pixelsPerUnit, BallSkin skin) {
     static std::map<std::tuple<int, float, BallSkin>, SpriteRef> made;
-    if (skin >= BallSkin::Count) skin = BallSkin::Plain;
+    if (skin >= BallSkin::Count) skin = BallSkin::Classic;
     side = platform::Clamp(side, 8, 1024);
     SpriteRef& slot = made[{side, pixelsPerUnit, skin}];
     if (!slot) {
@@ -78,10 +78,11 @@ void GameSprites::GenerateAll() {
 }
 
 const char* GameSprites::Name(BallSkin skin) {
-    static constexpr const char* kNames[] = {"plain", "striped", "eight-ball", "planet", "eye",       "smiley", "star",
-                                             "checker", "target",  "heart",      "half-moon", "dice",   "football", "plus"};
+    static constexpr const char* kNames[] = {"classic",  "stripe",   "eight-ball", "ringed-planet", "eyeball",
+                                             "smiley",   "lucky-star", "checkers", "bullseye",    "heart",
+                                             "half-moon", "dice",     "football",   "plus"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(BallSkin::Count));
-    return skin < BallSkin::Count ? kNames[static_cast<int>(skin)] : "plain";
+    return skin < BallSkin::Count ? kNames[static_cast<int>(skin)] : "classic";
 }
 
 const char* GameSprites::Name(IconKind kind) {

@@ -18,12 +18,12 @@ public:
     static constexpr int kSide = 128;
 
     /// The plain glossy ball.
-    static platform::SpriteRef Ball() { return Ball(BallSkin::Plain); }
+    static platform::SpriteRef Ball() { return Ball(BallSkin::Classic); }
     /// A ball in a skin design.
     static platform::SpriteRef Ball(BallSkin skin);
     /// A ball side pixels across (clamped to 8..1024) at pixelsPerUnit, for sprites sized to a
     /// ball in play.
-    static platform::SpriteRef Ball(int side, float pixelsPerUnit, BallSkin skin = BallSkin::Plain);
+    static platform::SpriteRef Ball(int side, float pixelsPerUnit, BallSkin skin = BallSkin::Classic);
     /// An icon, white on transparent.
     static platform::SpriteRef Icon(IconKind kind);
     /// A power-up badge in its own colours.

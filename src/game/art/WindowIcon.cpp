@@ -18,7 +18,7 @@ std::uint32_t Tinted(std::uint32_t channel, float tint) {
 
 platform::Image32 WindowIcon::Draw(int side) {
     // The ball art is drawn in greys, as the sprites are; the renderer would tint it at draw time.
-    platform::Image32 icon = BallArt::Draw(BallSkin::Plain, side);
+    platform::Image32 icon = BallArt::Draw(BallSkin::Classic, side);
     const platform::Rgba colour = FieldLayout::kLevelColours.front();
     for (std::uint32_t& pixel : icon.pixels) {
         const std::uint32_t alpha = pixel & 0xff000000u;

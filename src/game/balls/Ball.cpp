@@ -21,7 +21,7 @@ namespace {
 constexpr float kBallMass = 10.0f;
 constexpr float kBallAngularDrag = 2.0f;
 // A power-up ball leaves to the right at this speed.
-constexpr Vec3 kPowerUpLaunch{2.0f, 0.0f, 0.0f};
+constexpr Vec3 kPowerupLaunch{2.0f, 0.0f, 0.0f};
 }  // namespace
 
 std::shared_ptr<Ball> Ball::Create(const Vec3& spawnPosition, int lvl, bool doubleS, bool powerUpMode) {
@@ -63,7 +63,7 @@ void Ball::Build(const Vec3& spawnPosition, int lvl, bool doubleS, bool powerUpM
     rigid->SetMass(kBallMass);
     rigid->SetAngularDrag(kBallAngularDrag);
     // Fired before DoubleSize replaces the collider.
-    if (powerUpMode) Shot(kPowerUpLaunch, true, true);
+    if (powerUpMode) Shot(kPowerupLaunch, true, true);
     if (doubleS) DoubleSize();
 }
 

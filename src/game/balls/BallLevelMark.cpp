@@ -38,8 +38,8 @@ SpriteRenderer* MakeMark(Ball& ball, SceneObject& graphics) {
 }  // namespace
 
 void BallLevelMark::SetShown(bool shown) {
-    if (shown == shown_) return;
-    shown_ = shown;
+    if (shown == Here().shown) return;
+    Here().shown = shown;
     ShowOnEveryBall();
 }
 
@@ -47,7 +47,7 @@ void BallLevelMark::Show(Ball& ball) {
     SceneObject* graphics = ball.graphicTransform.Get();
     if (!graphics || !ball.spriteRenderer) return;
     SpriteRenderer* mark = ball.markRenderer.Get();
-    if (!shown_) {
+    if (!Here().shown) {
         if (mark) mark->Owner().SetActive(false);
         return;
     }

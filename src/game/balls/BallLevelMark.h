@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Runtime.h"
+
 namespace vellix {
 
 class Ball;
@@ -11,7 +13,7 @@ class Ball;
 class BallLevelMark {
 public:
     /// Whether balls carry their marks.
-    static bool Shown() { return shown_; }
+    static bool Shown() { return Here().shown; }
     /// Turns the marks on or off; when that changes, every ball of the running scene follows.
     static void SetShown(bool shown);
     /// Brings one ball's mark in line with its level, its skin and the setting (the mark is made
@@ -21,7 +23,11 @@ public:
     static void ShowOnEveryBall();
 
 private:
-    static inline bool shown_ = false;
+    // What the façade keeps between calls, in the current Runtime.
+    struct Record {
+        bool shown = false;
+    };
+    static Record& Here() { return platform::Runtime::Current().Get<Record>(); }
 };
 
 }  // namespace vellix

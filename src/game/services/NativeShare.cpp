@@ -29,11 +29,9 @@ std::string DatedName(std::int64_t unixSeconds) {
 
 }  // namespace
 
-std::optional<platform::RgbImage> NativeShare::screenshotTex;
-NativeShare::Outcome NativeShare::last;
 
 platform::StepRoutine NativeShare::ShareScreenshotWithText(std::string text) {
-    last = Outcome{getPath().string(), text, "", "", 0};
+    Here().last = Outcome{getPath().string(), text, "", "", 0};
     // The frame being shown is complete.
     co_await platform::EndOfFrame();
     if (!TakeScreenshot()) {
@@ -46,7 +44,7 @@ platform::StepRoutine NativeShare::ShareScreenshotWithText(std::string text) {
     }
     // A few checks, a frame apart, rather than one a frame for ever.
     while (!screenshotSaved()) {
-        if (last.checks >= kMaximumChecks) {
+        if (Here().last.checks >= kMaximumChecks) {
             Fail("The screenshot file could not be read back.");
             co_return;
         }
@@ -62,9 +60,9 @@ fs::path NativeShare::getPath() {
 }
 
 bool NativeShare::TakeScreenshot() {
-    screenshotTex.reset();  // the previous capture is freed before the next is taken
-    screenshotTex = platform::ScreenCapture::ReadPixels();
-    return screenshotTex.has_value();
+    Here().screenshotTex.reset();  // the previous capture is freed before the next is taken
+    Here().screenshotTex = platform::ScreenCapture::ReadPixels();
+    return Here().screenshotTex.has_value();
 }
 
 std::string NativeShare::SaveScreenshotAsFile() {
@@ -73,25 +71,25 @@ std::string NativeShare::SaveScreenshotAsFile() {
     fs::create_directories(path.parent_path(), error);
     // Png::Save replaces the file only once the new one is whole on the disk, so a full disk
     // keeps the last good screenshot.
-    if (!platform::Png::Save(path.string(), *screenshotTex)) {
+    if (!platform::Png::Save(path.string(), *Here().screenshotTex)) {
         return "The screenshot could not be saved in " + path.parent_path().string() + ".";
     }
     return "";
 }
 
 bool NativeShare::screenshotSaved() {
-    ++last.checks;
+    ++Here().last.checks;
     const std::optional<platform::RgbImage> image = platform::Png::Load(getPath().string());
-    return image && screenshotTex && image->width == screenshotTex->width && image->height == screenshotTex->height;
+    return image && Here().screenshotTex && image->width == Here().screenshotTex->width && image->height == Here().screenshotTex->height;
 }
 
 void NativeShare::Share(const std::string& shareText, const std::string& imagePath) {
     // In a browser the page shares through its own sheet (or downloads the picture and copies
     // the text); there is no pictures folder to copy to.
     if (platform::WebPage::InBrowser()) platform::WebPage::Share(imagePath, shareText);
-    else last.copiedTo = CopyToPictures(imagePath);
+    else Here().last.copiedTo = CopyToPictures(imagePath);
     platform::Log::Info("Shared screenshot " + imagePath);
-    SharePanel::Open(shareText, imagePath, last.copiedTo, screenshotTex ? &*screenshotTex : nullptr);
+    SharePanel::Open(shareText, imagePath, Here().last.copiedTo, Here().screenshotTex ? &*Here().screenshotTex : nullptr);
 }
 
 std::string NativeShare::CopyToPictures(const fs::path& image) {
@@ -109,14 +107,14 @@ std::string NativeShare::CopyToPictures(const fs::path& image) {
 }
 
 void NativeShare::Fail(const std::string& why) {
-    last.failure = why;
+    Here().last.failure = why;
     platform::Log::Warning("Share failed: " + why);
     SharePanel::OpenFailure(why);
 }
 
 void NativeShare::Reset() {
-    screenshotTex.reset();
-    last = Outcome{};
+    Here().screenshotTex.reset();
+    Here().last = Outcome{};
 }
 
 }  // namespace vellix

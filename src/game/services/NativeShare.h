@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Runtime.h"
 #include "platform/render/RgbImage.h"
 #include "platform/scene/StepRoutine.h"
 
@@ -44,9 +45,9 @@ public:
     static void Share(const std::string& shareText, const std::string& imagePath);
 
     /// The last capture, if any.
-    static const std::optional<platform::RgbImage>& Screenshot() { return screenshotTex; }
+    static const std::optional<platform::RgbImage>& Screenshot() { return Here().screenshotTex; }
     /// How the last share went (empty before the first).
-    static const Outcome& LastOutcome() { return last; }
+    static const Outcome& LastOutcome() { return Here().last; }
     /// Forgets the capture and the outcome (tests, a new engine).
     static void Reset();
 
@@ -54,8 +55,12 @@ private:
     static std::string CopyToPictures(const std::filesystem::path& image);
     static void Fail(const std::string& why);
 
-    static std::optional<platform::RgbImage> screenshotTex;
-    static Outcome last;
+    // What the share keeps between calls, in the current Runtime.
+    struct Record {
+        std::optional<platform::RgbImage> screenshotTex;
+        Outcome last;
+    };
+    static Record& Here() { return platform::Runtime::Current().Get<Record>(); }
 };
 
 }  // namespace vellix

@@ -9,20 +9,20 @@ namespace vellix {
 namespace {
 
 constexpr std::array<SkinOffer, 14> kCatalogue{{
-    {"Classic", BallSkin::Plain, 0},
-    {"Stripe", BallSkin::Striped, 10},
+    {"Classic", BallSkin::Classic, 0},
+    {"Stripe", BallSkin::Stripe, 10},
     {"Half Moon", BallSkin::HalfMoon, 15},
-    {"Bullseye", BallSkin::Target, 20},
+    {"Bullseye", BallSkin::Bullseye, 20},
     {"Plus", BallSkin::Plus, 25},
     {"Dice", BallSkin::Dice, 30},
-    {"Checkers", BallSkin::Checker, 40},
+    {"Checkers", BallSkin::Checkers, 40},
     {"Heart", BallSkin::Heart, 50},
-    {"Lucky Star", BallSkin::Star, 60},
+    {"Lucky Star", BallSkin::LuckyStar, 60},
     {"Smiley", BallSkin::Smiley, 75},
     {"Eight Ball", BallSkin::EightBall, 90},
-    {"Eyeball", BallSkin::Eye, 110},
+    {"Eyeball", BallSkin::Eyeball, 110},
     {"Football", BallSkin::Football, 130},
-    {"Ringed Planet", BallSkin::Planet, 150},
+    {"Ringed Planet", BallSkin::RingedPlanet, 150},
 }};
 
 /// Pixels across a ball picture, and its pixels per world unit: 5 units across at scale 1.

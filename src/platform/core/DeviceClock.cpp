@@ -15,29 +15,29 @@ std::int64_t WholeSeconds(double seconds) {
 }  // namespace
 
 std::int64_t DeviceClock::NowUnixSeconds() {
-    if (fixed_) return *fixed_ + advanced_ + (elapsed_ ? WholeSeconds(elapsed_()) : 0);
+    if (Here().fixed) return *Here().fixed + Here().advanced + (Here().elapsed ? WholeSeconds(Here().elapsed()) : 0);
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::seconds>(now).count() + advanced_;
+    return std::chrono::duration_cast<std::chrono::seconds>(now).count() + Here().advanced;
 }
 
 void DeviceClock::SetFixed(std::int64_t unixSeconds) {
-    fixed_ = unixSeconds;
-    elapsed_ = {};
-    advanced_ = 0;
+    Here().fixed = unixSeconds;
+    Here().elapsed = {};
+    Here().advanced = 0;
 }
 
 void DeviceClock::StartAt(std::int64_t unixSeconds, ElapsedSource elapsed) {
-    fixed_ = unixSeconds;
-    elapsed_ = std::move(elapsed);
-    advanced_ = 0;
+    Here().fixed = unixSeconds;
+    Here().elapsed = std::move(elapsed);
+    Here().advanced = 0;
 }
 
-void DeviceClock::Advance(std::int64_t seconds) { advanced_ += seconds; }
+void DeviceClock::Advance(std::int64_t seconds) { Here().advanced += seconds; }
 
 void DeviceClock::ClearFixed() {
-    fixed_.reset();
-    elapsed_ = {};
-    advanced_ = 0;
+    Here().fixed.reset();
+    Here().elapsed = {};
+    Here().advanced = 0;
 }
 
 }  // namespace platform

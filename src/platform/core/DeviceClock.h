@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/core/Runtime.h"
+
 namespace platform {
 
 /// The device clock: UTC now, in Unix seconds. Tests (and scenario scripts) may set it.
@@ -25,9 +27,13 @@ public:
     static void ClearFixed();
 
 private:
-    static inline std::optional<std::int64_t> fixed_;
-    static inline ElapsedSource elapsed_;
-    static inline std::int64_t advanced_ = 0;
+    // What the façade keeps between calls, in the current Runtime.
+    struct Record {
+        std::optional<std::int64_t> fixed;
+        ElapsedSource elapsed;
+        std::int64_t advanced = 0;
+    };
+    static Record& Here() { return Runtime::Current().Get<Record>(); }
 };
 
 }  // namespace platform

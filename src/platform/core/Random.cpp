@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include "platform/core/Runtime.h"
+
 namespace platform {
 
 Random::Random(std::uint64_t seed) : engine_(seed) {}
@@ -29,9 +31,13 @@ Vec3 Random::InsideUnitSphere() {
     }
 }
 
-Random& Random::Shared() {
-    static Random shared;
-    return shared;
-}
+namespace {
+// The game's seeded stream, in the current Runtime.
+struct SharedRandom {
+    Random random;
+};
+}  // namespace
+
+Random& Random::Shared() { return Runtime::Current().Get<SharedRandom>().random; }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/core/Runtime.h"
 #include "platform/core/Vec2.h"
 // The screen's size in pixels comes with the input that is measured in it.
 #include "platform/input/Screen.h"
@@ -24,20 +25,20 @@ enum class Key : std::uint8_t { S, A, Q, Space, Escape, F11, Enter, Alt, Left, R
 class Input {
 public:
     /// The pointer went down in this frame.
-    static bool PointerPressed() { return !withheld_ && state_.pointerPressed; }
+    static bool PointerPressed() { return !Here().withheld && Here().state.pointerPressed; }
     /// The pointer is down.
-    static bool PointerHeld() { return !withheld_ && state_.pointerHeld; }
+    static bool PointerHeld() { return !Here().withheld && Here().state.pointerHeld; }
     /// The pointer went up in this frame.
-    static bool PointerReleased() { return !withheld_ && state_.pointerReleased; }
+    static bool PointerReleased() { return !Here().withheld && Here().state.pointerReleased; }
     /// Pointer position in pixels, origin bottom-left.
-    static Vec2 PointerPosition() { return state_.pointerPosition; }
+    static Vec2 PointerPosition() { return Here().state.pointerPosition; }
 
     /// The key went down in this frame (never while a text field has the keyboard).
-    static bool KeyPressed(Key key) { return !keyboardFocused_ && FieldKeyPressed(key); }
+    static bool KeyPressed(Key key) { return !Here().keyboardFocused && FieldKeyPressed(key); }
     /// The key is down (never while a text field has the keyboard).
-    static bool KeyHeld(Key key) { return !keyboardFocused_ && FieldKeyHeld(key); }
+    static bool KeyHeld(Key key) { return !Here().keyboardFocused && FieldKeyHeld(key); }
     /// The key went up in this frame (never while a text field has the keyboard).
-    static bool KeyReleased(Key key) { return !keyboardFocused_ && !withheld_ && state_.keyReleased[Index(key)]; }
+    static bool KeyReleased(Key key) { return !Here().keyboardFocused && !Here().withheld && Here().state.keyReleased[Index(key)]; }
 
     /// A text field takes the keyboard (true) or gives it back (false). While it has it, the
     /// letters and the Space typed into it are no shortcuts: KeyPressed, KeyHeld and KeyReleased
@@ -46,25 +47,25 @@ public:
     /// ended the typing (Enter, Escape) reaches nobody else either.
     static void SetKeyboardFocused(bool focused);
     /// True while a text field has the keyboard.
-    static bool KeyboardFocused() { return keyboardFocused_; }
+    static bool KeyboardFocused() { return Here().keyboardFocused; }
     /// The key went down in this frame, for the text field that has the keyboard.
-    static bool FieldKeyPressed(Key key) { return !withheld_ && state_.keyPressed[Index(key)]; }
+    static bool FieldKeyPressed(Key key) { return !Here().withheld && Here().state.keyPressed[Index(key)]; }
     /// The key is down, for the text field that has the keyboard.
-    static bool FieldKeyHeld(Key key) { return !withheld_ && state_.keyHeld[Index(key)]; }
+    static bool FieldKeyHeld(Key key) { return !Here().withheld && Here().state.keyHeld[Index(key)]; }
 
     /// The text typed in this frame (UTF-8, as the keyboard layout gives it); empty when none.
-    static const std::string& TypedText() { return withheld_ ? kNoText : state_.typedText; }
+    static const std::string& TypedText() { return Here().withheld ? kNoText : Here().state.typedText; }
 
     /// Takes the rest of this frame's pointer and keys for whoever read them first (the service
     /// overlays at frame step 1): until the next frame's step 1 everyone else reads nothing
     /// pressed, held or released. What was latched is kept for the next frame's transitions.
-    static void Withhold() { withheld_ = true; }
+    static void Withhold() { Here().withheld = true; }
     /// True while this frame's pointer and keys are withheld.
-    static bool Withheld() { return withheld_; }
+    static bool Withheld() { return Here().withheld; }
 
     /// Whether more than one touch is taken (off: only the first touch drives the pointer).
-    static bool MultiTouchEnabled() { return multiTouch_; }
-    static void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
+    static bool MultiTouchEnabled() { return Here().multiTouch; }
+    static void SetMultiTouchEnabled(bool enabled) { Here().multiTouch = enabled; }
 
     // --- Event queue ------------------------------------------------------------------------
     static void QueuePointerDown(Vec2 pixels);
@@ -99,12 +100,16 @@ private:
     };
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
 
-    static State state_;
-    static std::deque<Event> queue_;
-    static bool multiTouch_;
-    static inline bool withheld_ = false;
-    static inline bool keyboardFocused_ = false;
-    static inline bool keyboardReleasePending_ = false;
+    // What the façade keeps between calls, in the current Runtime.
+    struct Record {
+        State state;
+        std::deque<Event> queue;
+        bool multiTouch = false;
+        bool withheld = false;
+        bool keyboardFocused = false;
+        bool keyboardReleasePending = false;
+    };
+    static Record& Here() { return Runtime::Current().Get<Record>(); }
     static inline const std::string kNoText;
 };
 

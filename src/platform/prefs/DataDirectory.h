@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Runtime.h"
+
 namespace platform {
 
 /// Where the player's data lives on this machine.
@@ -25,13 +27,17 @@ public:
     /// The preference store file inside a data directory.
     static std::filesystem::path PrefsFile(const std::filesystem::path& directory);
     /// Makes directory the one the running game keeps its files in (screenshots, for instance).
-    static void Use(std::filesystem::path directory) { inUse_ = std::move(directory); }
+    static void Use(std::filesystem::path directory) { Here().inUse = std::move(directory); }
     /// The directory given to Use, else the working folder (only a program that never chose a
     /// data directory gets that).
-    static std::filesystem::path InUse() { return inUse_.empty() ? std::filesystem::current_path() : inUse_; }
+    static std::filesystem::path InUse() { return Here().inUse.empty() ? std::filesystem::current_path() : Here().inUse; }
 
 private:
-    static inline std::filesystem::path inUse_;
+    // What the façade keeps between calls, in the current Runtime.
+    struct Record {
+        std::filesystem::path inUse;
+    };
+    static Record& Here() { return Runtime::Current().Get<Record>(); }
 };
 
 }  // namespace platform

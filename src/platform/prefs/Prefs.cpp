@@ -5,12 +5,12 @@
 namespace platform {
 
 PrefsStore& Prefs::Store() {
-    if (!store_) store_ = std::make_unique<MemoryPrefsStore>();
-    return *store_;
+    if (!Here().store) Here().store = std::make_unique<MemoryPrefsStore>();
+    return *Here().store;
 }
 
 void Prefs::Use(std::unique_ptr<PrefsStore> store) {
-    store_ = store ? std::move(store) : std::make_unique<MemoryPrefsStore>();
+    Here().store = store ? std::move(store) : std::make_unique<MemoryPrefsStore>();
 }
 
 }  // namespace platform

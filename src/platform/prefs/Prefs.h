@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/core/Runtime.h"
 #include "platform/prefs/PrefsStore.h"
 
 namespace platform {
@@ -18,7 +19,11 @@ public:
     static void Use(std::unique_ptr<PrefsStore> store);
 
 private:
-    static inline std::unique_ptr<PrefsStore> store_;
+    // What the façade keeps between calls, in the current Runtime.
+    struct Record {
+        std::unique_ptr<PrefsStore> store;
+    };
+    static Record& Here() { return Runtime::Current().Get<Record>(); }
 };
 
 }  // namespace platform

@@ -12,7 +12,7 @@
 namespace platform {
 
 bool Clipboard::SetText(const std::string& text) {
-    lastText_ = text;
+    Here().lastText = text;
     if (!UrlOpener::DesktopAvailable()) return true;
 #ifdef __EMSCRIPTEN__
     // The browser's clipboard; it may refuse without a recent tap, which the page logs.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/core/Runtime.h"
+
 namespace platform {
 
 /// The desktop's clipboard, for texts the player copies (the share message). Headless runs, which
@@ -11,11 +13,15 @@ public:
     /// Puts text on the clipboard; true when the desktop took it (or, headless, it was remembered).
     static bool SetText(const std::string& text);
     /// The last text put there by this process.
-    static const std::string& LastText() { return lastText_; }
-    static void Clear() { lastText_.clear(); }
+    static const std::string& LastText() { return Here().lastText; }
+    static void Clear() { Here().lastText.clear(); }
 
 private:
-    static inline std::string lastText_;
+    // What the façade keeps between calls, in the current Runtime.
+    struct Record {
+        std::string lastText;
+    };
+    static Record& Here() { return Runtime::Current().Get<Record>(); }
 };
 
 }  // namespace platform

@@ -68,16 +68,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-struct OpenDialog {
-    Ref<SceneObject> root;
-    DialogSpec spec;
-};
-
-std::vector<OpenDialog>& OpenDialogs() {
-    static std::vector<OpenDialog> open;
-    return open;
-}
-
 /// The whole screen, dimmed; it takes every press that misses the card's buttons.
 void AddBackdrop(Scene& scene, SceneObject* root, Rgba colour) {
     SceneObject* backdrop = AddElement(scene, root, "Backdrop", {}, {});
@@ -156,19 +146,21 @@ SceneObject* Dialog::Show(OverlayLayer& layer, const DialogSpec& spec, ResultCal
         y -= kLineHeight;
     }
     AddButtons(scene, card, spec, -height * 0.5f + kPadding + kButtonHeight * 0.5f, press);
-    OpenDialogs().push_back({Ref<SceneObject>(made), spec});
+    layer.Dialogs().push_back({Ref<SceneObject>(made), spec});
     return made;
 }
 
 std::vector<DialogSpec> Dialog::Showing() {
-    std::vector<OpenDialog>& open = OpenDialogs();
+    OverlayLayer* layer = OverlayLayer::Current();
+    if (!layer) return {};
+    std::vector<OverlayLayer::OpenDialog>& open = layer->Dialogs();
     // A closed dialog is hidden at once and destroyed at the end of its frame.
-    std::erase_if(open, [](const OpenDialog& dialog) {
+    std::erase_if(open, [](const OverlayLayer::OpenDialog& dialog) {
         const SceneObject* root = dialog.root.Get();
         return !root || !root->ActiveSelf();
     });
     std::vector<DialogSpec> specs;
-    for (const OpenDialog& dialog : open) specs.push_back(dialog.spec);
+    for (const OverlayLayer::OpenDialog& dialog : open) specs.push_back(dialog.spec);
     return specs;
 }
 

@@ -33,7 +33,7 @@ bool FolderOpener::Open(const std::filesystem::path& folder) {
         Log::Warning("Cannot show folder " + folder.string() + ": it is not there");
         return false;
     }
-    history_.push_back(absolute.string());
+    Here().history.push_back(absolute.string());
     if (!UrlOpener::DesktopAvailable()) {
         Log::Info("Show folder (headless, not opened): " + absolute.string());
         return true;

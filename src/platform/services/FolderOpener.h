@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Runtime.h"
+
 namespace platform {
 
 /// Shows a folder in the desktop's file manager (where a screenshot was saved). The folder goes
@@ -16,11 +18,15 @@ public:
     /// The file:// URL of an absolute path.
     static std::string FileUrl(const std::filesystem::path& path);
     /// Every folder accepted since start-up, in order.
-    static const std::vector<std::string>& History() { return history_; }
-    static void ClearHistory() { history_.clear(); }
+    static const std::vector<std::string>& History() { return Here().history; }
+    static void ClearHistory() { Here().history.clear(); }
 
 private:
-    static inline std::vector<std::string> history_;
+    // What the façade keeps between calls, in the current Runtime.
+    struct Record {
+        std::vector<std::string> history;
+    };
+    static Record& Here() { return Runtime::Current().Get<Record>(); }
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scene/Ref.h"
+#include "platform/services/Dialog.h"
 
 namespace platform {
 
@@ -61,6 +62,14 @@ public:
     /// End of the frame: destroys the overlays closed in it.
     void ApplyClosures();
 
+    /// A dialog opened on this layer, as Dialog::Show made it.
+    struct OpenDialog {
+        Ref<SceneObject> root;
+        DialogSpec spec;
+    };
+    /// The dialogs opened on this layer; closed ones stay until Dialog::Showing drops them.
+    std::vector<OpenDialog>& Dialogs() { return dialogs_; }
+
 private:
     struct Entry {
         Ref<SceneObject> root;
@@ -74,6 +83,7 @@ private:
 
     std::unique_ptr<Scene> contents_;
     std::vector<Entry> open_;
+    std::vector<OpenDialog> dialogs_;
     Ref<Button> pressed_;
     bool capturing_ = false;  ///< a press that began on a banner's button is held
     int nextOrder_ = 0;

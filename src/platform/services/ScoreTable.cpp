@@ -133,11 +133,11 @@ std::unique_ptr<ScoreTable> ScoreTable::Open(const fs::path& file) {
 }
 
 ScoreTable& ScoreTable::Shared() {
-    if (!shared_) shared_ = InMemory();
-    return *shared_;
+    if (!Here().shared) Here().shared = InMemory();
+    return *Here().shared;
 }
 
-void ScoreTable::Use(std::unique_ptr<ScoreTable> table) { shared_ = table ? std::move(table) : InMemory(); }
+void ScoreTable::Use(std::unique_ptr<ScoreTable> table) { Here().shared = table ? std::move(table) : InMemory(); }
 
 std::optional<std::int64_t> ScoreTable::Add(std::int64_t score, std::int64_t unixTime, const std::string& player) {
     if (failWrites_ || !database_) {

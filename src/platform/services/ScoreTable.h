@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Runtime.h"
 #include "platform/services/BoardOutbox.h"
 
 namespace platform {
@@ -66,7 +67,11 @@ private:
 
     std::unique_ptr<Database> database_;
     bool failWrites_ = false;
-    static inline std::unique_ptr<ScoreTable> shared_;
+    // What the façade keeps between calls, in the current Runtime.
+    struct Record {
+        std::unique_ptr<ScoreTable> shared;
+    };
+    static Record& Here() { return Runtime::Current().Get<Record>(); }
 };
 
 }  // namespace platform

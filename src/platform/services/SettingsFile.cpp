@@ -8,6 +8,7 @@
 
 #include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/prefs/DataFile.h"
 #include "platform/services/JsonText.h"
 
@@ -62,10 +63,14 @@ SettingsFile::SettingsFile(fs::path file) : file_(std::move(file)) {}
 
 fs::path SettingsFile::InDirectory(const fs::path& directory) { return directory / "settings.json"; }
 
-SettingsFile& SettingsFile::Shared() {
-    static SettingsFile shared{fs::path()};
-    return shared;
-}
+namespace {
+// The process's settings, in the current Runtime.
+struct SharedSettings {
+    SettingsFile settings{fs::path()};
+};
+}  // namespace
+
+SettingsFile& SettingsFile::Shared() { return Runtime::Current().Get<SharedSettings>().settings; }
 
 void SettingsFile::Use(SettingsFile settings) { Shared() = std::move(settings); }
 

@@ -33,8 +33,8 @@ bool UrlOpener::Open(const std::string& url) {
         Log::Warning("Refused to open '" + url + "': only http and https addresses are opened");
         return false;
     }
-    history_.push_back(url);
-    if (!desktopAvailable_) {
+    Here().history.push_back(url);
+    if (!Here().desktopAvailable) {
         Log::Info("Open URL (headless, not opened): " + url);
         return true;
     }

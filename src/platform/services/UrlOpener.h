@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Runtime.h"
+
 namespace platform {
 
 /// Opens web pages with the desktop's handler (the store page, the page to like). Only http and
@@ -14,15 +16,19 @@ public:
     /// True for an http:// or https:// URL with a host.
     static bool IsWebUrl(const std::string& url);
     /// Whether a desktop is there to open URLs (off in headless runs; default on).
-    static void SetDesktopAvailable(bool available) { desktopAvailable_ = available; }
-    static bool DesktopAvailable() { return desktopAvailable_; }
+    static void SetDesktopAvailable(bool available) { Here().desktopAvailable = available; }
+    static bool DesktopAvailable() { return Here().desktopAvailable; }
     /// Every URL accepted since start-up (or the last ClearHistory), in order.
-    static const std::vector<std::string>& History() { return history_; }
-    static void ClearHistory() { history_.clear(); }
+    static const std::vector<std::string>& History() { return Here().history; }
+    static void ClearHistory() { Here().history.clear(); }
 
 private:
-    static inline bool desktopAvailable_ = true;
-    static inline std::vector<std::string> history_;
+    // What the façade keeps between calls, in the current Runtime.
+    struct Record {
+        bool desktopAvailable = true;
+        std::vector<std::string> history;
+    };
+    static Record& Here() { return Runtime::Current().Get<Record>(); }
 };
 
 }  // namespace platform

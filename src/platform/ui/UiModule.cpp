@@ -43,13 +43,11 @@ void DragSlider(const Button& button, Vec2 screenPixels) {
 
 }  // namespace
 
-UiModule::UiModule() {
-    pressed_ = nullptr;
-    pointerOverUi_ = false;
-    pressLandedOnButton_ = false;
-}
+UiModule::UiModule() = default;
 
-UiModule::~UiModule() { pressed_ = nullptr; }
+UiModule::~UiModule() = default;
+
+UiModule* UiModule::Current() { return Engine::Exists() ? Engine::Current().Module<UiModule>() : nullptr; }
 
 UiModule::Hit UiModule::TopmostAt(Vec2 screenPixels) {
     if (!Engine::Exists()) return {};

@@ -39,22 +39,33 @@ public:
 
     /// True from the frame a press landed on UI that takes the pointer until the frame of its
     /// release, both included: world code ignores the pointer then.
-    static bool PointerOverUi() { return pointerOverUi_; }
+    static bool PointerOverUi() {
+        const UiModule* module = Current();
+        return module && module->pointerOverUi_;
+    }
     /// True in the frame of a press that landed on a pressable button.
-    static bool PressLandedOnButton() { return pressLandedOnButton_; }
+    static bool PressLandedOnButton() {
+        const UiModule* module = Current();
+        return module && module->pressLandedOnButton_;
+    }
     /// The button the held pointer went down on, or null.
-    static Button* PressedButton() { return pressed_.Get(); }
+    static Button* PressedButton() {
+        const UiModule* module = Current();
+        return module ? module->pressed_.Get() : nullptr;
+    }
+    /// The running engine's UI module, or null.
+    static UiModule* Current();
 
     void Simulate(Engine& engine, float scaledDelta) override;
     void BeforeSceneReload(Engine& engine) override;
 
 private:
-    static void Release();
+    void Release();
     /// Forgets the press in progress without clicking.
-    static void CancelPress();
-    static inline Ref<Button> pressed_;
-    static inline bool pointerOverUi_ = false;
-    static inline bool pressLandedOnButton_ = false;
+    void CancelPress();
+    Ref<Button> pressed_;
+    bool pointerOverUi_ = false;
+    bool pressLandedOnButton_ = false;
 };
 
 }  // namespace platform

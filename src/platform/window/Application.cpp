@@ -3,37 +3,37 @@
 namespace platform {
 
 void Application::ReportFocus(bool focused) {
-    if (focused == focused_) return;
-    focused_ = focused;
-    if (focused) focusGained_ = true;
-    else focusLost_ = true;
+    if (focused == Here().focused) return;
+    Here().focused = focused;
+    if (focused) Here().focusGained = true;
+    else Here().focusLost = true;
 }
 
 void Application::ReportFullscreen(bool fullscreen) {
-    if (fullscreen == fullscreen_) return;
-    fullscreen_ = fullscreen;
-    if (fullscreenListener_) fullscreenListener_(fullscreen);
+    if (fullscreen == Here().fullscreen) return;
+    Here().fullscreen = fullscreen;
+    if (Here().fullscreenListener) Here().fullscreenListener(fullscreen);
 }
 
 int Application::TakeFullscreenRequest() {
-    const int request = fullscreenRequest_;
-    fullscreenRequest_ = -1;
+    const int request = Here().fullscreenRequest;
+    Here().fullscreenRequest = -1;
     return request;
 }
 
 void Application::FrameDone() {
-    focusLost_ = false;
-    focusGained_ = false;
+    Here().focusLost = false;
+    Here().focusGained = false;
 }
 
 void Application::Reset() {
-    focused_ = true;
-    focusLost_ = false;
-    focusGained_ = false;
-    fullscreen_ = false;
-    fullscreenRequest_ = -1;
-    quitRequested_ = false;
-    fullscreenListener_ = nullptr;
+    Here().focused = true;
+    Here().focusLost = false;
+    Here().focusGained = false;
+    Here().fullscreen = false;
+    Here().fullscreenRequest = -1;
+    Here().quitRequested = false;
+    Here().fullscreenListener = nullptr;
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Runtime.h"
+
 namespace platform {
 
 /// The desktop application around the game: window focus and full screen, as the window driver
@@ -11,15 +13,15 @@ public:
     using FullscreenListener = void (*)(bool fullscreen);
 
     /// True while the window has the keyboard focus.
-    static bool HasFocus() { return focused_; }
+    static bool HasFocus() { return Here().focused; }
     /// True during the first frame after the window lost the focus (a run pauses then).
-    static bool FocusLost() { return focusLost_; }
+    static bool FocusLost() { return Here().focusLost; }
     /// True during the first frame after the window got the focus back.
-    static bool FocusGained() { return focusGained_; }
+    static bool FocusGained() { return Here().focusGained; }
     /// Whether the window fills the desktop.
-    static bool Fullscreen() { return fullscreen_; }
+    static bool Fullscreen() { return Here().fullscreen; }
     /// Asks the window to enter or leave desktop full screen (no effect headless).
-    static void RequestFullscreen(bool fullscreen) { fullscreenRequest_ = fullscreen ? 1 : 0; }
+    static void RequestFullscreen(bool fullscreen) { Here().fullscreenRequest = fullscreen ? 1 : 0; }
     /// Whether the program can end itself: true on the desktop, false in a build for a browser
     /// page (the tab closes there), which therefore shows no way to quit.
     static constexpr bool CanQuit() {
@@ -30,11 +32,11 @@ public:
 #endif
     }
     /// Asks the driver to end the program after this frame (nothing where CanQuit() is false).
-    static void RequestQuit() { quitRequested_ = CanQuit(); }
+    static void RequestQuit() { Here().quitRequested = CanQuit(); }
     /// True once a quit was asked for.
-    static bool QuitRequested() { return quitRequested_; }
+    static bool QuitRequested() { return Here().quitRequested; }
     /// The one listener to full-screen changes (nullptr: none).
-    static void SetFullscreenListener(FullscreenListener listener) { fullscreenListener_ = listener; }
+    static void SetFullscreenListener(FullscreenListener listener) { Here().fullscreenListener = listener; }
 
     // --- Driver side --------------------------------------------------------------------
     /// Reports a focus change; the next frame sees FocusLost() or FocusGained().
@@ -49,13 +51,17 @@ public:
     static void Reset();
 
 private:
-    static inline bool focused_ = true;
-    static inline bool focusLost_ = false;
-    static inline bool focusGained_ = false;
-    static inline bool fullscreen_ = false;
-    static inline int fullscreenRequest_ = -1;
-    static inline bool quitRequested_ = false;
-    static inline FullscreenListener fullscreenListener_ = nullptr;
+    // What the façade keeps between calls, in the current Runtime.
+    struct Record {
+        bool focused = true;
+        bool focusLost = false;
+        bool focusGained = false;
+        bool fullscreen = false;
+        int fullscreenRequest = -1;
+        bool quitRequested = false;
+        FullscreenListener fullscreenListener = nullptr;
+    };
+    static Record& Here() { return Runtime::Current().Get<Record>(); }
 };
 
 }  // namespace platform

@@ -43,7 +43,7 @@ TEST(GameSpritesTest, EveryDesignIsDrawnDistinctWithAClearBackground) {
         distinct.insert(sprite->Pixels().pixels);
     }
     EXPECT_EQ(distinct.size(), Everything().size()) << "no two designs look the same";
-    EXPECT_EQ(GameSprites::Ball(), GameSprites::Ball(BallSkin::Plain)) << "made once, then shared";
+    EXPECT_EQ(GameSprites::Ball(), GameSprites::Ball(BallSkin::Classic)) << "made once, then shared";
 }
 
 TEST(GameSpritesTest, PlainBallIsALightShadedSphereSoThatATintColoursIt) {

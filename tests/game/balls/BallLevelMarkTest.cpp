@@ -75,13 +75,13 @@ TEST_F(BallLevelMarkTest, MarksFollowLevelChangesAndTheSettingAndStayOffByDefaul
 TEST_F(BallLevelMarkTest, ANewSkinResizesTheMarks) {
     BallLevelMark::SetShown(true);
     const auto ball = AddBall({0.0f, 0.0f}, 4);
-    BallsManager::instance->currentBallSprite = SkinSprite(BallSkin::Star);
+    BallsManager::instance->currentBallSprite = SkinSprite(BallSkin::LuckyStar);
     RunFrames(1);
-    ASSERT_EQ(ball->spriteRenderer->GetSprite(), SkinSprite(BallSkin::Star));
+    ASSERT_EQ(ball->spriteRenderer->GetSprite(), SkinSprite(BallSkin::LuckyStar));
     const platform::SpriteRenderer* mark = ShownMark(*ball);
     ASSERT_NE(mark, nullptr);
     EXPECT_NEAR(mark->GetSprite()->WorldSize().x * mark->Owner().LocalScale().x,
-                SkinSprite(BallSkin::Star)->WorldSize().x, 1e-4f);
+                SkinSprite(BallSkin::LuckyStar)->WorldSize().x, 1e-4f);
 }
 
 // A numeral reads on every skin (white with a dark outline) and leaves most of the ball to its

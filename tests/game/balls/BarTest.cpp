@@ -186,7 +186,6 @@ TEST_F(BarControllerTest, ADragOnAZeroWidthScreenLeavesTheBarWhereItIs) {
     platform::Screen::SetSize(0, 960);
     Press({0.0f, 300.0f});
     MoveTo({0.0f, 300.0f});
-    platform::Screen::SetSize(540, 960);
     EXPECT_EQ(BarX(), 0.0f);
 }
 
@@ -209,7 +208,6 @@ TEST_F(BarControllerTest, TheDragLineFollowsTheScreenHeightAfterAResize) {
         EXPECT_NEAR(BarX(), c.drags ? 0.5f : 0.0f, 1e-5f) << "press at y " << c.pressY << " of " << c.screenHeight;
         Release();
     }
-    platform::Screen::SetSize(540, 960);
 }
 
 TEST_F(BarControllerTest, TheBarNarrowsAsTheBallsRunOut) {

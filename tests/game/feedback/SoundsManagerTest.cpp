@@ -11,6 +11,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 
 namespace vellix {
@@ -31,18 +32,17 @@ AudioClipRef SilentClip(const std::string& name, double seconds) {
 /// one-second clip that does not loop, so that a restart would show), on the silent backend.
 class SoundsManagerTest : public ::testing::Test {
 protected:
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime_;
+
     SoundsManagerTest() {
         SoundsManager::audioEnabled = true;
-        platform::AudioListener::SetVolume(1.0f);
         audio = engine.AddModule(std::make_unique<platform::AudioModule>(platform::AudioOutput::Silent));
         engine.SetSceneBuilder([this](platform::Scene& scene) { Build(scene); });
         engine.LoadScene();
         engine.RunFrames(1);
     }
-    ~SoundsManagerTest() override {
-        SoundsManager::audioEnabled = true;
-        platform::AudioListener::SetVolume(1.0f);
-    }
+    ~SoundsManagerTest() override { SoundsManager::audioEnabled = true; }
 
     void Build(platform::Scene& scene) {
         SceneObject* object = scene.CreateObject("SoundsManager");

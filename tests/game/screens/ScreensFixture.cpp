@@ -72,8 +72,6 @@ void BuildTestScene(platform::Scene& scene, BuiltScreens& screens) {
 }  // namespace
 
 ScreensFixture::ScreensFixture() {
-    platform::Input::Reset();
-    platform::Application::Reset();
     engine = std::make_unique<platform::Engine>();
     engine->AddModule(std::make_unique<platform::InputModule>());
     engine->AddModule(std::make_unique<platform::UiModule>());
@@ -84,11 +82,8 @@ ScreensFixture::ScreensFixture() {
 
 ScreensFixture::~ScreensFixture() {
     engine.reset();
-    platform::Prefs::Use(nullptr);
-    platform::Input::Reset();
     ScriptedRewardedVideos::lastCallback = nullptr;
     SoundsManager::audioEnabled = true;
-    platform::AudioListener::SetVolume(1.0f);
 }
 
 void ScreensFixture::Load(bool freshInstall) {

@@ -14,6 +14,7 @@
 #include "game/scene/ScreensBuilder.h"
 #include "game/services/Leaderboard.h"
 #include "game/services/RewardedVideoAds.h"
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineModule.h"
 #include "platform/input/Input.h"
@@ -90,6 +91,8 @@ public:
     static VellixGameManager::GameState State() { return VellixGameManager::instance->gameState; }
     static float TimeScale() { return platform::Time::TimeScale(); }
 
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime;
     std::unique_ptr<platform::Engine> engine;
     platform::MemoryPrefsStore* prefs = nullptr;
     SoundPlayProbe* sounds = nullptr;

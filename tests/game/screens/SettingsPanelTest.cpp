@@ -32,14 +32,7 @@ using platform::SettingsFile;
 /// The screens over a settings file of their own in a scratch folder.
 class SettingsPanelTest : public ScreensFixture {
 protected:
-    SettingsPanelTest() {
-        SettingsFile::Use(SettingsFile(File()));
-        BallLevelMark::SetShown(false);
-    }
-    ~SettingsPanelTest() override {
-        SettingsFile::Use(SettingsFile(""));
-        BallLevelMark::SetShown(false);
-    }
+    SettingsPanelTest() { SettingsFile::Use(SettingsFile(File())); }
     fs::path File() const { return scratch.Path() / "settings.json"; }
 
     /// Drags the slider of that name from its centre to fraction of its width, through the
@@ -119,7 +112,7 @@ TEST_F(SettingsPanelTest, ChangesApplyAtOnceAndAreRestoredAtTheNextStart) {
     EXPECT_NEAR(MusicSourceVolume(), SoundSetup::kMusicVolume * 0.25f, 0.006f);
     Drag("EffectsVolumeSlider", 0.6f);
     EXPECT_NEAR(EffectsSourceVolume(), SoundSetup::kEffectsVolume * 0.6f, 0.006f);
-    platform::Application::Reset();
+    platform::Application::TakeFullscreenRequest();  // nothing asked for before
     Click("FullscreenToggle");
     EXPECT_EQ(platform::Application::TakeFullscreenRequest(), 1);
     Click("LevelMarksToggle");
@@ -144,7 +137,7 @@ TEST_F(SettingsPanelTest, ChangesApplyAtOnceAndAreRestoredAtTheNextStart) {
     EXPECT_NEAR(EffectsSourceVolume(), SoundSetup::kEffectsVolume * 0.6f, 0.006f);
     EXPECT_NEAR(MusicSourceVolume(), SoundSetup::kMusicVolume * 0.25f, 0.006f);
     EXPECT_TRUE(BallLevelMark::Shown());
-    platform::Application::Reset();
+    platform::Application::TakeFullscreenRequest();  // nothing asked for before
     GameSettings::RestoreWindow(GameSettings::Fullscreen());
     EXPECT_EQ(platform::Application::TakeFullscreenRequest(), 1);
     Click("SettingsButton");
@@ -264,7 +257,6 @@ TEST(GameSettings, BrokenOrMissingValuesFallBackToTheirDefaultsWithALogLine) {
         EXPECT_EQ(GameSettings::PlayerName(), SocialSettings::DefaultPlayerName());
         EXPECT_TRUE(log.Contains(test.key));
     }
-    SettingsFile::Use(SettingsFile(""));
 }
 
 }  // namespace

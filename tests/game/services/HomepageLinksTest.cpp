@@ -7,7 +7,6 @@
 
 #include "game/scene/GameScene.h"
 #include "game/services/SocialFixture.h"
-#include "game/services/SocialServicesReset.h"
 #include "game/services/SocialSettings.h"
 #include "app/ScenarioRunner.h"
 #include "platform/services/SettingsFile.h"
@@ -16,51 +15,57 @@
 namespace vellix::testing {
 namespace {
 
-class HomepageLinksTest : public SocialFixture {};
+// Where the rate and like buttons lead with these settings; kHomepage: the game's own home page,
+// empty: no button.
+constexpr const char* kHomepage = "<home page>";
+struct LinksCase {
+    const char* name;
+    const char* settings;  ///< JSON
+    std::string rate;
+    std::string like;
+};
+
+class HomepageLinksTest : public SocialFixture, public ::testing::WithParamInterface<LinksCase> {};
 
 // The rate and like buttons open the game's own home page unless they are given pages of their
 // own; a button with no page at all is not shown, and there is no rate prompt without one.
-TEST_F(HomepageLinksTest, TheMenusLinksOpenTheHomePageOrTheirOwnAndHideWithoutAPage) {
-    struct Case {
-        const char* name;
-        nlohmann::json settings;
-        std::string rate;  ///< what the rate button opens; empty: no button
-        std::string like;  ///< what the like button opens; empty: no button
-    };
+TEST_P(HomepageLinksTest, TheMenusLinksOpenTheHomePageOrTheirOwnAndHideWithoutAPage) {
     const std::string built = SocialSettings::Homepage();
     ASSERT_TRUE(platform::UrlOpener::IsWebUrl(built)) << "the package's home page is the default: " << built;
-    const std::vector<Case> table{
-        {"the defaults", nlohmann::json::object(), built, built},
-        {"a home page", {{"homepage", "https://vellix.example/"}}, "https://vellix.example/", "https://vellix.example/"},
-        {"pages of their own",
-         {{"homepage", "https://vellix.example/"}, {"rate.storeUrl", "https://store.example/vellix"},
-          {"like.pageUrl", "https://social.example/vellix"}},
-         "https://store.example/vellix",
-         "https://social.example/vellix"},
-        {"no home page", {{"homepage", ""}}, "", ""},
-        {"a store page only", {{"homepage", ""}, {"rate.storeUrl", "https://store.example/vellix"}},
-         "https://store.example/vellix", ""},
-    };
-    int index = 0;
-    for (const Case& test : table) {
-        SCOPED_TRACE(test.name);
-        ForgetSocialServices();
-        platform::SettingsFile::Use(platform::SettingsFile(folder / ("settings" + std::to_string(index++) + ".json")));
-        for (const auto& [key, value] : test.settings.items()) Set(key, value);
-        Launch(&GameScene::Build);
-        RunSeconds(1.0);  // the menu has popped in
-        for (const auto& [button, url] : {std::pair{"RateButton", test.rate}, std::pair{"LikeButton", test.like}}) {
-            SCOPED_TRACE(button);
-            platform::UrlOpener::ClearHistory();
-            if (url.empty()) {
-                EXPECT_FALSE(ScenarioRunner::ClickObjectNamed(button)) << "shown without a page";
-                continue;
-            }
-            Click(button);
-            EXPECT_EQ(platform::UrlOpener::History(), std::vector<std::string>{url});
+    const LinksCase& test = GetParam();
+    const nlohmann::json settings = nlohmann::json::parse(test.settings);
+    for (const auto& [key, value] : settings.items()) Set(key, value);
+    Launch(&GameScene::Build);
+    RunSeconds(1.0);  // the menu has popped in
+    for (const auto& [button, page] : {std::pair{"RateButton", test.rate}, std::pair{"LikeButton", test.like}}) {
+        SCOPED_TRACE(button);
+        const std::string url = page == kHomepage ? built : page;
+        if (url.empty()) {
+            EXPECT_FALSE(ScenarioRunner::ClickObjectNamed(button)) << "shown without a page";
+            continue;
         }
+        const std::vector<std::string> before = platform::UrlOpener::History();
+        Click(button);
+        const std::vector<std::string>& after = platform::UrlOpener::History();
+        ASSERT_EQ(after.size(), before.size() + 1);
+        EXPECT_EQ(after.back(), url);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, HomepageLinksTest,
+    ::testing::Values(
+        LinksCase{"TheDefaults", "{}", kHomepage, kHomepage},
+        LinksCase{"AHomePage", R"({"homepage": "https://vellix.example/"})", "https://vellix.example/",
+                  "https://vellix.example/"},
+        LinksCase{"PagesOfTheirOwn",
+                  R"({"homepage": "https://vellix.example/", "rate.storeUrl": "https://store.example/vellix",
+                      "like.pageUrl": "https://social.example/vellix"})",
+                  "https://store.example/vellix", "https://social.example/vellix"},
+        LinksCase{"NoHomePage", R"({"homepage": ""})", "", ""},
+        LinksCase{"AStorePageOnly", R"({"homepage": "", "rate.storeUrl": "https://store.example/vellix"})",
+                  "https://store.example/vellix", ""}),
+    [](const ::testing::TestParamInfo<LinksCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vellix::testing

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/services/SocialSettings.h"
+#include "platform/core/Runtime.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/SettingsFile.h"
@@ -45,8 +46,7 @@ TEST(PlayerNameTest, NamesAreCountedInCharactersAndMustShow) {
 // Until the player types a name, the leaderboard uses a neutral one, never the login name, and
 // the same one at every start.
 TEST(PlayerNameTest, TheDefaultNameIsNeutralAndKept) {
-    platform::Prefs::Use(std::make_unique<platform::MemoryPrefsStore>());
-    platform::SettingsFile::Use(platform::SettingsFile(""));
+    platform::Runtime runtime;
     const std::string name = SocialSettings::PlayerName();
     EXPECT_EQ(name.size(), 11u);
     EXPECT_EQ(name.rfind("Player-", 0), 0u);
@@ -57,8 +57,6 @@ TEST(PlayerNameTest, TheDefaultNameIsNeutralAndKept) {
     EXPECT_EQ(SocialSettings::PlayerName(), "Player-0042") << "the stored one is used";
     platform::SettingsFile::Shared().Set("player.name", "Grace");
     EXPECT_EQ(SocialSettings::PlayerName(), "Grace");
-    platform::SettingsFile::Use(platform::SettingsFile(""));
-    platform::Prefs::Use(nullptr);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(RateUsPopupTest, AnswersDecideTheNextPrompt) {
         SCOPED_TRACE(row.button);
         prefs->DeleteKey(RateUsPopup::kStatusKey);
         prefs->DeleteKey(RateUsPopup::kPromptTimesKey);
-        platform::UrlOpener::ClearHistory();
+        const std::size_t opened = platform::UrlOpener::History().size();
         Seasoned();
         prefs->SetInt(RateUsPopup::kSecondsKey, 120);
         Launch(&SocialScene);
@@ -117,7 +117,8 @@ TEST_F(RateUsPopupTest, AnswersDecideTheNextPrompt) {
         RunSeconds(300.0);  // left open far longer than the interval
         Click(row.button);
         EXPECT_EQ(prefs->GetString(RateUsPopup::kStatusKey), row.stored);
-        EXPECT_EQ(platform::UrlOpener::History(), row.urls);
+        const std::vector<std::string>& history = platform::UrlOpener::History();
+        EXPECT_EQ(std::vector<std::string>(history.begin() + static_cast<std::ptrdiff_t>(opened), history.end()), row.urls);
         RunSeconds(119.0);
         EXPECT_FALSE(Prompting()) << "at least the interval after the answer";
         RunSeconds(2.0);

@@ -9,7 +9,6 @@
 #include "game/services/AdNetworks.h"
 #include "game/services/NativeShare.h"
 #include "game/services/SharePanel.h"
-#include "game/services/SocialServicesReset.h"
 #include "platform/core/DeviceClock.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/input/Input.h"
@@ -32,22 +31,15 @@ SocialFixture::SocialFixture() {
     platform::SettingsFile::Use(platform::SettingsFile(folder / "settings.json"));
     platform::ScoreTable::Use(platform::ScoreTable::InMemory());
     platform::DataDirectory::Use(folder);
-    setenv("XDG_PICTURES_DIR", (folder / "Pictures").c_str(), 1);
-    platform::UrlOpener::ClearHistory();
-    platform::FolderOpener::ClearHistory();
-    platform::Clipboard::Clear();
-    NativeShare::Reset();
 }
 
 SocialFixture::~SocialFixture() {
     SharePanel::Close();
     driver_.reset();
-    ForgetSocialServices();
 }
 
 void SocialFixture::Launch(std::function<void(platform::Scene&)> build, bool draw) {
     driver_.reset();
-    platform::Input::Reset();
     driver_ = std::make_unique<platform::HeadlessDriver>(platform::HeadlessDriver::Settings{540, 960, draw});
     platform::EngineSetup setup;
     setup.buildScene = std::move(build);

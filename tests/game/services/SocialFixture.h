@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Runtime.h"
 #include "platform/window/HeadlessDriver.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/scene/Scene.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 
 namespace vellix::testing {
@@ -43,8 +45,11 @@ protected:
     /// Sets a setting in memory.
     static void Set(const std::string& key, nlohmann::json value);
 
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime;
     testkit::ScratchFolder scratch{"social-test"};
     std::filesystem::path folder = scratch.Path();
+    testkit::ScopedEnvironment pictures{"XDG_PICTURES_DIR", (folder / "Pictures").string()};
     platform::MemoryPrefsStore* prefs = nullptr;
 
 private:

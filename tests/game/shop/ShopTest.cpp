@@ -441,8 +441,6 @@ TEST_F(ShopTest, TheViewsCentreFollowsAResizedWindow) {
     const platform::Vec3 expected = camera.ScreenToWorld({270.0f, 481.0f, camera.NearClip()});
     EXPECT_FLOAT_EQ(Shop().centerScreen.x, expected.x);
     EXPECT_FLOAT_EQ(Shop().centerScreen.y, expected.y);
-    platform::Screen::SetSize(540, 960);
-    RunFrames(1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 
 namespace platform {
@@ -203,6 +204,7 @@ TEST(AudioSourceWithoutModule, PlayIsRefused) {
 }
 
 TEST(AudioSourceSettings, VolumePitchAndListenerVolumeStayInRange) {
+    platform::Runtime runtime;
     struct Case {
         float given, volume, pitch, listener;
     };
@@ -224,7 +226,6 @@ TEST(AudioSourceSettings, VolumePitchAndListenerVolumeStayInRange) {
         EXPECT_FLOAT_EQ(source.Pitch(), row.pitch);
         EXPECT_FLOAT_EQ(AudioListener::Volume(), row.listener);
     }
-    AudioListener::SetVolume(1.0f);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/setup/EngineSetup.h"
 #include "platform/input/Input.h"
@@ -88,8 +89,7 @@ private:
 // A tap's release clicks a button, whose handler drops a ball into a trigger and destroys an
 // object; every step of that frame leaves its mark, in the engine's order.
 TEST(FrameOrder, EveryStepOfTheFrameComesInItsPlace) {
-    Screen::SetSize(540, 960);
-    Input::Reset();
+    platform::Runtime runtime;
     FrameLog log;
     Engine engine;
     EngineSetup setup;
@@ -133,7 +133,6 @@ TEST(FrameOrder, EveryStepOfTheFrameComesInItsPlace) {
     const FrameLog expected = {"input",     "ui click", "physics event", "update",
                                "routine",   "destroyed", "render",       "end of frame"};
     EXPECT_EQ(secondFrame, expected);
-    Input::Reset();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/core/Runtime.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/prefs/Prefs.h"
 
@@ -9,7 +10,7 @@ namespace platform {
 namespace {
 
 TEST(PrefsTest, ServesAnInMemoryStoreUntilOneIsInstalledAndAFreshOneAfterReset) {
-    Prefs::Use(nullptr);
+    platform::Runtime runtime;
     Prefs::Store().SetInt("coins", 3);
     EXPECT_EQ(Prefs::Store().GetInt("coins"), 3);
 

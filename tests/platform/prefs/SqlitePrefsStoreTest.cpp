@@ -18,6 +18,7 @@
 #include "PrefsTestSupport.h"
 #include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/prefs/SqlitePrefsStore.h"
 
 namespace platform {
@@ -160,8 +161,10 @@ constexpr const char* kGamesTable =
 
 class DamagedStoreTest : public ::testing::TestWithParam<DamagedStore> {
 protected:
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime_;
+
     void SetUp() override { DeviceClock::SetFixed(1797987723); }  // 2026-12-23 01:02:03 UTC
-    void TearDown() override { DeviceClock::ClearFixed(); }
 };
 
 TEST_P(DamagedStoreTest, IsSetAsideWithItsCompanionsAndReplacedByAWorkingStore) {
@@ -239,6 +242,7 @@ TEST(SqlitePrefsStoreTest, TableOfTheGamesShapeWrittenAnotherWayIsKept) {
 }
 
 TEST(SqlitePrefsStoreTest, SecondDamagedStoreInTheSameSecondGetsItsOwnName) {
+    platform::Runtime runtime;
     DeviceClock::SetFixed(1797987723);
     ScratchFolder folder;
     const fs::path file = folder.StoreFile();
@@ -247,7 +251,6 @@ TEST(SqlitePrefsStoreTest, SecondDamagedStoreInTheSameSecondGetsItsOwnName) {
     SqlitePrefsStore::Open(file);
     prefs_test::WriteBytes(file, prefs_test::RandomBytes(8192, 11));
     SqlitePrefsStore::Open(file);
-    DeviceClock::ClearFixed();
 
     EXPECT_TRUE(prefs_test::ReadBytes(folder.Path() / "prefs.sqlite3.corrupt-20261223T010203Z") == prefs_test::RandomBytes(8192, 10));
     EXPECT_TRUE(prefs_test::ReadBytes(folder.Path() / "prefs.sqlite3.corrupt-20261223T010203Z-2") == prefs_test::RandomBytes(8192, 11));

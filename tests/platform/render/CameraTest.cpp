@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -16,8 +17,9 @@ struct CameraCase {
 
 class CameraConversionTest : public ::testing::TestWithParam<CameraCase> {
 protected:
-    void SetUp() override { Screen::SetSize(540, 960); }
-    void TearDown() override { Screen::SetSize(540, 960); }
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime_;
+
     Engine engine;
 };
 
@@ -53,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Cameras, CameraConversionTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CameraTest, ScreenPointWithoutDepthLiesAtTheNearClipPlane) {
+    platform::Runtime runtime;
     Engine engine;
-    Screen::SetSize(540, 960);
     SceneObject* object = engine.ActiveScene().CreateObject("camera");
     object->SetPosition({0, 0, -10});
     auto* camera = object->AddComponent<Camera>();

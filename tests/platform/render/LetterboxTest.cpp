@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -20,6 +21,7 @@ struct FitCase {
 };
 
 TEST(LetterboxTest, TheScreenIsTheLargestCentredPortraitRectangle) {
+    platform::Runtime runtime;
     for (const FitCase& c : {FitCase{540, 960, {0, 0, 540, 960}}, FitCase{1080, 1920, {0, 0, 1080, 1920}},
                              FitCase{1920, 1080, {656, 0, 607, 1080}}, FitCase{600, 2000, {0, 467, 600, 1066}}}) {
         auto target = RenderTarget::CreateOffscreen(c.outputWidth, c.outputHeight);
@@ -33,10 +35,10 @@ TEST(LetterboxTest, TheScreenIsTheLargestCentredPortraitRectangle) {
         EXPECT_EQ(Screen::Width(), c.expected.width);
         EXPECT_EQ(Screen::Height(), c.expected.height);
     }
-    Screen::SetSize(540, 960);
 }
 
 TEST(LetterboxTest, DrawingAndCaptureKeepToTheScreenAndTheBarsStayBlack) {
+    platform::Runtime runtime;
     auto target = RenderTarget::CreateOffscreen(300, 200);
     ASSERT_TRUE(target);
     target->FitScreen(540, 960);  // a 112 × 200 screen 94 pixels from the left
@@ -61,7 +63,6 @@ TEST(LetterboxTest, DrawingAndCaptureKeepToTheScreenAndTheBarsStayBlack) {
     EXPECT_EQ(pixel(10, 100), 0x000000u) << "left bar";
     EXPECT_EQ(pixel(290, 100), 0x000000u) << "right bar";
     EXPECT_EQ(pixel(150, 100), 0xff0000u);
-    Screen::SetSize(540, 960);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
@@ -26,7 +27,6 @@ class OffscreenScene {
 public:
     explicit OffscreenScene(int width = 540, int height = 960)
         : target_(RenderTarget::CreateOffscreen(width, height)), engine_(std::make_unique<Engine>()) {
-        Input::Reset();
         engine_->AddModule(std::make_unique<InputModule>());
         engine_->AddModule(std::make_unique<UiModule>());
         if (target_) {
@@ -38,7 +38,6 @@ public:
     ~OffscreenScene() {
         engine_.reset();
         target_.reset();
-        Input::Reset();
     }
 
     Engine& GetEngine() { return *engine_; }
@@ -72,6 +71,8 @@ public:
     }
 
 private:
+    /// The process state of this scene alone: made first, gone last.
+    Runtime runtime_;
     std::unique_ptr<RenderTarget> target_;
     std::unique_ptr<Engine> engine_;
 };

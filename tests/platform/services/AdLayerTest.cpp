@@ -21,7 +21,6 @@ namespace {
 class AdLayerTest : public ::testing::Test {
 protected:
     AdLayerTest() {
-        Screen::SetSize(540, 960);
         services = scene.GetEngine().AddModule(std::make_unique<ServicesModule>());
         auto provider = std::make_unique<TestAdProvider>();
         provider->SetLoadSeconds(0.0);

@@ -40,7 +40,6 @@ public:
 class DialogTest : public ::testing::Test {
 protected:
     DialogTest() {
-        Screen::SetSize(540, 960);
         services = scene.GetEngine().AddModule(std::make_unique<ServicesModule>());
         Scene& game = scene.GetScene();
         SceneObject* canvas = game.CreateObject("canvas");

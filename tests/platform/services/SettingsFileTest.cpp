@@ -7,6 +7,7 @@
 
 #include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/prefs/PrefsTestSupport.h"
 #include "platform/services/SettingsFile.h"
 #include "platform/services/UrlOpener.h"
@@ -66,6 +67,7 @@ TEST(SettingsFileTest, AMissingFileGivesTheDefaultsEachLoggedOnceAndCreatesNothi
 }
 
 TEST(SettingsFileTest, ABrokenFileIsSetAsideWithAWarningAndTheDefaultsAreUsed) {
+    platform::Runtime runtime;
     DeviceClock::SetFixed(1767225600);  // 2026-01-01 00:00:00 UTC
     for (const std::string broken : {"{\"ads.interstitialEvery\": 5", "[1, 2, 3]", "", "\x01\x02garbage"}) {
         ScratchFolder folder;
@@ -84,7 +86,6 @@ TEST(SettingsFileTest, ABrokenFileIsSetAsideWithAWarningAndTheDefaultsAreUsed) {
         EXPECT_TRUE(settings.Save());
         EXPECT_EQ(FilesStartingWith(folder.Path(), "settings.json").size(), 2u);
     }
-    DeviceClock::ClearFixed();
 }
 
 TEST(SettingsFileTest, EachBadValueFallsBackToItsDefaultAndGoodOnesAreRead) {

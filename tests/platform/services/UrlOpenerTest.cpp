@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/services/UrlOpener.h"
 
 namespace platform {
@@ -8,8 +9,8 @@ namespace {
 
 TEST(UrlOpenerTest, OpensOnlyWebAddressesAndHeadlessRunsOnlyLog) {
     LogCapture log;
+    platform::Runtime runtime;
     UrlOpener::SetDesktopAvailable(false);
-    UrlOpener::ClearHistory();
     struct Case {
         const char* url;
         bool opened;
@@ -22,8 +23,6 @@ TEST(UrlOpenerTest, OpensOnlyWebAddressesAndHeadlessRunsOnlyLog) {
     EXPECT_EQ(UrlOpener::History(), (std::vector<std::string>{"https://example.org/vellix", "HTTP://example.org"}));
     EXPECT_TRUE(log.Contains("Refused to open 'file:///etc/passwd'"));
     EXPECT_TRUE(log.Contains("headless"));
-    UrlOpener::SetDesktopAvailable(true);
-    UrlOpener::ClearHistory();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
@@ -35,9 +36,10 @@ constexpr Vec2 kOutside{100, 100};
 
 class ButtonRoutingTest : public ::testing::TestWithParam<PointerCase> {
 protected:
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime_;
+
     ButtonRoutingTest() {
-        Screen::SetSize(540, 960);
-        Input::Reset();
         engine.AddModule(std::make_unique<InputModule>());
         engine.AddModule(std::make_unique<UiModule>());
         Scene& scene = engine.ActiveScene();
@@ -49,7 +51,6 @@ protected:
         button = buttonObject->AddComponent<Button>();
         button->AddClickHandler([this] { ++clicks; });
     }
-    ~ButtonRoutingTest() override { Input::Reset(); }
 
     void Apply(Arrangement arrangement) {
         Scene& scene = engine.ActiveScene();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
@@ -17,8 +18,10 @@ struct LayoutCase {
 
 class RectTransformLayoutTest : public ::testing::TestWithParam<LayoutCase> {
 protected:
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime_;
+
     void SetUp() override { Screen::SetSize(1080, 1920); }  // a high-DPI screen: 2 pixels a unit
-    void TearDown() override { Screen::SetSize(540, 960); }
     Engine engine;
 };
 
@@ -64,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(RectTransformTest, ParentScaleScalesChildrenAboutTheParentPivot) {
-    Screen::SetSize(540, 960);
+    platform::Runtime runtime;
     Engine engine;
     SceneObject* root = engine.ActiveScene().CreateObject("canvas");
     root->AddComponent<Canvas>();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
@@ -25,15 +26,15 @@ constexpr Vec2 kCentre{270, 480};
 
 class WidgetsTest : public ::testing::Test {
 protected:
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime_;
+
     WidgetsTest() {
-        Screen::SetSize(540, 960);
-        Input::Reset();
         engine.AddModule(std::make_unique<InputModule>());
         engine.AddModule(std::make_unique<UiModule>());
         canvas = engine.ActiveScene().CreateObject("canvas");
         canvas->AddComponent<Canvas>();
     }
-    ~WidgetsTest() override { Input::Reset(); }
 
     SceneObject* AddPressable(const std::string& name, Vec2 size) {
         SceneObject* object = engine.ActiveScene().CreateObject(name, canvas);

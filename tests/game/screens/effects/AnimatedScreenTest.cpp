@@ -11,6 +11,7 @@
 #include "game/screens/effects/GUIElement.h"
 #include "game/screens/effects/Pulsate.h"
 #include "game/screens/effects/ScreenMotion.h"
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
@@ -35,9 +36,10 @@ constexpr float kStep = 1.0f / 60.0f;
 /// A hidden screen of two buttons side by side, each popping in, on the real pointer path.
 class AnimatedScreenTest : public ::testing::Test {
 protected:
+    /// The process state of this test alone: made first, gone last.
+    platform::Runtime runtime_;
+
     AnimatedScreenTest() {
-        platform::Screen::SetSize(540, 960);
-        platform::Input::Reset();
         engine.AddModule(std::make_unique<platform::InputModule>());
         engine.AddModule(std::make_unique<platform::UiModule>());
         root = engine.ActiveScene().CreateInactiveObject("Screen");
@@ -45,10 +47,6 @@ protected:
         canvas = motion::AnimateScreen(root);
         left = AddButton("Left", {-120.0f, 0.0f}, 0.0f);
         right = AddButton("Right", {120.0f, 0.0f}, 0.1f);
-    }
-    ~AnimatedScreenTest() override {
-        platform::Time::SetTimeScale(1.0f);
-        platform::Input::Reset();
     }
 
     Button* AddButton(const std::string& name, Vec2 position, float delay) {
