@@ -1,7 +1,12 @@
-// Load on the online board over loopback: N concurrent clients, each submitting signed scores
-// and reading the top ten and its rank, against a vellix-board service in this process and a
-// private redis-server. Bounded: 4,000 requests per run whatever N is. Also the Redis memory a
-// board takes per 100,000 players. Run with stderr sent away (the service logs each request):
+// Load on the online board over loopback, beside a peer: N concurrent clients, each submitting
+// signed scores and reading the top ten and its own rank, against a vellix-board service in this
+// process on a private redis-server; and the same clients against a minimal cpp-httplib server
+// that answers the same routes from memory (TCP_NODELAY on, as many threads as the service, kept
+// connections without a request cap), which is what the HTTP side alone can do on this machine.
+// Each runs with kept connections (as the game's client) and with a new connection per request.
+// Also: Redis round trips per request (from INFO commandstats), the writes one board's slot can
+// take, and the Redis memory per player and per submission marker. Run with stderr sent away
+// (the service logs each request):
 //   build/rel/bench/board_bench 2>/dev/null
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -17,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/BoardServer.h"
+#include "board/RedisPool.h"
 #include "board/RedisProcess.h"
 #include "protocol/BoardSignature.h"
 
@@ -26,7 +32,7 @@ using platform::BoardSignature;
 using Clock = std::chrono::steady_clock;
 
 const std::string MasterKey = "bench-master-key-0123456789abcdef0123456789";
-constexpr int RequestsPerRun = 4000;
+constexpr int ServerThreads = 128;
 
 struct Player {
     std::string id;
@@ -47,7 +53,7 @@ struct Board {
         config.port = 0;
         config.redisPort = redis->Port();
         config.masterKey = MasterKey;
-        config.threads = 64;
+        config.threads = ServerThreads;
         config.limits.playerRequestsPerMinute = 1'000'000;
         config.limits.addressRequestsPerMinute = 1'000'000;
         config.limits.registrationsPerAddressPerHour = 1'000'000;
@@ -65,6 +71,50 @@ struct Board {
     static Board& Shared() {
         static Board board;
         return board;
+    }
+};
+
+/// The peer: cpp-httplib at its cheapest correct settings, the service's routes answered with
+/// bodies of the service's size and shape, from memory.
+struct Peer {
+    httplib::Server http;
+    std::thread thread;
+    int port = 0;
+
+    Peer() {
+        http.new_task_queue = [] { return new httplib::ThreadPool(ServerThreads); };
+        http.set_tcp_nodelay(true);
+        http.set_keep_alive_max_count(1'000'000);
+        const std::string submitted = R"({"accepted":true,"duplicate":false,"season":"2027-01","best":1234,"rank":17})";
+        nlohmann::json entries = nlohmann::json::array();
+        for (int i = 0; i < 10; ++i) {
+            entries.push_back({{"rank", i + 1}, {"player", std::string(32, 'a')}, {"name", "Bench"}, {"score", 1000 - i}});
+        }
+        const std::string top = nlohmann::json{{"board", "classic"}, {"season", "2027-01"}, {"start", 0}, {"entries", entries}}.dump();
+        const std::string rank = nlohmann::json{{"board", "classic"}, {"season", "2027-01"}, {"rank", 5}, {"score", 995},
+                                                {"name", "Bench"}, {"neighbours", entries}}.dump();
+        http.Post("/v1/players", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 201;
+            response.set_content(nlohmann::json{{"id", BoardSignature::RandomHex(16)}, {"token", std::string(64, 'f')}}.dump(),
+                                 "application/json");
+        });
+        http.Post(R"(/v1/boards/([a-z0-9-]{1,32})/scores)",
+                  [submitted](const httplib::Request&, httplib::Response& response) { response.set_content(submitted, "application/json"); });
+        http.Get(R"(/v1/boards/([a-z0-9-]{1,32})/top)",
+                 [top](const httplib::Request&, httplib::Response& response) { response.set_content(top, "application/json"); });
+        http.Get(R"(/v1/boards/([a-z0-9-]{1,32})/players/([0-9a-f]{32}))",
+                 [rank](const httplib::Request&, httplib::Response& response) { response.set_content(rank, "application/json"); });
+        port = http.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { http.listen_after_bind(); });
+        for (int i = 0; i < 2000 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~Peer() {
+        http.stop();
+        thread.join();
+    }
+    static Peer& Shared() {
+        static Peer peer;
+        return peer;
     }
 };
 
@@ -103,12 +153,27 @@ double Percentile(std::vector<double>& values, double fraction) {
     return values[at];
 }
 
-// N clients at once, each with its own connection-per-request client (as separate games are),
-// alternating a signed submission with a read, until the run's requests are spent.
-void BM_BoardLoad(benchmark::State& state) {
-    Board& board = Board::Shared();
+// The Redis commands the service sent itself: its scripts and its plain commands, not the
+// commands its scripts run inside Redis (which INFO counts too).
+long long ClientCommands(board::RedisConnection& redis) {
+    const std::string info = redis.Command({"INFO", "commandstats"}).text;
+    long long total = 0;
+    for (const char* name : {"evalsha", "eval", "ping", "wait", "role", "asking"}) {
+        const std::string field = std::string("cmdstat_") + name + ":calls=";
+        const std::size_t at = info.find(field);
+        if (at != std::string::npos) total += std::stoll(info.substr(at + field.size()));
+    }
+    return total;
+}
+
+// N clients at once, alternating a signed submission with a read (the top ten, then the
+// player's rank), until the run's requests are spent. Kept connections (range 1 = 1) as the
+// game's client holds them, or a new connection per request (as separate games arriving).
+void RunClients(benchmark::State& state, int port, bool countRedis) {
     const int clients = static_cast<int>(state.range(0));
-    const int perClient = std::max(2, RequestsPerRun / clients);
+    const bool keepAlive = state.range(1) == 1;
+    const int requests = keepAlive ? 40'000 : 8'000;
+    const int perClient = std::max(4, requests / clients);
     for (auto _ : state) {
         std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
         std::atomic<int> failures{0};
@@ -117,10 +182,14 @@ void BM_BoardLoad(benchmark::State& state) {
         std::vector<std::thread> threads;
         for (int c = 0; c < clients; ++c) {
             threads.emplace_back([&, c] {
-                httplib::Client http("127.0.0.1", board.server->Port());
+                httplib::Client http("127.0.0.1", port);
+                http.set_keep_alive(keepAlive);
+                http.set_tcp_nodelay(true);
                 http.set_connection_timeout(std::chrono::seconds(10));
                 http.set_read_timeout(std::chrono::seconds(10));
                 const Player player = Register(http, c);
+                // A first read of the board, so that both servers are warm before the clock starts.
+                Read(http, player, 0);
                 ready.fetch_add(1);
                 while (!go.load()) std::this_thread::yield();
                 auto& mine = latencies[static_cast<std::size_t>(c)];
@@ -133,6 +202,12 @@ void BM_BoardLoad(benchmark::State& state) {
             });
         }
         while (ready.load() < clients) std::this_thread::yield();
+        std::unique_ptr<board::RedisConnection> redis;
+        long long commandsBefore = 0;
+        if (countRedis) {
+            redis = std::make_unique<board::RedisConnection>("127.0.0.1", Board::Shared().redis->Port(), std::chrono::seconds(10));
+            commandsBefore = ClientCommands(*redis);
+        }
         const auto start = Clock::now();
         go = true;
         for (auto& thread : threads) thread.join();
@@ -140,14 +215,58 @@ void BM_BoardLoad(benchmark::State& state) {
         std::vector<double> all;
         for (const auto& mine : latencies) all.insert(all.end(), mine.begin(), mine.end());
         state.SetIterationTime(seconds);
-        state.counters["requests"] = static_cast<double>(all.size());
         state.counters["req_per_s"] = static_cast<double>(all.size()) / seconds;
         state.counters["p50_ms"] = Percentile(all, 0.50);
         state.counters["p99_ms"] = Percentile(all, 0.99);
         state.counters["failures"] = failures.load();
+        if (redis) {
+            state.counters["redis_trips_per_req"] =
+                static_cast<double>(ClientCommands(*redis) - commandsBefore) / static_cast<double>(all.size());
+        }
     }
 }
-BENCHMARK(BM_BoardLoad)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Service(benchmark::State& state) { RunClients(state, Board::Shared().server->Port(), true); }
+void BM_Peer(benchmark::State& state) { RunClients(state, Peer::Shared().port, false); }
+
+// Service and peer in turns at each size, so that both meet the same state of the machine.
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"clients", "keepalive"});
+    for (const int keepAlive : {1, 0}) {
+        for (const int clients : {10, 100, 1000}) benchmark->Args({clients, keepAlive});
+    }
+    benchmark->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_Peer)->Apply(Sizes);
+BENCHMARK(BM_Service)->Apply(Sizes);
+
+// What one board's slot takes: submissions of distinct players to one board from 32 threads
+// straight through the store (no HTTP), each one script on the board's slot. Past this a board
+// must be split over several slots.
+void BM_OneBoardSlotWrites(benchmark::State& state) {
+    Board& board = Board::Shared();
+    constexpr int threadsCount = 32;
+    constexpr int perThread = 2'000;
+    for (auto _ : state) {
+        board::RedisPool pool("127.0.0.1", board.redis->Port(), std::chrono::seconds(10));
+        board::BoardStore store(pool);
+        std::vector<std::thread> threads;
+        const auto start = Clock::now();
+        for (int t = 0; t < threadsCount; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < perThread; ++i) {
+                    store.Submit("slot-bench", BoardSignature::RandomHex(16), BoardSignature::RandomHex(16), "Bench",
+                                 t * perThread + i, std::chrono::system_clock::now());
+                }
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["submissions_per_s"] = threadsCount * perThread / seconds;
+    }
+}
+BENCHMARK(BM_OneBoardSlotWrites)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 long long UsedMemory(board::RedisConnection& redis) {
     const std::string info = redis.Command({"INFO", "memory"}).text;
@@ -155,40 +274,47 @@ long long UsedMemory(board::RedisConnection& redis) {
     return std::stoll(info.substr(at + 12));
 }
 
-// What 100,000 players leave in Redis through the service's own layout: a player hash each,
-// and a best score on this month's board and the all-time one, with names and the submission
-// ids kept for retries. Written in pipelined batches; the difference of INFO memory.
-void BM_RedisMemoryPer100kPlayers(benchmark::State& state) {
+// What players leave in Redis through the service's own scripts: 100,000 players registered,
+// each with one score (a line on this month's board and the all-time one, with names, and one
+// submission marker); then one more submission each that does not beat the score, which adds
+// only its marker. The differences of INFO used_memory.
+void BM_RedisMemory(benchmark::State& state) {
     Board& board = Board::Shared();
     constexpr int players = 100'000;
+    constexpr int threadsCount = 16;
     for (auto _ : state) {
+        board::RedisPool pool("127.0.0.1", board.redis->Port(), std::chrono::seconds(10));
+        board::BoardStore store(pool);
         board::RedisConnection redis("127.0.0.1", board.redis->Port(), std::chrono::seconds(10));
         redis.Command({"FLUSHALL"});
-        const long long before = UsedMemory(redis);
-        const std::string season = board::BoardStore::SeasonOf(std::chrono::system_clock::now());
-        for (int batch = 0; batch < players; batch += 1000) {
-            std::vector<std::vector<std::string>> commands;
-            for (int i = batch; i < batch + 1000; ++i) {
-                const std::string id = BoardSignature::RandomHex(16);
-                const std::string score = std::to_string(-(i % 50'000));
-                const std::string name = "Player " + std::to_string(i);
-                commands.push_back({"HSET", "player:{" + id + "}", "name", name, "created", "1798000000"});
-                for (const std::string& s : {season, std::string("all")}) {
-                    const std::string key = board::BoardStore::BoardKey("classic", s);
-                    commands.push_back({"ZADD", key + ":scores", score, id});
-                    commands.push_back({"HSET", key + ":names", id, name});
-                    commands.push_back({"SET", key + ":sub:" + BoardSignature::RandomHex(16), season, "EX", "604800"});
-                }
+        std::vector<std::string> ids(players);
+        auto inParallel = [&](auto&& work) {
+            std::vector<std::thread> threads;
+            for (int t = 0; t < threadsCount; ++t) {
+                threads.emplace_back([&, t] {
+                    for (int i = t; i < players; i += threadsCount) work(i);
+                });
             }
-            redis.Pipeline(commands);
-        }
-        const long long after = UsedMemory(redis);
-        state.counters["bytes_per_100k_players"] = static_cast<double>(after - before);
-        state.counters["bytes_per_player"] = static_cast<double>(after - before) / players;
+            for (auto& thread : threads) thread.join();
+        };
+        const long long empty = UsedMemory(redis);
+        inParallel([&](int i) {
+            ids[static_cast<std::size_t>(i)] = store.RegisterPlayer("Player " + std::to_string(i)).value_or("");
+            store.Submit("classic", BoardSignature::RandomHex(16), ids[static_cast<std::size_t>(i)], "Player " + std::to_string(i),
+                         1000 + i % 50'000, std::chrono::system_clock::now());
+        });
+        const long long withPlayers = UsedMemory(redis);
+        inParallel([&](int i) {
+            store.Submit("classic", BoardSignature::RandomHex(16), ids[static_cast<std::size_t>(i)], "Player " + std::to_string(i), 1,
+                         std::chrono::system_clock::now());
+        });
+        const long long withMarkers = UsedMemory(redis);
+        state.counters["bytes_per_player"] = static_cast<double>(withPlayers - empty) / players;
+        state.counters["bytes_per_marker"] = static_cast<double>(withMarkers - withPlayers) / players;
         redis.Command({"FLUSHALL"});
     }
 }
-BENCHMARK(BM_RedisMemoryPer100kPlayers)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedisMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

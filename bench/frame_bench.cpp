@@ -1,47 +1,59 @@
-// A whole game frame (behaviours, routines and physics; no drawing) with N balls in the scene,
-// measured frame by frame beside raw Box2D steps of the same bodies, so the cost the game adds
-// over its physics shows; plus the "play again" reload and how fast the bot plays.
+// A whole game frame (behaviours, routines and physics) with N balls in the real game scene,
+// against raw Box2D stepping the same bodies; the frame drawn at two screen sizes; the bot's
+// speed; the "play again" reload.
 //
-// The scene is the real game scene in a run: extra balls are spawned the way the Space shortcut
-// does (batches of 50 at the spawn point); those that do not fit the hopper fall through the field
-// and pile up dead in the tray, as they do in play.
+// Cases:
+//   - Pile/N: the run's starting batch plus N spawned the way the Space shortcut does (batches of
+//     50 at the spawn point); those that do not fit the hopper fall through the field and settle
+//     dead in the tray, as in play. N = 500, 2,000, 4,000.
+//   - Live/N: N balls alive and flying: fired over the field left of the return zone, and every
+//     one that falls to just above the bar thrown back up (its flight timer renewed) so that it
+//     lands left of the return zone again: none dies and none scores (a ball out of flight, such
+//     as one of the starting batch, is fired). N = 250 to 4,000.
 //
-// Every frame of GameFrame/N runs, in this order and each timed on its own:
-//   - the game frame;
-//   - RawPhysics: one step of a plain Box2D world holding copies of the game's bodies, with the
-//     game's settings (units, iterations, sleeping, the game's choice of continuous collision for
-//     that step) and its layer filter;
-//   - RawDefaults: one step of Box2D as it comes on the same pile: one physics unit per world unit,
-//     continuous collision every step, and every ball dynamic (a ball the game has laid to rest is
-//     copied as the moving body it was).
-// Both copies are made again from the game's world every 60 frames, so they keep the same bodies
-// in the same places (a copy left alone falls asleep or drifts away from the game's world).
-// RawPhysics/N and RawDefaults/N report the raw steps measured in those same frames.
+// How each case is measured. Before the first measured frame the game's Box2D world is copied,
+// once, into three plain Box2D worlds with the same bodies, fixtures, velocities, settings
+// (length scale, iterations, sleeping) and layer filter; the copies are never rebuilt, so they
+// keep their contacts and warm starts. The copies differ only in continuous collision:
+//   - RawOff: never (Box2D's cheapest setting; correct at the speeds of a pile);
+//   - RawOn: every step (Box2D's default, the cheapest setting that is correct for any speed);
+//   - RawRule: in the steps the game ran it (replayed from the game's own steps), without its
+//     sieve.
+// pairsGameMs and pairsRawMs are Box2D's own timing of its pair finding (the broad phase) in the
+// game's world and in RawOff.
+// Each of the four (the game frame and the three copies) runs in a block of its own: 120 frames
+// to warm up, then 360 measured frames, nothing else in between. Blocks go round three times in
+// a rotating order; the figure of each is the median of its round medians and `spread` is
+// (slowest − fastest round median) ÷ that. The live copies get the same throws as the game's
+// balls (drawn from a seeded source of their own).
 //
-// GameFrame/N's counters: vsRaw and vsDefaults, the ratios of the medians; vsRawCalm, the same
-// ratio over the frames whose step ran without continuous collision (calmFrames of them), where
-// the game's own time-of-impact savings do not count; the contacts (all and touching) of the
-// game's world and of the copy; slowFrames, frames over four times the median; bytesPerBall, the
-// heap growth per ball spawned beyond the starting batch, less Box2D's contacts (the blocks of
-// the most contacts there were at once, which Box2D keeps; its bodies, fixtures and broad-phase
-// nodes count).
+// Drawn/WxH: Live/2000 drawn at W×H, the drawing alone timed (from the end of the frame's logic to
+// the end of the frame), with the band workers the machine allows and then with none (one core).
+//
+// Run it pinned to cores nobody else uses, e.g. `taskset -c 8-11 build/release/bench/frame_bench`.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/Bot.h"
-#include "platform/setup/EngineSetup.h"
-#include "platform/window/HeadlessDriver.h"
+#include "game/balls/Ball.h"
+#include "game/balls/BallProperty.h"
 #include "game/balls/BallsManager.h"
 #include "game/gameflow/VellixGameManager.h"
+#include "game/layout/FieldLayout.h"
+#include "game/layout/GameLayers.h"
 #include "game/scene/GameScene.h"
 #include "game/screens/TutorialGUI.h"
 #include "platform/audio/AudioModule.h"
@@ -49,93 +61,205 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
+#include "platform/setup/EngineSetup.h"
 #include "platform/input/Input.h"
 #include "platform/physics/LayerContactFilter.h"
+#include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PhysicsModule.h"
+#include "platform/physics/RigidBody2D.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/FramePainter.h"
+#include "platform/render/RenderModule.h"
 #include "platform/scene/Scene.h"
+#include "platform/window/HeadlessDriver.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using vellix::FieldLayout;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr int kFramesPerRun = 600;  // 10 s of game time
-constexpr int kRecopyEvery = 60;
-// A ball's body as the game makes it; a ball the game has made static gets these back in the
-// copy at Box2D's defaults.
+constexpr int kWarmFrames = 120;
+constexpr int kMeasuredFrames = 360;
+constexpr int kRounds = 3;
+// A ball's body as the game makes it.
 constexpr float kBallMass = 10.0f;
-constexpr float kBallAngularDamping = 2.0f;
+// Falling balls are thrown back up from here (world units), above the bar's face.
+constexpr float kThrowHeight = FieldLayout::kBarY + 0.7f;
 
 double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
 
-/// The game scene, headless and undrawn, with about `balls` balls spawned and settled; with the
-/// bot playing when asked.
-class GameWithBalls {
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Live balls fly over this span of the field (world units), left of the return zone, so that
+// none scores and walks back: the game and the copies keep the same kind of work.
+constexpr float kLeftmostLanding = -2.5f;
+constexpr float kRightmostLanding = 1.2f;
+
+/// Where a falling ball is sent: up and sideways, a bar's throw, landing within the span.
+struct Throws {
+    std::mt19937 random{11};
+    platform::Vec2 Next(float x) {
+        constexpr float kFlight = 1.6f;  // seconds up and down again, at most
+        const float least = std::clamp((kLeftmostLanding - x) / kFlight, -2.0f, 2.0f);
+        const float most = std::clamp((kRightmostLanding - x) / kFlight, -2.0f, 2.0f);
+        std::uniform_real_distribution<float> sideways(std::min(least, most), std::max(least, most));
+        std::uniform_real_distribution<float> up(5.0f, 8.0f);
+        return {sideways(random), up(random)};
+    }
+};
+
+/// Marks the end of the frame's logic and the end of the frame: the drawing in between.
+class DrawingStopwatch : public platform::EngineModule {
 public:
-    GameWithBalls(int balls, bool bot) : driver_(platform::HeadlessDriver::Settings{540, 960, false}) {
+    void AfterFrameLogic(platform::Engine& /*engine*/) override { start_ = Clock::now(); }
+    void EndFrame(platform::Engine& /*engine*/) override { last_ = Seconds(start_, Clock::now()); }
+    double Last() const { return last_; }
+
+private:
+    Clock::time_point start_;
+    double last_ = 0.0;
+};
+
+/// The game scene, headless, with its balls: a settled pile or live balls in flight; drawn at a
+/// size when asked.
+class Game {
+public:
+    struct Options {
+        int balls = 500;
+        bool live = false;
+        bool bot = false;
+        int width = 540, height = 960;
+        bool draw = false;
+    };
+
+    explicit Game(const Options& options)
+        : options_(options), driver_(platform::HeadlessDriver::Settings{options.width, options.height, options.draw}) {
         platform::Log::SetEcho(false);
         platform::Prefs::Use(nullptr);
         platform::Random::Shared().Seed(7);
         vellix::TutorialGUI::showOnFirstRun = false;
         platform::EngineSetup setup;
         setup.buildScene = &vellix::GameScene::Build;
-        if (bot) {
+        if (options.bot) {
             setup.addInputSources = [](platform::Engine& engine) { engine.AddModule(std::make_unique<vellix::Bot>()); };
         }
         setup.addSimulation = [](platform::Engine& engine) {
             engine.AddModule(std::make_unique<platform::PhysicsModule>());
             engine.AddModule(std::make_unique<platform::AudioModule>(platform::AudioOutput::Silent));
         };
-        driver_.Start(setup);
-        if (bot) vellix::VellixGameManager::instance->StartGame();
         const std::size_t heapBefore = HeapInUse();
+        const Clock::time_point startUp = Clock::now();
+        driver_.Start(setup);
+        startUpSeconds_ = Seconds(startUp, Clock::now());
+        stopwatch_ = Engine().AddModule(std::make_unique<DrawingStopwatch>());
+        if (options.live || options.bot) vellix::VellixGameManager::instance->StartGame();
+        if (options.live) FireLiveBalls(heapBefore);
+        else SpawnPile(heapBefore);
+        if (!options.live && !options.bot) vellix::VellixGameManager::instance->StartGame();
+        RunFrames(1.0);
+    }
+
+    platform::Engine& Engine() { return driver_.GetEngine(); }
+    b2World& World() { return platform::PhysicsModule::Current()->World(); }
+    platform::PhysicsModule& Physics() { return *platform::PhysicsModule::Current(); }
+    double BytesPerBall() const { return bytesPerBall_; }
+    double StartUpSeconds() const { return startUpSeconds_; }
+    double DrawingSeconds() const { return stopwatch_->Last(); }
+
+    /// One frame; the time it took, seconds. Live balls are kept flying between frames.
+    double Frame() {
+        const Clock::time_point start = Clock::now();
+        Engine().RunFrame(kStep);
+        const double seconds = Seconds(start, Clock::now());
+        if (options_.live) KeepFlying();
+        return seconds;
+    }
+
+    int Flying() const {
+        const vellix::BallsManager* manager = vellix::BallsManager::instance.Get();
+        if (!manager) return 0;
+        return static_cast<int>(std::count_if(manager->ballsList.begin(), manager->ballsList.end(),
+                                              [](const auto& ball) { return ball->shootedBall && !ball->isDead; }));
+    }
+    int Live() const {
+        const vellix::BallsManager* manager = vellix::BallsManager::instance.Get();
+        return manager ? static_cast<int>(manager->ballsList.size()) : 0;
+    }
+
+private:
+    void SpawnPile(std::size_t heapBefore) {
         const int contactsBefore = World().GetContactCount();
         int mostContacts = contactsBefore;
         // Space pressed once per extra batch of 50, each when the last batch is built (a batch
         // takes about 1.5 s), so that new balls do not spawn inside each other; then the
         // overflow falls into the tray.
-        for (int spawned = 50; spawned < balls; spawned += 50) {
+        for (int spawned = 50; spawned < options_.balls; spawned += 50) {
             platform::Input::QueueKeyDown(platform::Key::Space);
             platform::Input::QueueKeyUp(platform::Key::Space);
             mostContacts = std::max(mostContacts, RunFrames(1.6));
         }
         mostContacts = std::max(mostContacts, RunFrames(10.0));
-        // Box2D keeps the blocks of ended contacts for the next ones and never hands them back,
-        // so its contacts hold the blocks of the most there ever were at once.
-        const int contacts = mostContacts - contactsBefore;
-        const double heapGrowth = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
-        extraBalls_ = std::max(0, (balls - 1) / 50 * 50);
-        if (extraBalls_ > 0) bytesPerBall_ = (heapGrowth - contacts * ContactBytes()) / extraBalls_;
-        if (!bot) vellix::VellixGameManager::instance->StartGame();
-        driver_.RunSeconds(1.0);
+        NoteBytesPerBall(heapBefore, mostContacts - contactsBefore, (options_.balls - 1) / 50 * 50);
     }
 
-    platform::Engine& Engine() { return driver_.GetEngine(); }
-    b2World& World() { return platform::PhysicsModule::Current()->World(); }
-    int Count(b2BodyType type) {
-        int count = 0;
-        for (b2Body* body = World().GetBodyList(); body; body = body->GetNext()) {
-            if (body->GetType() == type) ++count;
+    /// N balls over the field, fired at once, a few rows of them.
+    void FireLiveBalls(std::size_t heapBefore) {
+        vellix::BallsManager& manager = *vellix::BallsManager::instance;
+        const int columns = 32;
+        for (int i = 0; i < options_.balls; ++i) {
+            const float x = kLeftmostLanding + (kRightmostLanding - kLeftmostLanding) * static_cast<float>(i % columns) /
+                                                   static_cast<float>(columns - 1);
+            const float y = kThrowHeight + 0.3f + 0.25f * static_cast<float>((i / columns) % 16);
+            std::shared_ptr<vellix::Ball> ball = vellix::Ball::Create({x, y, 0.0f}, 1 + i % 8, false, false);
+            manager.ballsList.push_back(ball);
+            const platform::Vec2 velocity = throws_.Next(x);
+            ball->Shot({velocity.x, velocity.y, 0.0f}, true, false);
         }
-        return count;
-    }
-    /// Heap bytes per spawned ball beyond the starting batch, less Box2D's contacts.
-    double BytesPerBall() const { return bytesPerBall_; }
-    int LiveBalls() {
-        vellix::BallsManager* manager = vellix::BallsManager::instance.Get();
-        return manager ? static_cast<int>(manager->ballsList.size()) : 0;
+        const int mostContacts = RunFrames(1.0);
+        NoteBytesPerBall(heapBefore, mostContacts, options_.balls);
+        RunFrames(2.0);
     }
 
-private:
+    /// Every falling ball near the bar thrown back up; a ball out of flight fired again.
+    void KeepFlying() {
+        vellix::BallsManager* manager = vellix::BallsManager::instance.Get();
+        if (!manager) return;
+        for (const auto& ball : manager->ballsList) {
+            platform::RigidBody2D* body = ball->rigid.Get();
+            if (!body || ball->isDead || !ball->ballTransform) continue;
+            const platform::Vec3 at = ball->ballTransform->Position();
+            if (!ball->shootedBall) {
+                if (ball->returningBall) continue;
+                const platform::Vec2 velocity = throws_.Next(at.x);
+                ball->Shot({velocity.x, velocity.y, 0.0f}, true, false);
+                continue;
+            }
+            if (at.y > kThrowHeight || body->Velocity().y >= 0.0f) continue;
+            body->SetVelocity(throws_.Next(at.x));
+            if (vellix::BallProperty* property = ball->ballProperty.Get()) property->ResetSuicideTimer();
+        }
+    }
+
     /// Runs that many seconds of frames; the most contacts the world had after one of them.
     int RunFrames(double seconds) {
         int most = 0;
         for (double run = 0.0; run < seconds; run += kStep) {
-            driver_.RunFrames(1);
+            Frame();
             most = std::max(most, World().GetContactCount());
         }
         return most;
+    }
+
+    void NoteBytesPerBall(std::size_t heapBefore, int contacts, int balls) {
+        const double heapGrowth = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
+        // Box2D keeps the blocks of ended contacts for the next ones and never hands them back,
+        // so its contacts hold the blocks of the most there ever were at once.
+        if (balls > 0) bytesPerBall_ = (heapGrowth - std::max(0, contacts) * ContactBytes()) / balls;
     }
     /// The system heap in use, less the scene pool's free blocks (which the pool keeps, and the
     /// next balls reuse).
@@ -152,243 +276,298 @@ private:
         return sizeof(b2Contact);
     }
 
+    Options options_;
     platform::HeadlessDriver driver_;
-    int extraBalls_ = 0;
+    DrawingStopwatch* stopwatch_ = nullptr;
+    Throws throws_;
     double bytesPerBall_ = 0.0;
+    double startUpSeconds_ = 0.0;
 };
 
-bool IsBallShape(const b2Body& body) {
-    const b2Fixture* fixture = body.GetFixtureList();
-    return fixture && !fixture->GetNext() && fixture->GetType() == b2Shape::e_circle && !fixture->IsSensor();
-}
-
-/// A copy of shape scaled by `scale` (lengths only).
-std::unique_ptr<b2Shape> ScaledShape(const b2Shape& shape, float scale) {
+/// A copy of shape (Box2D's shapes copy as values).
+std::unique_ptr<b2Shape> CopyShape(const b2Shape& shape) {
     switch (shape.GetType()) {
-        case b2Shape::e_circle: {
-            auto circle = std::make_unique<b2CircleShape>(static_cast<const b2CircleShape&>(shape));
-            circle->m_radius *= scale;
-            circle->m_p *= scale;
-            return circle;
-        }
-        case b2Shape::e_edge: {
-            auto edge = std::make_unique<b2EdgeShape>(static_cast<const b2EdgeShape&>(shape));
-            edge->m_vertex0 *= scale;
-            edge->m_vertex1 *= scale;
-            edge->m_vertex2 *= scale;
-            edge->m_vertex3 *= scale;
-            edge->m_radius *= scale;
-            return edge;
-        }
-        case b2Shape::e_polygon: {
-            const auto& polygon = static_cast<const b2PolygonShape&>(shape);
-            std::vector<b2Vec2> points(polygon.m_vertices, polygon.m_vertices + polygon.m_count);
-            for (b2Vec2& point : points) point *= scale;
-            auto made = std::make_unique<b2PolygonShape>();
-            made->Set(points.data(), static_cast<int32>(points.size()));
-            made->m_radius = polygon.m_radius * scale;
-            return made;
-        }
+        case b2Shape::e_circle: return std::make_unique<b2CircleShape>(static_cast<const b2CircleShape&>(shape));
+        case b2Shape::e_edge: return std::make_unique<b2EdgeShape>(static_cast<const b2EdgeShape&>(shape));
+        case b2Shape::e_polygon: return std::make_unique<b2PolygonShape>(static_cast<const b2PolygonShape&>(shape));
         case b2Shape::e_chain: {
             const auto& chain = static_cast<const b2ChainShape&>(shape);
-            std::vector<b2Vec2> points(chain.m_vertices, chain.m_vertices + chain.m_count);
-            for (b2Vec2& point : points) point *= scale;
             auto made = std::make_unique<b2ChainShape>();
-            made->CreateChain(points.data(), static_cast<int32>(points.size()), scale * chain.m_prevVertex,
-                              scale * chain.m_nextVertex);
+            made->CreateChain(chain.m_vertices, chain.m_count, chain.m_prevVertex, chain.m_nextVertex);
             return made;
         }
-        default:
-            return nullptr;
+        default: return nullptr;
     }
 }
 
-/// How a copy differs from the game's world.
-struct CopyStyle {
-    float scale = 1.0f;          ///< copy length per game physics length
-    bool wakePile = false;       ///< balls the game made static become dynamic again
-    bool continuousAlways = false;
-};
-
-/// A fresh Box2D world holding copies of every body and fixture of `source`.
-std::unique_ptr<b2World> CopyWorld(b2World& source, b2ContactFilter& filter, const CopyStyle& style) {
-    const float scale = style.scale;
-    auto copy = std::make_unique<b2World>(scale * source.GetGravity());
+/// A fresh Box2D world holding copies of every body and fixture of source, as they are.
+std::unique_ptr<b2World> CopyWorld(b2World& source, b2ContactFilter& filter) {
+    auto copy = std::make_unique<b2World>(source.GetGravity());
     copy->SetContactFilter(&filter);
     copy->SetAllowSleeping(source.GetAllowSleeping());
-    copy->SetContinuousPhysics(style.continuousAlways || source.GetContinuousPhysics());
     for (b2Body* body = source.GetBodyList(); body; body = body->GetNext()) {
-        const bool woken = style.wakePile && body->GetType() == b2_staticBody && IsBallShape(*body);
         b2BodyDef definition;
-        definition.type = woken ? b2_dynamicBody : body->GetType();
-        definition.position = scale * body->GetPosition();
+        definition.type = body->GetType();
+        definition.position = body->GetPosition();
         definition.angle = body->GetAngle();
-        definition.linearVelocity = scale * body->GetLinearVelocity();
+        definition.linearVelocity = body->GetLinearVelocity();
         definition.angularVelocity = body->GetAngularVelocity();
         definition.linearDamping = body->GetLinearDamping();
-        definition.angularDamping = woken ? kBallAngularDamping : body->GetAngularDamping();
+        definition.angularDamping = body->GetAngularDamping();
         definition.gravityScale = body->GetGravityScale();
         definition.bullet = body->IsBullet();
-        definition.awake = woken || body->IsAwake();
+        definition.awake = body->IsAwake();
         definition.enabled = body->IsEnabled();
         definition.fixedRotation = body->IsFixedRotation();
         b2Body* made = copy->CreateBody(&definition);
         for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-            std::unique_ptr<b2Shape> shape = ScaledShape(*fixture->GetShape(), scale);
+            std::unique_ptr<b2Shape> shape = CopyShape(*fixture->GetShape());
             if (!shape) continue;
             b2FixtureDef fixtureDefinition;
             fixtureDefinition.shape = shape.get();
             fixtureDefinition.friction = fixture->GetFriction();
             fixtureDefinition.restitution = fixture->GetRestitution();
-            fixtureDefinition.density = woken ? 1.0f : fixture->GetDensity();
+            fixtureDefinition.restitutionThreshold = fixture->GetRestitutionThreshold();
+            fixtureDefinition.density = fixture->GetDensity();
             fixtureDefinition.isSensor = fixture->IsSensor();
             fixtureDefinition.filter = fixture->GetFilterData();
             made->CreateFixture(&fixtureDefinition);
         }
-        if (definition.type == b2_staticBody) continue;
+        if (definition.type != b2_dynamicBody) continue;
         b2MassData mass;
         body->GetMassData(&mass);
-        if (woken) {
-            made->GetMassData(&mass);
-            const float ratio = kBallMass / std::max(mass.mass, 1e-6f);
-            mass.mass = kBallMass;
-            mass.I *= ratio;
-        } else {
-            mass.center *= scale;
-            mass.I *= scale * scale;
-        }
         made->SetMassData(&mass);
     }
     return copy;
 }
 
-/// Per-frame times of the game frame and of the two raw copies, seconds.
-struct FrameSamples {
-    std::vector<double> game, raw, defaults;
-    std::vector<double> gameContacts, rawContacts, gameTouching, rawTouching;
-    std::vector<double> gameCalm, rawCalm;  ///< frames whose step ran without continuous collision
-    double Median(std::vector<double> values) const {
-        if (values.empty()) return 0.0;
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
+/// A raw copy of the game's world and how it chooses continuous collision.
+struct RawPeer {
+    enum class Continuous { Off, On, AsTheGame };
+    std::unique_ptr<b2World> world;
+    Continuous continuous;
+    Throws throws;
+    std::size_t replayed = 0;
+};
+
+/// The layers whose balls are in flight, as the copies see them (their fixtures' group index).
+bool IsFlyingLayer(int layer) {
+    static const int shot = platform::PhysicsLayers::NameToLayer(vellix::GameLayers::kBallShoot);
+    static const int anti = platform::PhysicsLayers::NameToLayer(vellix::GameLayers::kAntiPowerup);
+    return layer == shot || layer == anti;
+}
+
+/// Every flying ball of the copy that falls to just above the bar is thrown back up.
+void KeepFlying(RawPeer& peer, float physicsPerWorld) {
+    const float height = kThrowHeight * physicsPerWorld;
+    for (b2Body* body = peer.world->GetBodyList(); body; body = body->GetNext()) {
+        const b2Fixture* fixture = body->GetFixtureList();
+        if (body->GetType() != b2_dynamicBody || !fixture || !IsFlyingLayer(fixture->GetFilterData().groupIndex)) continue;
+        if (body->GetPosition().y > height || body->GetLinearVelocity().y >= 0.0f) continue;
+        const platform::Vec2 velocity = peer.throws.Next(body->GetPosition().x / physicsPerWorld);
+        body->SetLinearVelocity({velocity.x * physicsPerWorld, velocity.y * physicsPerWorld});
+    }
+}
+
+/// The figure of one of the four runs of a case, over its rounds.
+struct Figure {
+    std::vector<double> roundMedians;  // seconds
+    double Value() const { return Median(roundMedians); }
+    double Spread() const {
+        if (roundMedians.empty() || Value() <= 0.0) return 0.0;
+        const auto [low, high] = std::minmax_element(roundMedians.begin(), roundMedians.end());
+        return (*high - *low) / Value();
     }
 };
 
-int Touching(b2World& world) {
-    int count = 0;
-    for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) count += contact->IsTouching();
-    return count;
-}
-
-/// One game per ball count, shared by the three benchmarks of that count, so that they report
-/// the same frames.
-struct Session {
-    std::unique_ptr<GameWithBalls> game;
-    FrameSamples samples;
-    int dynamicBodies = 0, staticBodies = 0, liveBalls = 0;
+struct CaseResult {
+    Figure game, rawOff, rawOn, rawRule;
+    double bytesPerBall = 0.0;
+    double contactsGame = 0.0, contactsRaw = 0.0;
+    double continuousShare = 0.0;  // of the game's measured steps
+    double pairingGameMs = 0.0, pairingRawMs = 0.0;
+    int flying = 0, live = 0;
 };
 
-std::map<int, Session>& Sessions() {
-    static std::map<int, Session> sessions;
-    return sessions;
+std::map<std::string, CaseResult>& Results() {
+    static std::map<std::string, CaseResult> results;
+    return results;
 }
 
-Session& SessionFor(int balls) {
-    auto& sessions = Sessions();
-    // Only one game at a time: the engine is a single running instance.
-    for (auto it = sessions.begin(); it != sessions.end();) {
-        if (it->first != balls) it = sessions.erase(it);
-        else ++it;
-    }
-    Session& session = sessions[balls];
-    if (!session.game) session.game = std::make_unique<GameWithBalls>(balls, false);
-    return session;
-}
-
-void RunComparedFrames(Session& session) {
-    GameWithBalls& game = *session.game;
-    const platform::PhysicsSettings& settings = platform::PhysicsModule::Current()->Settings();
+/// Runs a case as described at the top: the game and its three raw copies in separate blocks.
+CaseResult MeasureCase(const Game::Options& options) {
+    Game game(options);
+    const platform::PhysicsSettings& settings = game.Physics().Settings();
+    const float physicsPerWorld = settings.physicsUnitsPerWorldUnit;
     platform::LayerContactFilter filter;
-    const float toDefaultUnits = 1.0f / settings.physicsUnitsPerWorldUnit;
-    std::unique_ptr<b2World> raw, defaults;
-    FrameSamples& samples = session.samples;
-    samples = {};
-    for (int frame = 0; frame < kFramesPerRun; ++frame) {
-        if (frame % kRecopyEvery == 0) {
-            raw = CopyWorld(game.World(), filter, {});
-            defaults = CopyWorld(game.World(), filter, {toDefaultUnits, true, true});
+    std::array<RawPeer, 3> peers{RawPeer{CopyWorld(game.World(), filter), RawPeer::Continuous::Off},
+                                 RawPeer{CopyWorld(game.World(), filter), RawPeer::Continuous::On},
+                                 RawPeer{CopyWorld(game.World(), filter), RawPeer::Continuous::AsTheGame}};
+    std::vector<bool> gameContinuous;  // per game step, in order
+    CaseResult result;
+    std::vector<double> gameContacts, rawContacts;
+    std::vector<double> gamePairing, rawPairing;  // Box2D's own timing of its pair finding, ms
+    long long measuredSteps = 0, continuousSteps = 0;
+
+    const auto runGame = [&](bool measure, std::vector<double>& times) {
+        const long long before = game.Physics().ContinuousStepCount();
+        const double seconds = game.Frame();
+        const bool continuous = game.Physics().ContinuousStepCount() > before;
+        gameContinuous.push_back(continuous);
+        if (!measure) return;
+        times.push_back(seconds);
+        gamePairing.push_back(game.World().GetProfile().broadphase);
+        gameContacts.push_back(game.World().GetContactCount());
+        ++measuredSteps;
+        continuousSteps += continuous ? 1 : 0;
+    };
+    const auto runPeer = [&](RawPeer& peer, bool measure, std::vector<double>& times) {
+        bool continuous = peer.continuous == RawPeer::Continuous::On;
+        if (peer.continuous == RawPeer::Continuous::AsTheGame && !gameContinuous.empty()) {
+            continuous = gameContinuous[peer.replayed++ % gameContinuous.size()];
         }
+        peer.world->SetContinuousPhysics(continuous);
         const Clock::time_point start = Clock::now();
-        game.Engine().RunFrame(kStep);
-        const Clock::time_point gameDone = Clock::now();
-        raw->SetContinuousPhysics(game.World().GetContinuousPhysics());
-        const Clock::time_point rawStart = Clock::now();
-        raw->Step(kStep, settings.velocityIterations, settings.positionIterations);
-        const Clock::time_point rawDone = Clock::now();
-        defaults->Step(kStep, 8, 3);
-        const Clock::time_point defaultsDone = Clock::now();
-        samples.game.push_back(Seconds(start, gameDone));
-        samples.raw.push_back(Seconds(rawStart, rawDone));
-        samples.defaults.push_back(Seconds(rawDone, defaultsDone));
-        if (!raw->GetContinuousPhysics()) {
-            samples.gameCalm.push_back(samples.game.back());
-            samples.rawCalm.push_back(samples.raw.back());
+        peer.world->Step(kStep, settings.velocityIterations, settings.positionIterations);
+        const double seconds = Seconds(start, Clock::now());
+        if (options.live) KeepFlying(peer, physicsPerWorld);
+        if (!measure) return;
+        times.push_back(seconds);
+        if (peer.continuous != RawPeer::Continuous::Off) return;
+        rawContacts.push_back(peer.world->GetContactCount());
+        rawPairing.push_back(peer.world->GetProfile().broadphase);
+    };
+    std::array<Figure*, 4> figures{&result.game, &result.rawOff, &result.rawOn, &result.rawRule};
+    for (int round = 0; round < kRounds; ++round) {
+        for (int turn = 0; turn < 4; ++turn) {
+            const int which = (turn + round) % 4;
+            std::vector<double> times;
+            for (int frame = 0; frame < kWarmFrames + kMeasuredFrames; ++frame) {
+                const bool measure = frame >= kWarmFrames;
+                if (which == 0) runGame(measure, times);
+                else runPeer(peers[static_cast<std::size_t>(which - 1)], measure, times);
+            }
+            figures[static_cast<std::size_t>(which)]->roundMedians.push_back(Median(times));
         }
-        samples.gameContacts.push_back(game.World().GetContactCount());
-        samples.rawContacts.push_back(raw->GetContactCount());
-        samples.gameTouching.push_back(Touching(game.World()));
-        samples.rawTouching.push_back(Touching(*raw));
     }
-    session.dynamicBodies = game.Count(b2_dynamicBody);
-    session.staticBodies = game.Count(b2_staticBody);
-    session.liveBalls = game.LiveBalls();
+    result.bytesPerBall = game.BytesPerBall();
+    result.contactsGame = Median(gameContacts);
+    result.contactsRaw = Median(rawContacts);
+    result.continuousShare = measuredSteps ? static_cast<double>(continuousSteps) / measuredSteps : 0.0;
+    result.flying = game.Flying();
+    result.live = game.Live();
+    result.pairingGameMs = Median(gamePairing);
+    result.pairingRawMs = Median(rawPairing);
+    return result;
 }
 
-void Report(benchmark::State& state, const std::vector<double>& times, const Session& session) {
-    std::size_t frame = 0;
-    for (auto _ : state) state.SetIterationTime(times[frame++ % times.size()]);
-    state.counters["medianMs"] = 1e3 * session.samples.Median(times);
-    state.counters["dynamic"] = session.dynamicBodies;
-    state.counters["static"] = session.staticBodies;
-    state.counters["live"] = session.liveBalls;
+void ReportCase(benchmark::State& state, const std::string& name, const Game::Options& options) {
+    CaseResult& result = Results()[name];
+    result = MeasureCase(options);
+    for (auto _ : state) state.SetIterationTime(result.game.Value());
+    const auto ms = [](const Figure& figure) { return 1e3 * figure.Value(); };
+    state.counters["gameMs"] = ms(result.game);
+    state.counters["rawOffMs"] = ms(result.rawOff);
+    state.counters["rawOnMs"] = ms(result.rawOn);
+    state.counters["rawRuleMs"] = ms(result.rawRule);
+    const auto ratio = [&](const Figure& raw) { return result.game.Value() / std::max(raw.Value(), 1e-12); };
+    state.counters["vsRawOff"] = ratio(result.rawOff);
+    state.counters["vsRawOn"] = ratio(result.rawOn);
+    state.counters["vsRawRule"] = ratio(result.rawRule);
+    state.counters["spread"] = std::max({result.game.Spread(), result.rawOff.Spread(), result.rawOn.Spread(),
+                                         result.rawRule.Spread()});
+    state.counters["continuous"] = result.continuousShare;
+    state.counters["contactsGame"] = result.contactsGame;
+    state.counters["contactsRaw"] = result.contactsRaw;
+    state.counters["pairsGameMs"] = result.pairingGameMs;
+    state.counters["pairsRawMs"] = result.pairingRawMs;
+    state.counters["bytesPerBall"] = result.bytesPerBall;
+    state.counters["live"] = result.live;
+    state.counters["flying"] = result.flying;
 }
 
-void GameFrame(benchmark::State& state, int balls) {
-    Session& session = SessionFor(balls);
-    RunComparedFrames(session);
-    Report(state, session.samples.game, session);
-    const FrameSamples& samples = session.samples;
-    const double game = samples.Median(samples.game);
-    state.counters["vsRaw"] = game / std::max(samples.Median(samples.raw), 1e-12);
-    state.counters["contactsGame"] = samples.Median(samples.gameContacts);
-    state.counters["contactsRaw"] = samples.Median(samples.rawContacts);
-    state.counters["touchGame"] = samples.Median(samples.gameTouching);
-    state.counters["touchRaw"] = samples.Median(samples.rawTouching);
-    if (session.game->BytesPerBall() > 0.0) state.counters["bytesPerBall"] = session.game->BytesPerBall();
-    state.counters["slowFrames"] = static_cast<double>(std::count_if(
-        samples.game.begin(), samples.game.end(), [&](double t) { return t > 4.0 * game; }));
-    state.counters["calmFrames"] = static_cast<double>(samples.gameCalm.size());
-    state.counters["vsRawCalm"] = samples.Median(samples.gameCalm) / std::max(samples.Median(samples.rawCalm), 1e-12);
-    state.counters["vsDefaults"] = game / std::max(samples.Median(samples.defaults), 1e-12);
+void Pile(benchmark::State& state, int balls) {
+    ReportCase(state, "Pile/" + std::to_string(balls), {balls, false});
 }
 
-void RawPhysics(benchmark::State& state, int balls) {
-    Session& session = SessionFor(balls);
-    if (session.samples.game.empty()) RunComparedFrames(session);
-    Report(state, session.samples.raw, session);
+void Live(benchmark::State& state, int balls) {
+    ReportCase(state, "Live/" + std::to_string(balls), {balls, true});
 }
 
-void RawDefaults(benchmark::State& state, int balls) {
-    Session& session = SessionFor(balls);
-    if (session.samples.game.empty()) RunComparedFrames(session);
-    Report(state, session.samples.defaults, session);
+struct DrawnResult {
+    Figure cores, oneCore;
+    int workers = 0;
+};
+
+std::map<std::string, DrawnResult>& DrawnResults() {
+    static std::map<std::string, DrawnResult> results;
+    return results;
 }
 
-/// The frame that applies "play again" on the 4,000-ball scene of the benchmarks above: every
-/// ball and its objects destroyed and the scene built again.
+/// 2,000 live balls with their trails drawn at width × height: the drawing of a frame with the
+/// band workers and with none, in alternating blocks.
+void Drawn(benchmark::State& state, int width, int height) {
+    const std::string name = "Drawn/" + std::to_string(width) + "x" + std::to_string(height);
+    Game game({2000, true, false, width, height, true});
+    DrawnResult& result = DrawnResults()[name];
+    const int workers = platform::RenderModule::DefaultDrawingWorkers();
+    result.workers = workers;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int threads : {workers, 0}) {
+            platform::RenderModule::SetDrawingWorkers(threads);
+            std::vector<double> times;
+            for (int frame = 0; frame < kWarmFrames + kMeasuredFrames; ++frame) {
+                game.Frame();
+                if (frame >= kWarmFrames) times.push_back(game.DrawingSeconds());
+            }
+            (threads == workers ? result.cores : result.oneCore).roundMedians.push_back(Median(times));
+        }
+    }
+    platform::RenderModule::SetDrawingWorkers(workers);
+    const auto& variants = platform::RenderModule::Current()->Painter().Variants();
+    const std::uint64_t madeBefore = variants.MadeCount();
+    for (int frame = 0; frame < 60; ++frame) game.Frame();
+    state.counters["imagesMadePerFrame"] = static_cast<double>(variants.MadeCount() - madeBefore) / 60.0;
+    state.counters["imagesKept"] = static_cast<double>(variants.Count());
+    for (auto _ : state) state.SetIterationTime(result.cores.Value());
+    state.counters["drawMs"] = 1e3 * result.cores.Value();
+    state.counters["oneCoreMs"] = 1e3 * result.oneCore.Value();
+    state.counters["speedUp"] = result.oneCore.Value() / std::max(result.cores.Value(), 1e-12);
+    state.counters["workers"] = workers;
+    state.counters["spread"] = std::max(result.cores.Spread(), result.oneCore.Spread());
+    state.counters["flying"] = game.Flying();
+}
+
+double& BotRealTime() {
+    static double realTime = 0.0;
+    return realTime;
+}
+
+/// The bot playing with N live balls kept flying: game seconds per wall second.
+void BotSpeed(benchmark::State& state, int balls) {
+    Game game({balls, true, true});
+    for (int frame = 0; frame < kWarmFrames; ++frame) game.Frame();
+    double wall = 0.0;
+    for (auto _ : state) {
+        const double seconds = game.Frame();
+        wall += seconds;
+        state.SetIterationTime(seconds);
+    }
+    BotRealTime() = static_cast<double>(state.iterations()) * kStep / std::max(wall, 1e-12);
+    state.counters["realTimeX"] = BotRealTime();
+    state.counters["flying"] = game.Flying();
+}
+
+double& StartUpMs() {
+    static double ms = 0.0;
+    return ms;
+}
+
+/// The frame that applies "play again" on a 4,000-ball pile: every ball and its objects destroyed
+/// and the scene built again.
 void SceneReload(benchmark::State& state, int balls) {
-    Session& session = SessionFor(balls);
-    GameWithBalls& game = *session.game;
+    Game game({balls, false});
+    StartUpMs() = 1e3 * game.StartUpSeconds();
     const int objects = static_cast<int>(game.Engine().ActiveScene().ObjectCount());
     for (auto _ : state) {
         game.Engine().RequestSceneReload();
@@ -397,48 +576,68 @@ void SceneReload(benchmark::State& state, int balls) {
         state.SetIterationTime(Seconds(start, Clock::now()));
     }
     state.counters["objectsBefore"] = objects;
-    Sessions().clear();  // the balls are gone: the next user builds afresh
+    state.counters["startUpMs"] = StartUpMs();
 }
 
-/// The bot playing a run with N balls spawned: game seconds per wall second over 10 s of play.
-void BotSpeed(benchmark::State& state, int balls) {
-    Sessions().clear();
-    GameWithBalls game(balls, true);
-    const int liveAtStart = game.LiveBalls();
-    double wall = 0.0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        game.Engine().RunFrame(kStep);
-        const double seconds = Seconds(start, Clock::now());
-        wall += seconds;
-        state.SetIterationTime(seconds);
+/// The goals, each figure from this run.
+void PrintGoals() {
+    auto& results = Results();
+    std::printf("\nGoals (medians of %d rounds; spread = (slowest - fastest round) / median):\n", kRounds);
+    for (int balls : {500, 2000, 4000}) {
+        const auto found = results.find("Pile/" + std::to_string(balls));
+        if (found == results.end()) continue;
+        const CaseResult& r = found->second;
+        const double cheapest = std::min(r.rawOff.Value(), r.rawOn.Value());
+        std::printf("  settled pile %5d: game %.3f ms, raw cheapest correct (continuous off) %.3f ms: %.2fx (goal <= 1.05)\n",
+                    balls, 1e3 * r.game.Value(), 1e3 * cheapest, r.game.Value() / std::max(cheapest, 1e-12));
     }
-    state.counters["realTimeX"] = static_cast<double>(state.iterations()) * kStep / std::max(wall, 1e-12);
-    state.counters["liveAtStart"] = liveAtStart;
-    state.counters["liveAtEnd"] = game.LiveBalls();
+    const auto live2000 = results.find("Live/2000");
+    const auto live4000 = results.find("Live/4000");
+    if (live2000 != results.end()) {
+        const CaseResult& r = live2000->second;
+        const double cheapest = std::min(r.rawOff.Value(), r.rawOn.Value());
+        std::printf("  live 2000: game %.3f ms, raw (off) %.3f ms, raw (on) %.3f ms: %.2fx the cheapest (goal <= 0.5)\n",
+                    1e3 * r.game.Value(), 1e3 * r.rawOff.Value(), 1e3 * r.rawOn.Value(),
+                    r.game.Value() / std::max(cheapest, 1e-12));
+    }
+    if (live2000 != results.end() && live4000 != results.end()) {
+        std::printf("  live 2000 -> 4000: %.2fx (goal <= 2.2)\n",
+                    live4000->second.game.Value() / std::max(live2000->second.game.Value(), 1e-12));
+    }
+    if (BotRealTime() > 0.0) std::printf("  bot at 2000 live: %.1fx real time (goal >= 10)\n", BotRealTime());
+    for (const auto& [name, drawn] : DrawnResults()) {
+        std::printf("  %s: %.2f ms with %d workers, %.2f ms on one core: %.2fx\n", name.c_str(),
+                    1e3 * drawn.cores.Value(), drawn.workers, 1e3 * drawn.oneCore.Value(),
+                    drawn.oneCore.Value() / std::max(drawn.cores.Value(), 1e-12));
+    }
+    for (const auto& [name, r] : results) {
+        std::printf("  %s: %.0f bytes per ball\n", name.c_str(), r.bytesPerBall);
+    }
+    if (StartUpMs() > 0.0) std::printf("  start-up %.1f ms\n", StartUpMs());
 }
 
-void ComparedSizes(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Unit(benchmark::kMillisecond)->Iterations(kFramesPerRun)->UseManualTime();
+void Once(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    for (int balls : {50, 500, 2000, 4000}) {
-        const std::string size = "/" + std::to_string(balls);
-        ComparedSizes(benchmark::RegisterBenchmark(("GameFrame" + size).c_str(), GameFrame, balls));
-        ComparedSizes(benchmark::RegisterBenchmark(("RawPhysics" + size).c_str(), RawPhysics, balls));
-        ComparedSizes(benchmark::RegisterBenchmark(("RawDefaults" + size).c_str(), RawDefaults, balls));
+    for (int balls : {500, 2000, 4000}) {
+        Once(benchmark::RegisterBenchmark(("Pile/" + std::to_string(balls)).c_str(), Pile, balls));
     }
+    for (int balls : {250, 500, 1000, 2000, 4000}) {
+        Once(benchmark::RegisterBenchmark(("Live/" + std::to_string(balls)).c_str(), Live, balls));
+    }
+    Once(benchmark::RegisterBenchmark("Drawn/540x960", Drawn, 540, 960));
+    Once(benchmark::RegisterBenchmark("Drawn/1080x1920", Drawn, 1080, 1920));
+    benchmark::RegisterBenchmark("BotSpeed/2000", BotSpeed, 2000)
+        ->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SceneReload/4000", SceneReload, 4000)
         ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-    for (int balls : {50, 500, 2000}) {
-        benchmark::RegisterBenchmark(("BotSpeed/" + std::to_string(balls)).c_str(), BotSpeed, balls)
-            ->Iterations(kFramesPerRun)->UseManualTime()->Unit(benchmark::kMillisecond);
-    }
     benchmark::RunSpecifiedBenchmarks();
+    PrintGoals();
     benchmark::Shutdown();
     return 0;
 }

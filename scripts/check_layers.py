@@ -74,6 +74,7 @@ STATIC_HOLDERS = {
     "platform/scene/RoutineScheduler.h": "the running engine's routine scheduler",
     "platform/scene/internal/CloneContext.h": "the clone in progress, per thread",
     "platform/physics/PhysicsLayers.cpp": "the physics layers' names and collision matrix",
+    "platform/render/internal/BandWorkers.cpp": "the drawing's worker threads, and whether this thread runs one of their pieces",
     "platform/render/RenderRegistry.cpp": "which components of the scene draw",
     "platform/render/Sprite.cpp": "the next sprite identity",
     "platform/render/SpriteFactory.cpp": "the sprites made once and shared",

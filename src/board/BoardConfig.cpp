@@ -44,7 +44,13 @@ void ReadLimits(const nlohmann::json& object, BoardLimits& limits) {
     Read(object, "timestamp_window_seconds", limits.timestampWindowSeconds);
     Read(object, "max_top", limits.maxTop);
     Read(object, "max_around", limits.maxAround);
-    Read(object, "submission_memory_days", limits.submissionMemoryDays);
+    // Older config files gave the submission memory in days.
+    int days = 0;
+    Read(object, "submission_memory_days", days);
+    if (days > 0) limits.submissionMemoryHours = days * 24;
+    Read(object, "submission_memory_hours", limits.submissionMemoryHours);
+    Read(object, "months_kept", limits.monthsKept);
+    Read(object, "top_cache_ms", limits.topCacheMs);
 }
 
 void CheckRanges(const BoardConfig& config) {
@@ -72,7 +78,18 @@ void CheckRanges(const BoardConfig& config) {
     require(l.maxRunSeconds > 0 && l.maxRunSeconds <= 7 * 86400, "max_run_seconds (0..604800]");
     require(l.timestampWindowSeconds >= 10 && l.timestampWindowSeconds <= 3600, "timestamp_window_seconds (10..3600)");
     require(l.maxTop >= 1 && l.maxTop <= 1000 && l.maxAround >= 0 && l.maxAround <= 100, "max_top / max_around");
-    require(l.submissionMemoryDays >= 1 && l.submissionMemoryDays <= 3650, "submission_memory_days (1..3650)");
+    require(l.submissionMemoryHours >= 1 && l.submissionMemoryHours <= 24 * 3650, "submission_memory_hours (1..87600)");
+    require(l.monthsKept >= 0 && l.monthsKept <= 1200, "months_kept (0..1200)");
+    require(l.topCacheMs >= 0 && l.topCacheMs <= 60'000, "top_cache_ms (0..60000)");
+    require(config.redisFailoverWaitMs >= 0 && config.redisFailoverWaitMs <= 600'000, "redis failover_wait_ms (0..600000)");
+    require(config.redisReplicasToWait >= -1 && config.redisReplicasToWait <= 16, "redis replicas_to_wait (-1..16)");
+    require(config.redisReplicaWaitMs >= 1 && config.redisReplicaWaitMs <= 60'000, "redis replica_wait_ms (1..60000)");
+    for (const auto& node : config.redisCluster) {
+        const std::size_t colon = node.find_last_of(':');
+        const bool ok = colon != std::string::npos && colon > 0 && colon + 1 < node.size() && node.size() - colon <= 6 &&
+                        node.find_first_not_of("0123456789", colon + 1) == std::string::npos;
+        require(ok, "redis cluster (each node as host:port)");
+    }
     for (const std::string& origin : config.allowedOrigins) {
         if (!CorsPolicy::ValidOrigin(origin)) {
             throw ConfigError("allowed origin '" + origin + "' is not http(s)://host[:port] with nothing after it");
@@ -104,6 +121,10 @@ BoardConfig BoardConfig::FromFile(const std::string& path) {
         Read(root["redis"], "port", config.redisPort);
         Read(root["redis"], "timeout_ms", config.redisTimeoutMs);
         Read(root["redis"], "password", config.redisPassword);
+        Read(root["redis"], "cluster", config.redisCluster);
+        Read(root["redis"], "failover_wait_ms", config.redisFailoverWaitMs);
+        Read(root["redis"], "replicas_to_wait", config.redisReplicasToWait);
+        Read(root["redis"], "replica_wait_ms", config.redisReplicaWaitMs);
     }
     Read(root, "threads", config.threads);
     Read(root, "master_key", config.masterKey);
@@ -134,6 +155,9 @@ std::optional<BoardConfig> BoardConfig::FromCommandLine(int argc, char** argv, i
     auto* port = app.add_option("--port", flags.port, "port to listen on (default 8080)")->check(CLI::Range(1, 65535));
     auto* redisHost = app.add_option("--redis-host", flags.redisHost, "Redis host (default 127.0.0.1)");
     auto* redisPort = app.add_option("--redis-port", flags.redisPort, "Redis port (default 6379)")->check(CLI::Range(1, 65535));
+    std::string cluster;
+    auto* redisCluster = app.add_option("--redis-cluster", cluster,
+                                        "Redis Cluster nodes as host:port,host:port (a few; the rest are found)");
     auto* threads = app.add_option("--threads", flags.threads, "request threads (default 16)")->check(CLI::Range(1, 1024));
     auto* body = app.add_option("--max-body", flags.limits.maxBodyBytes, "largest request body in bytes (default 4096)");
     auto* perPlayer = app.add_option("--player-rate", flags.limits.playerRequestsPerMinute,
@@ -151,6 +175,15 @@ std::optional<BoardConfig> BoardConfig::FromCommandLine(int argc, char** argv, i
         if (port->count() > 0) config.port = flags.port;
         if (redisHost->count() > 0) config.redisHost = flags.redisHost;
         if (redisPort->count() > 0) config.redisPort = flags.redisPort;
+        if (redisCluster->count() > 0) {
+            config.redisCluster.clear();
+            std::size_t start = 0;
+            while (start < cluster.size()) {
+                const std::size_t comma = std::min(cluster.find(',', start), cluster.size());
+                if (comma > start) config.redisCluster.push_back(cluster.substr(start, comma - start));
+                start = comma + 1;
+            }
+        }
         if (threads->count() > 0) config.threads = flags.threads;
         if (body->count() > 0) config.limits.maxBodyBytes = flags.limits.maxBodyBytes;
         if (perPlayer->count() > 0) config.limits.playerRequestsPerMinute = flags.limits.playerRequestsPerMinute;

@@ -32,7 +32,9 @@ struct BoardLimits {
     int timestampWindowSeconds = 300;         ///< signed requests older or newer than this are refused
     int maxTop = 100;                         ///< largest n of a top list
     int maxAround = 10;                       ///< most neighbours on each side of a player
-    int submissionMemoryDays = 7;             ///< how long submission ids are kept for retries
+    int submissionMemoryHours = 1;            ///< how long submission ids are kept for retries
+    int monthsKept = 13;                      ///< a month's board is kept this many months after it ends
+    int topCacheMs = 1000;                    ///< top lists are answered from memory this long
 };
 
 /// Everything the service is told at start: from a JSON file, then command-line flags.
@@ -45,6 +47,16 @@ struct BoardConfig {
     /// Redis's AUTH password when it asks for one; from the file's redis.password or
     /// $VELLIX_BOARD_REDIS_PASSWORD.
     std::string redisPassword;
+    /// Nodes of a Redis Cluster ("host:port"; a few are enough, the rest are found). Empty: the
+    /// single Redis at redisHost:redisPort.
+    std::vector<std::string> redisCluster;
+    /// How long a request waits for a cluster to heal (a replica taking over) before 503.
+    int redisFailoverWaitMs = 5000;
+    /// A submission is answered once this many replicas hold it (WAIT); -1: 1 on a cluster, 0 on
+    /// a single node.
+    int redisReplicasToWait = -1;
+    /// ... waiting at most this long, then answering 503 so that the client tries again.
+    int redisReplicaWaitMs = 500;
     int threads = 16;
     /// Signs every player's token; from the file's "master_key" or $VELLIX_BOARD_MASTER_KEY.
     std::string masterKey;

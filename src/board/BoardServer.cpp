@@ -9,6 +9,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "board/RedisCluster.h"
+#include "board/RedisPool.h"
 #include "protocol/BoardSignature.h"
 
 namespace board {
@@ -78,10 +80,29 @@ nlohmann::json EntryJson(const BoardEntry& entry) {
 
 }  // namespace
 
+std::unique_ptr<RedisClient> BoardServer::ConnectRedis(const BoardConfig& config) {
+    const std::chrono::milliseconds timeout(config.redisTimeoutMs);
+    if (config.redisCluster.empty()) {
+        return std::make_unique<RedisPool>(config.redisHost, config.redisPort, timeout, config.redisPassword);
+    }
+    return std::make_unique<RedisCluster>(config.redisCluster, timeout, config.redisPassword,
+                                          std::chrono::milliseconds(config.redisFailoverWaitMs));
+}
+
+StoreOptions BoardServer::StoreOptionsOf(const BoardConfig& config) {
+    StoreOptions options;
+    options.submissionMemorySeconds = static_cast<long long>(config.limits.submissionMemoryHours) * 3600;
+    options.monthsKept = config.limits.monthsKept;
+    options.topCacheMs = config.limits.topCacheMs;
+    options.replicasToWait = config.redisReplicasToWait >= 0 ? config.redisReplicasToWait : (config.redisCluster.empty() ? 0 : 1);
+    options.replicaWaitMs = config.redisReplicaWaitMs;
+    return options;
+}
+
 BoardServer::BoardServer(BoardConfig config)
     : config_(std::move(config)),
-      pool_(config_.redisHost, config_.redisPort, std::chrono::milliseconds(config_.redisTimeoutMs), config_.redisPassword),
-      store_(pool_, config_.limits.submissionMemoryDays),
+      redis_(ConnectRedis(config_)),
+      store_(*redis_, StoreOptionsOf(config_)),
       rules_(config_.limits),
       cors_(config_.allowedOrigins),
       http_(std::make_unique<HttpRouter>()),
@@ -150,6 +171,7 @@ void BoardServer::Route() {
     http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/top)", [this](const auto& request, auto& response) { ShowTop(request, response); });
     http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/players/([0-9a-f]{32}))",
                [this](const auto& request, auto& response) { ShowPlayer(request, response); });
+    http_->Delete(R"(/v1/players/([0-9a-f]{32}))", [this](const auto& request, auto& response) { DeletePlayer(request, response); });
     http_->Get("/v1/health", [this](const auto& request, auto& response) { ShowHealth(request, response); });
 }
 
@@ -196,8 +218,12 @@ void BoardServer::Register(const httplib::Request& request, httplib::Response& r
     if (!SubmissionRules::ValidName(name)) {
         return Fail(response, 422, "bad_name", "a name has 1 to 24 letters, digits, spaces, '-', '_' or '.'");
     }
-    const std::string id = store_.RegisterPlayer(name);
-    Reply(response, 201, {{"id", id}, {"token", BoardSignature::PlayerToken(config_.masterKey, id)}});
+    const auto id = store_.RegisterPlayer(name);
+    if (!id) {
+        response.set_header("Retry-After", "1");
+        return Fail(response, 503, "storage_unavailable", "the player is not yet safely stored; try again");
+    }
+    Reply(response, 201, {{"id", *id}, {"token", BoardSignature::PlayerToken(config_.masterKey, *id)}});
 }
 
 std::string BoardServer::Authenticate(const httplib::Request& request, httplib::Response& response) {
@@ -226,19 +252,26 @@ std::string BoardServer::Authenticate(const httplib::Request& request, httplib::
         Fail(response, 401, "bad_signature", "the request's signature does not match");
         return {};
     }
-    if (OverLimit("p:" + id, 60, config_.limits.playerRequestsPerMinute)) {
+    // One script on the player's slot counts the request, takes the nonce and checks the
+    // player. A nonce is remembered for twice the window, longer than any timestamp it could
+    // pass with. A refused script (Redis full) is a refused write: 503.
+    switch (store_.Admit(id, nonce, BoardSignature::RandomHex(8), config_.limits.playerRequestsPerMinute,
+                         2 * config_.limits.timestampWindowSeconds)) {
+    case Admission::RateLimited:
         response.set_header("Retry-After", "60");
         Fail(response, 429, "rate_limited", "too many submissions from this player; try again in a minute");
         return {};
-    }
-    // A nonce is remembered for twice the window, longer than any timestamp it could pass with.
-    if (!store_.TakeNonce(id, nonce, 2 * config_.limits.timestampWindowSeconds)) {
+    case Admission::Replayed:
         Fail(response, 409, "replayed", "this request was already received");
         return {};
-    }
-    if (!store_.PlayerExists(id)) {
+    case Admission::UnknownPlayer:
         Fail(response, 403, "unknown_player", "this player is not registered");
         return {};
+    case Admission::Banned:
+        Fail(response, 403, "banned", "this player may no longer submit to this board");
+        return {};
+    case Admission::Admitted:
+        break;
     }
     return id;
 }
@@ -273,6 +306,12 @@ void BoardServer::SubmitScore(const httplib::Request& request, httplib::Response
     }
     const SubmitOutcome outcome =
         store_.Submit(board, submission, player, name, body["score"].get<long long>(), std::chrono::system_clock::now());
+    if (!outcome.replicated) {
+        // Stored on the master only: a failover now could lose it, so it is not acknowledged.
+        // The retry finds it applied and answers once a replica holds it.
+        response.set_header("Retry-After", "1");
+        return Fail(response, 503, "storage_unavailable", "the score is not yet safely stored; try again");
+    }
     Reply(response, 200, {{"accepted", true}, {"duplicate", outcome.duplicate}, {"season", outcome.season},
                           {"best", outcome.best}, {"rank", outcome.rank}});
 }
@@ -284,9 +323,13 @@ void BoardServer::ShowTop(const httplib::Request& request, httplib::Response& re
     if (season.empty()) return;
     const auto n = IntegerParam(request, "n", 10, 1, config_.limits.maxTop);
     if (!n) return Fail(response, 400, "bad_request", "n is a count from 1 to " + std::to_string(config_.limits.maxTop));
+    const auto start = IntegerParam(request, "start", 0, 0, 999'999);
+    if (!start) return Fail(response, 400, "bad_request", "start is a position from 0 to 999999");
+    const auto lines = *start == 0 ? store_.Top(board, season, static_cast<int>(*n))
+                                   : store_.Page(board, season, *start, static_cast<int>(*n));
     nlohmann::json entries = nlohmann::json::array();
-    for (const auto& entry : store_.Top(board, season, static_cast<int>(*n))) entries.push_back(EntryJson(entry));
-    Reply(response, 200, {{"board", board}, {"season", season}, {"entries", entries}});
+    for (const auto& entry : lines) entries.push_back(EntryJson(entry));
+    Reply(response, 200, {{"board", board}, {"season", season}, {"start", *start}, {"entries", entries}});
 }
 
 void BoardServer::ShowPlayer(const httplib::Request& request, httplib::Response& response) {
@@ -304,8 +347,16 @@ void BoardServer::ShowPlayer(const httplib::Request& request, httplib::Response&
                           {"score", standing->self.score}, {"name", standing->self.name}, {"neighbours", neighbours}});
 }
 
+void BoardServer::DeletePlayer(const httplib::Request& request, httplib::Response& response) {
+    const std::string player = Authenticate(request, response);
+    if (player.empty()) return;
+    if (player != request.matches[1]) return Fail(response, 403, "not_yours", "a player may delete only their own data");
+    const long long lines = store_.DeletePlayer(config_.boards, player);
+    Reply(response, 200, {{"deleted", true}, {"lines", lines}});
+}
+
 void BoardServer::ShowHealth(const httplib::Request&, httplib::Response& response) {
-    const bool reachable = pool_.Run([](RedisConnection& redis) { return redis.Command({"PING"}).text == "PONG"; });
+    const bool reachable = store_.Healthy();
     Reply(response, reachable ? 200 : 503, {{"ok", reachable}});
 }
 

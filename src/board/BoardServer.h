@@ -12,7 +12,7 @@
 #include "board/CorsPolicy.h"
 #include "board/HttpConnectionLoop.h"
 #include "board/HttpRouter.h"
-#include "board/RedisPool.h"
+#include "board/RedisClient.h"
 #include "board/SubmissionRules.h"
 
 namespace board {
@@ -20,8 +20,9 @@ namespace board {
 /// The board's HTTP service:
 ///   POST /v1/players                     {"name"} → 201 {"id", "token"}
 ///   POST /v1/boards/<board>/scores       signed {"submission", "score", "seconds", "name"}
-///   GET  /v1/boards/<board>/top?n=&season=
+///   GET  /v1/boards/<board>/top?n=&start=&season=
 ///   GET  /v1/boards/<board>/players/<id>?around=&season=
+///   DELETE /v1/players/<id>              signed by that player: their lines and record go
 ///   GET  /v1/health
 /// Errors are {"error": code, "message": text} with the HTTP status. One log line per request
 /// on standard error: method, path, status, milliseconds, client address, player id (never a
@@ -47,12 +48,18 @@ public:
 
     BoardStore& Store() { return store_; }
 
+    /// The Redis client config asks for: a cluster when nodes are named, else one node.
+    static std::unique_ptr<RedisClient> ConnectRedis(const BoardConfig& config);
+    /// How the store is to keep and acknowledge what it keeps, from config.
+    static StoreOptions StoreOptionsOf(const BoardConfig& config);
+
 private:
     void Route();
     void Register(const httplib::Request& request, httplib::Response& response);
     void SubmitScore(const httplib::Request& request, httplib::Response& response);
     void ShowTop(const httplib::Request& request, httplib::Response& response);
     void ShowPlayer(const httplib::Request& request, httplib::Response& response);
+    void DeletePlayer(const httplib::Request& request, httplib::Response& response);
     void ShowHealth(const httplib::Request& request, httplib::Response& response);
     /// Checks the signature, timestamp, nonce and player of a signed request; the player id, or
     /// empty with the error response written.
@@ -72,7 +79,7 @@ private:
     static HttpConnectionLoop::Settings LoopSettings(const BoardConfig& config);
 
     BoardConfig config_;
-    RedisPool pool_;
+    std::unique_ptr<RedisClient> redis_;
     BoardStore store_;
     SubmissionRules rules_;
     CorsPolicy cors_;

@@ -1,5 +1,6 @@
 #include "board/BoardStore.h"
 
+#include "board/RedisScript.h"
 #include "protocol/BoardSignature.h"
 
 #include <ctime>
@@ -7,55 +8,125 @@
 namespace board {
 namespace {
 
-// Applies one submission to one board slot, at most once per submission id.
-// KEYS: scores, names, submission marker, accepted counter.
-// ARGV: player id, negated score, name, marker TTL in seconds, season to remember.
-constexpr const char* ApplyScript = R"lua(
-local prior = redis.call('GET', KEYS[3])
-if prior then return {0, prior} end
-redis.call('SET', KEYS[3], ARGV[5], 'EX', ARGV[4])
-redis.call('ZADD', KEYS[1], 'LT', ARGV[2], ARGV[1])
-redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
-redis.call('INCR', KEYS[4])
-return {1, ARGV[5]}
-)lua";
-
-// Takes a nonce for one attempt of a request. The same attempt may take it again (the service
-// retries a command whose reply was lost); any other attempt finds it taken.
-// KEYS: the nonce. ARGV: the attempt's token, TTL in seconds.
-constexpr const char* NonceScript = R"lua(
-local holder = redis.call('GET', KEYS[1])
-if not holder then
-  redis.call('SET', KEYS[1], ARGV[1], 'EX', ARGV[2])
-  return 1
+// Lets a signed request of a player in, on the player's slot: counts it in the player's window,
+// takes its nonce, and checks that the player is registered, in that order (a request refused
+// for its rate takes no nonce). A nonce already held by this very request (a retry after a lost
+// reply) is its own, not a replay.
+// KEYS: rate counter, nonce, player hash. ARGV: window seconds, limit, nonce TTL, request id.
+const RedisScript AdmitScript(R"lua(
+local n = redis.call('INCR', KEYS[1])
+if n == 1 then redis.call('EXPIRE', KEYS[1], ARGV[1]) end
+if n > tonumber(ARGV[2]) then return 'rate_limited' end
+if not redis.call('SET', KEYS[2], ARGV[4], 'NX', 'EX', ARGV[3]) then
+  if redis.call('GET', KEYS[2]) ~= ARGV[4] then return 'replayed' end
 end
-if holder == ARGV[1] then return 1 end
-return 0
-)lua";
+if redis.call('EXISTS', KEYS[3]) == 0 then return 'unknown_player' end
+if redis.call('HEXISTS', KEYS[3], 'banned') == 1 then return 'banned' end
+return 'ok'
+)lua");
 
 // Counts a request in a fixed window; the counter expires with its window.
-constexpr const char* CountScript = R"lua(
+const RedisScript CountScript(R"lua(
 local n = redis.call('INCR', KEYS[1])
 if n == 1 then redis.call('EXPIRE', KEYS[1], ARGV[1]) end
 return n
+)lua");
+
+// A ranked stretch of one board: ranked(scores, names, start, stop) gives the first entry's rank
+// (one more than the count of everyone strictly better), the members with their scores, and
+// their names.
+constexpr const char* RangeFunction = R"lua(
+local function ranked(scores, names, start, stop)
+  local members = redis.call('ZRANGE', scores, start, stop, 'WITHSCORES')
+  if #members == 0 then return {0, {}, {}} end
+  local ids = {}
+  for i = 1, #members, 2 do ids[#ids + 1] = members[i] end
+  local shown = redis.call('HMGET', names, unpack(ids))
+  for i = 1, #shown do if not shown[i] then shown[i] = '' end end
+  return {redis.call('ZCOUNT', scores, '-inf', '(' .. members[2]) + 1, members, shown}
+end
 )lua";
 
-// The bound "(value" of a range that leaves value itself out.
-std::string Above(long long value) {
-    std::string bound = "(";
-    bound += std::to_string(value);
-    return bound;
-}
+// KEYS: scores, names. ARGV: start, stop.
+const RedisScript RangeScript(std::string(RangeFunction) + R"lua(
+return ranked(KEYS[1], KEYS[2], ARGV[1], ARGV[2])
+)lua");
 
-long long ToInteger(const RedisReply& reply) {
-    if (reply.kind == RedisReply::Kind::Integer) return reply.integer;
-    return std::stoll(reply.text);
-}
+// The player's stretch: their position, then ranked() around it; false when not on the board.
+// KEYS: scores, names. ARGV: player id, entries on each side.
+const RedisScript StandingScript(std::string(RangeFunction) + R"lua(
+local position = redis.call('ZRANK', KEYS[1], ARGV[1])
+if not position then return false end
+local start = math.max(0, position - tonumber(ARGV[2]))
+local result = ranked(KEYS[1], KEYS[2], start, position + tonumber(ARGV[2]))
+result[4] = start
+return result
+)lua");
+
+// Applies one submission to a board, once per submission id of the player, and ranks it: the
+// marker remembers the season of the first arrival, so a retry in a later month completes that
+// month instead of counting twice. A month's keys get their expiry with each write.
+// KEYS: all-time scores, names, accepted; the marker; this month's scores, names, accepted.
+// ARGV: player id, negated score, name, marker TTL, this month, its expiry (Unix seconds),
+//       the board's key prefix ("board:{b}:").
+const RedisScript SubmitScript(R"lua(
+local season = redis.call('GET', KEYS[4])
+local fresh = not season
+local scores, names, accepted = KEYS[5], KEYS[6], KEYS[7]
+if fresh then
+  season = ARGV[5]
+  redis.call('SET', KEYS[4], season, 'EX', ARGV[4])
+elseif season ~= ARGV[5] then
+  scores, names, accepted = ARGV[7] .. season .. ':scores', ARGV[7] .. season .. ':names', ARGV[7] .. season .. ':accepted'
+end
+if fresh then
+  redis.call('ZADD', KEYS[1], 'LT', ARGV[2], ARGV[1])
+  redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
+  redis.call('INCR', KEYS[3])
+  redis.call('ZADD', scores, 'LT', ARGV[2], ARGV[1])
+  redis.call('HSET', names, ARGV[1], ARGV[3])
+  redis.call('INCR', accepted)
+  for _, key in ipairs({scores, names, accepted}) do redis.call('EXPIREAT', key, ARGV[6]) end
+  redis.call('SADD', ARGV[7] .. 'seasons', season)
+end
+local stored = redis.call('ZSCORE', scores, ARGV[1])
+if not stored then return {fresh and 1 or 0, season, false, 0} end
+return {fresh and 1 or 0, season, -tonumber(stored), redis.call('ZCOUNT', scores, '-inf', '(' .. stored) + 1}
+)lua");
+
+// What an operator or the player does to one player's lines on one board, in every season the
+// board has had (months that expired meanwhile are dropped from its list): 'remove' takes the
+// lines away, 'rename' changes the name shown. How many lines it touched.
+// KEYS: the board's season list. ARGV: the board's key prefix, player id, action, new name.
+const RedisScript PlayerLinesScript(R"lua(
+local seasons = redis.call('SMEMBERS', KEYS[1])
+table.insert(seasons, 'all')
+local touched = 0
+for _, season in ipairs(seasons) do
+  local scores, names = ARGV[1] .. season .. ':scores', ARGV[1] .. season .. ':names'
+  if season ~= 'all' and redis.call('EXISTS', scores) == 0 then
+    redis.call('SREM', KEYS[1], season)
+  elseif redis.call('ZSCORE', scores, ARGV[2]) then
+    touched = touched + 1
+    if ARGV[3] == 'remove' then
+      redis.call('ZREM', scores, ARGV[2])
+      redis.call('HDEL', names, ARGV[2])
+    else
+      redis.call('HSET', names, ARGV[2], ARGV[4])
+    end
+  end
+end
+return touched
+)lua");
+
+long long ToInteger(const RedisReply& reply) { return ReplyInteger(reply); }
+
+std::string PlayerKey(const std::string& playerId) { return "player:{" + playerId + "}"; }
 
 }  // namespace
 
-BoardStore::BoardStore(RedisPool& pool, int submissionMemoryDays)
-    : pool_(pool), submissionTtlSeconds_(static_cast<long long>(submissionMemoryDays) * 86400) {}
+BoardStore::BoardStore(RedisClient& redis, StoreOptions options)
+    : redis_(redis), options_(options), topCache_(std::chrono::milliseconds(options.topCacheMs)) {}
 
 std::string BoardStore::SeasonOf(std::chrono::system_clock::time_point moment) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
@@ -67,7 +138,7 @@ std::string BoardStore::SeasonOf(std::chrono::system_clock::time_point moment) {
 }
 
 std::string BoardStore::BoardKey(const std::string& board, const std::string& season) {
-    return "board:{" + board + ":" + season + "}";
+    return "board:{" + board + "}:" + season;
 }
 
 bool BoardStore::ValidSeason(const std::string& season) {
@@ -80,120 +151,222 @@ bool BoardStore::ValidSeason(const std::string& season) {
     return month >= 1 && month <= 12;
 }
 
-std::string BoardStore::RegisterPlayer(const std::string& name) {
+long long BoardStore::MonthExpiry(const std::string& season, int monthsKept) {
+    const int year = std::stoi(season.substr(0, 4));
+    const int month = std::stoi(season.substr(5, 2));
+    // The first month after the season is month + 1; monthsKept more after that.
+    const int months = year * 12 + (month - 1) + 1 + monthsKept;
+    const std::chrono::sys_days day{std::chrono::year{months / 12} / std::chrono::month{static_cast<unsigned>(months % 12 + 1)} / 1};
+    return std::chrono::duration_cast<std::chrono::seconds>(day.time_since_epoch()).count();
+}
+
+std::optional<std::string> BoardStore::RegisterPlayer(const std::string& name) {
     const std::string id = platform::BoardSignature::RandomHex(16);
-    pool_.Run([&](RedisConnection& redis) {
-        redis.Command({"HSET", "player:{" + id + "}", "name", name, "created", std::to_string(std::time(nullptr))});
-        return 0;
-    });
+    const auto [reply, acknowledged] = redis_.Acknowledged(
+        {"HSET", PlayerKey(id), "name", name, "created", std::to_string(std::time(nullptr))}, options_.replicasToWait,
+        options_.replicaWaitMs);
+    if (acknowledged < options_.replicasToWait) return std::nullopt;
     return id;
 }
 
 bool BoardStore::PlayerExists(const std::string& playerId) {
-    return pool_.Run([&](RedisConnection& redis) { return redis.Command({"EXISTS", "player:{" + playerId + "}"}).integer == 1; });
+    return redis_.Command({"EXISTS", PlayerKey(playerId)}).integer == 1;
 }
 
-bool BoardStore::TakeNonce(const std::string& playerId, const std::string& nonce, int ttlSeconds) {
-    const std::string attempt = platform::BoardSignature::RandomHex(16);
-    return pool_.Run([&](RedisConnection& redis) {
-        return redis.Command({"EVAL", NonceScript, "1", "nonce:{" + playerId + "}:" + nonce, attempt, std::to_string(ttlSeconds)})
-                   .integer == 1;
-    });
+Admission BoardStore::Admit(const std::string& playerId, const std::string& nonce, const std::string& requestId,
+                            int perMinute, int nonceTtlSeconds) {
+    const long long window = static_cast<long long>(std::time(nullptr)) / 60;
+    const std::string tag = "{" + playerId + "}";
+    const RedisReply verdict = redis_.Command(AdmitScript.Call(
+        {"rate:" + tag + ":p:" + std::to_string(window), "nonce:" + tag + ":" + nonce, PlayerKey(playerId)},
+        {"60", std::to_string(perMinute), std::to_string(nonceTtlSeconds), requestId}));
+    if (verdict.text == "rate_limited") return Admission::RateLimited;
+    if (verdict.text == "replayed") return Admission::Replayed;
+    if (verdict.text == "unknown_player") return Admission::UnknownPlayer;
+    if (verdict.text == "banned") return Admission::Banned;
+    return Admission::Admitted;
 }
 
 long long BoardStore::CountRequest(const std::string& who, int windowSeconds) {
     const long long window = static_cast<long long>(std::time(nullptr)) / windowSeconds;
-    return pool_.Run([&](RedisConnection& redis) {
-        return redis.Command({"EVAL", CountScript, "1", "rate:{" + who + "}:" + std::to_string(window),
-                              std::to_string(windowSeconds)})
-            .integer;
-    });
+    return redis_.Command(CountScript.Call({"rate:{" + who + "}:" + std::to_string(window)}, {std::to_string(windowSeconds)}))
+        .integer;
 }
 
 SubmitOutcome BoardStore::Submit(const std::string& board, const std::string& submissionId, const std::string& playerId,
                                  const std::string& name, long long score, std::chrono::system_clock::time_point now) {
-    return pool_.Run([&](RedisConnection& redis) {
-        // The all-time slot decides the season, so that a retry that arrives in the next month
-        // still completes the month of its first arrival instead of counting twice.
-        const auto [newAllTime, season] =
-            Apply(redis, BoardKey(board, "all"), submissionId, playerId, name, score, SeasonOf(now));
-        const auto [newInSeason, ignored] = Apply(redis, BoardKey(board, season), submissionId, playerId, name, score, season);
-        SubmitOutcome outcome;
-        outcome.duplicate = !newAllTime && !newInSeason;
-        outcome.season = season;
-        const std::string scores = BoardKey(board, season) + ":scores";
-        const RedisReply stored = redis.Command({"ZSCORE", scores, playerId});
-        if (stored.IsNil()) throw RedisError("the board " + scores + " lost the score just applied");
-        outcome.best = -ToInteger(stored);
-        outcome.rank = redis.Command({"ZCOUNT", scores, "-inf", Above(-outcome.best)}).integer + 1;
-        return outcome;
-    });
+    const std::string season = SeasonOf(now);
+    const std::string all = BoardKey(board, "all");
+    const std::string month = BoardKey(board, season);
+    const std::string prefix = "board:{" + board + "}:";
+    const auto [reply, acknowledged] = redis_.Acknowledged(
+        SubmitScript.Call({all + ":scores", all + ":names", all + ":accepted", prefix + "sub:" + playerId + ":" + submissionId,
+                           month + ":scores", month + ":names", month + ":accepted"},
+                          {playerId, std::to_string(-score), name, std::to_string(options_.submissionMemorySeconds), season,
+                           std::to_string(MonthExpiry(season, options_.monthsKept)), prefix}),
+        options_.replicasToWait, options_.replicaWaitMs);
+    topCache_.Forget(board);
+    SubmitOutcome outcome;
+    outcome.duplicate = reply.items.at(0).integer == 0;
+    outcome.season = reply.items.at(1).text;
+    // A retry whose month's board has expired since its first arrival finds no score there.
+    if (reply.items.at(2).IsNil()) throw RedisError("the board " + BoardKey(board, outcome.season) + " has no score of the player");
+    outcome.best = ToInteger(reply.items.at(2));
+    outcome.rank = ToInteger(reply.items.at(3));
+    outcome.replicated = acknowledged >= options_.replicasToWait;
+    return outcome;
 }
 
-std::pair<bool, std::string> BoardStore::Apply(RedisConnection& redis, const std::string& key,
-                                               const std::string& submissionId, const std::string& playerId,
-                                               const std::string& name, long long score, const std::string& firstSeason) {
-    const RedisReply reply =
-        redis.Command({"EVAL", ApplyScript, "4", key + ":scores", key + ":names", key + ":sub:" + playerId + ":" + submissionId,
-                       key + ":accepted", playerId, std::to_string(-score), name,
-                       std::to_string(submissionTtlSeconds_), firstSeason});
-    return {reply.items.at(0).integer == 1, reply.items.at(1).text};
-}
-
-std::vector<BoardEntry> BoardStore::Top(const std::string& board, const std::string& season, int n) {
-    return pool_.Run([&](RedisConnection& redis) { return Range(redis, BoardKey(board, season), 0, n - 1); });
-}
-
-std::optional<Standing> BoardStore::StandingOf(const std::string& board, const std::string& season,
-                                               const std::string& playerId, int around) {
-    return pool_.Run([&](RedisConnection& redis) -> std::optional<Standing> {
-        const std::string key = BoardKey(board, season);
-        const RedisReply position = redis.Command({"ZRANK", key + ":scores", playerId});
-        if (position.IsNil()) return std::nullopt;
-        Standing standing;
-        const long long start = std::max(0LL, position.integer - around);
-        standing.neighbours = Range(redis, key, start, position.integer + around);
-        for (const auto& entry : standing.neighbours) {
-            if (entry.playerId == playerId) standing.self = entry;
-        }
-        return standing;
-    });
-}
-
-std::vector<BoardEntry> BoardStore::Range(RedisConnection& redis, const std::string& key, long long start, long long stop) {
-    const RedisReply members = redis.Command({"ZRANGE", key + ":scores", std::to_string(start), std::to_string(stop), "WITHSCORES"});
+std::vector<BoardEntry> BoardStore::Ranked(const RedisReply& reply, long long start) const {
     std::vector<BoardEntry> entries;
-    if (members.items.empty()) return entries;
-    std::vector<std::string> names{"HMGET", key + ":names"};
-    for (std::size_t i = 0; i + 1 < members.items.size(); i += 2) {
+    const long long firstRank = ToInteger(reply.items.at(0));
+    const auto& members = reply.items.at(1).items;
+    const auto& names = reply.items.at(2).items;
+    for (std::size_t i = 0; i + 1 < members.size(); i += 2) {
         BoardEntry entry;
-        entry.playerId = members.items[i].text;
-        entry.score = -ToInteger(members.items[i + 1]);
-        entries.push_back(entry);
-        names.push_back(entry.playerId);
-    }
-    const RedisReply shown = redis.Command(names);
-    // Competition ranking: an entry ranks after everyone strictly better. Only the first entry
-    // of the range needs Redis to count them; after it, equal scores share the rank.
-    const long long firstRank =
-        redis.Command({"ZCOUNT", key + ":scores", "-inf", Above(-entries.front().score)}).integer + 1;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        entries[i].name = i < shown.items.size() ? shown.items[i].text : "";
-        if (i == 0) {
-            entries[i].rank = firstRank;
+        entry.playerId = members[i].text;
+        entry.score = -ToInteger(members[i + 1]);
+        entry.name = i / 2 < names.size() ? names[i / 2].text : "";
+        // Competition ranking: the first entry ranks after everyone strictly better; after it,
+        // equal scores share the rank.
+        if (entries.empty()) {
+            entry.rank = firstRank;
         } else {
-            const bool tied = entries[i].score == entries[i - 1].score;
-            entries[i].rank = tied ? entries[i - 1].rank : start + static_cast<long long>(i) + 1;
+            const bool tied = entry.score == entries.back().score;
+            entry.rank = tied ? entries.back().rank : start + static_cast<long long>(entries.size()) + 1;
         }
+        entries.push_back(entry);
     }
     return entries;
 }
 
+std::vector<BoardEntry> BoardStore::Top(const std::string& board, const std::string& season, int n) {
+    const auto now = TopCache::Clock::now();
+    if (auto held = topCache_.Find(board, season, n, now)) return *held;
+    std::vector<BoardEntry> entries = Page(board, season, 0, n);
+    topCache_.Keep(board, season, n, entries, now);
+    return entries;
+}
+
+std::vector<BoardEntry> BoardStore::Page(const std::string& board, const std::string& season, long long start, int count) {
+    const std::string key = BoardKey(board, season);
+    const RedisReply reply = redis_.Command(
+        RangeScript.Call({key + ":scores", key + ":names"}, {std::to_string(start), std::to_string(start + count - 1)}));
+    return Ranked(reply, start);
+}
+
+std::optional<Standing> BoardStore::StandingOf(const std::string& board, const std::string& season,
+                                               const std::string& playerId, int around) {
+    const std::string key = BoardKey(board, season);
+    const RedisReply reply =
+        redis_.Command(StandingScript.Call({key + ":scores", key + ":names"}, {playerId, std::to_string(around)}));
+    if (reply.IsNil()) return std::nullopt;
+    Standing standing;
+    standing.neighbours = Ranked(reply, ToInteger(reply.items.at(3)));
+    for (const auto& entry : standing.neighbours) {
+        if (entry.playerId == playerId) standing.self = entry;
+    }
+    return standing;
+}
+
 long long BoardStore::Accepted(const std::string& board, const std::string& season) {
-    return pool_.Run([&](RedisConnection& redis) {
-        const RedisReply count = redis.Command({"GET", BoardKey(board, season) + ":accepted"});
-        return count.IsNil() ? 0LL : ToInteger(count);
-    });
+    const RedisReply count = redis_.Command({"GET", BoardKey(board, season) + ":accepted"});
+    return count.IsNil() ? 0LL : ToInteger(count);
+}
+
+bool BoardStore::Healthy() {
+    for (const auto& reply : redis_.OnEveryMaster({"PING"})) {
+        if (reply.text != "PONG") return false;
+    }
+    return true;
+}
+
+long long BoardStore::ChangeLines(const std::string& board, const std::string& playerId, const char* action,
+                                  const std::string& name) {
+    const std::string prefix = "board:{" + board + "}:";
+    const long long touched =
+        ToInteger(redis_.Command(PlayerLinesScript.Call({prefix + "seasons"}, {prefix, playerId, action, name})));
+    topCache_.Forget(board);
+    return touched;
+}
+
+long long BoardStore::RemoveLines(const std::string& board, const std::string& playerId) {
+    return ChangeLines(board, playerId, "remove", "");
+}
+
+long long BoardStore::Rename(const std::vector<std::string>& boards, const std::string& playerId, const std::string& name) {
+    long long touched = 0;
+    if (PlayerExists(playerId)) redis_.Command({"HSET", PlayerKey(playerId), "name", name});
+    for (const auto& board : boards) touched += ChangeLines(board, playerId, "rename", name);
+    return touched;
+}
+
+long long BoardStore::Ban(const std::vector<std::string>& boards, const std::string& playerId) {
+    long long touched = 0;
+    for (const auto& board : boards) touched += RemoveLines(board, playerId);
+    redis_.Command({"HSET", PlayerKey(playerId), "banned", std::to_string(std::time(nullptr))});
+    return touched;
+}
+
+long long BoardStore::DeletePlayer(const std::vector<std::string>& boards, const std::string& playerId) {
+    long long touched = 0;
+    for (const auto& board : boards) touched += RemoveLines(board, playerId);
+    redis_.Command({"DEL", PlayerKey(playerId)});
+    return touched;
+}
+
+long long BoardStore::MigrateOldLayout() {
+    // Keys of the earlier layout, board:{<board>:<season>}:<part>, with one hash tag per board
+    // and season. Their lines are merged into the board's keys (a better score, a name, a count
+    // already written there by this version stay), then they go.
+    long long moved = 0;
+    const std::size_t masters = redis_.OnEveryMaster({"PING"}).size();
+    for (std::size_t node = 0; node < masters; ++node) {
+        std::string cursor = "0";
+        do {
+            const RedisReply page = redis_.OnMaster(node, {"SCAN", cursor, "MATCH", "board:{*:*}:*", "COUNT", "500"});
+            cursor = page.items.at(0).text;
+            for (const auto& key : page.items.at(1).items) moved += MigrateKey(key.text);
+        } while (cursor != "0");
+    }
+    return moved;
+}
+
+long long BoardStore::MigrateKey(const std::string& key) {
+    const std::size_t open = key.find('{');
+    const std::size_t colon = key.find(':', open);
+    const std::size_t close = key.find('}', open);
+    if (open == std::string::npos || colon == std::string::npos || close == std::string::npos || colon > close ||
+        key.size() < close + 2 || key[close + 1] != ':') {
+        return 0;
+    }
+    const std::string board = key.substr(open + 1, colon - open - 1);
+    const std::string season = key.substr(colon + 1, close - colon - 1);
+    const std::string part = key.substr(close + 2);
+    if (!ValidSeason(season)) return 0;
+    const std::string target = BoardKey(board, season) + ":" + part;
+    if (part == "scores") {
+        const RedisReply lines = redis_.Command({"ZRANGE", key, "0", "-1", "WITHSCORES"});
+        for (std::size_t i = 0; i + 1 < lines.items.size(); i += 2) {
+            redis_.Command({"ZADD", target, "LT", lines.items[i + 1].text, lines.items[i].text});
+        }
+    } else if (part == "names") {
+        const RedisReply names = redis_.Command({"HGETALL", key});
+        for (std::size_t i = 0; i + 1 < names.items.size(); i += 2) {
+            redis_.Command({"HSETNX", target, names.items[i].text, names.items[i + 1].text});
+        }
+    } else if (part == "accepted") {
+        redis_.Command({"INCRBY", target, std::to_string(ToInteger(redis_.Command({"GET", key})))});
+    }
+    // Submission ids (sub:...) are not carried over: they expire within days anyway, and a retry
+    // meanwhile changes no best score.
+    if (season != "all" && (part == "scores" || part == "names" || part == "accepted")) {
+        redis_.Command({"EXPIREAT", target, std::to_string(MonthExpiry(season, options_.monthsKept))});
+        redis_.Command({"SADD", "board:{" + board + "}:seasons", season});
+    }
+    redis_.Command({"DEL", key});
+    topCache_.Forget(board);
+    return 1;
 }
 
 }  // namespace board

@@ -2,6 +2,8 @@
 
 #include <hiredis.h>
 
+#include "board/RedisScript.h"
+
 namespace board {
 namespace {
 
@@ -32,6 +34,24 @@ RedisReply Copy(const redisReply* reply) {
 }
 
 }  // namespace
+
+long long ReplyInteger(const RedisReply& reply) {
+    if (reply.kind == RedisReply::Kind::Integer) return reply.integer;
+    try {
+        if (reply.kind == RedisReply::Kind::Text) return std::stoll(reply.text);
+    } catch (const std::exception&) {
+    }
+    throw RedisError("Redis answered something other than a number");
+}
+
+long long AcknowledgedReplicas(RedisConnection& redis, const RedisReply& waited, int asked) {
+    const long long acknowledged = waited.IsError() ? 0 : ReplyInteger(waited);
+    if (acknowledged >= asked) return acknowledged;
+    const RedisReply role = redis.Raw({"ROLE"});
+    const bool master = role.items.size() >= 3 && role.items[0].text == "master";
+    const long long connected = master ? static_cast<long long>(role.items[2].items.size()) : asked;
+    return acknowledged >= connected ? asked : acknowledged;
+}
 
 RedisConnection::RedisConnection(const std::string& host, int port, std::chrono::milliseconds timeout,
                                  const std::string& password) {
@@ -70,18 +90,58 @@ RedisConnection::~RedisConnection() {
 }
 
 RedisReply RedisConnection::Command(const std::vector<std::string>& words) {
-    Append(words);
-    RedisReply reply = Read();
-    if (reply.kind == RedisReply::Kind::Error) throw RedisRefusal("Redis refused " + words.front() + ": " + reply.text);
+    RedisReply reply = Raw(words);
+    if (reply.IsError()) throw RedisRefusal("Redis refused " + words.front() + ": " + reply.text);
     return reply;
 }
 
+RedisReply RedisConnection::Raw(const std::vector<std::string>& words) {
+    Append(words);
+    return LoadIfMissing(words, Read());
+}
+
+RedisReply RedisConnection::Asking(const std::vector<std::string>& words) {
+    auto once = [&](const std::vector<std::string>& command) {
+        Append({"ASKING"});
+        Append(command);
+        Read();
+        return Read();
+    };
+    RedisReply reply = once(words);
+    if (!reply.IsError() || !RedisScript::IsNoScript(reply.text)) return reply;
+    const auto eval = RedisScript::AsEval(words);
+    return eval ? once(*eval) : reply;
+}
+
 std::vector<RedisReply> RedisConnection::Pipeline(const std::vector<std::vector<std::string>>& commands) {
+    Send(commands);
+    return Receive(commands);
+}
+
+void RedisConnection::Send(const std::vector<std::vector<std::string>>& commands) {
     for (const auto& words : commands) Append(words);
+    int done = 0;
+    while (done == 0) {
+        if (redisBufferWrite(context_, &done) != REDIS_OK) {
+            throw RedisError(std::string("Redis connection lost: ") + context_->errstr);
+        }
+    }
+}
+
+std::vector<RedisReply> RedisConnection::Receive(const std::vector<std::vector<std::string>>& commands) {
     std::vector<RedisReply> replies;
     replies.reserve(commands.size());
     for (std::size_t i = 0; i < commands.size(); ++i) replies.push_back(Read());
+    for (std::size_t i = 0; i < commands.size(); ++i) replies[i] = LoadIfMissing(commands[i], std::move(replies[i]));
     return replies;
+}
+
+RedisReply RedisConnection::LoadIfMissing(const std::vector<std::string>& words, RedisReply reply) {
+    if (!reply.IsError() || !RedisScript::IsNoScript(reply.text)) return reply;
+    const auto eval = RedisScript::AsEval(words);
+    if (!eval) return reply;
+    Append(*eval);
+    return Read();
 }
 
 void RedisConnection::Append(const std::vector<std::string>& words) {

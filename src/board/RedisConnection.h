@@ -15,8 +15,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Redis answered with an error (a full memory, a bad command): the connection itself is fine,
-/// and the same command on another connection would get the same answer.
+/// An error reply of Redis (a refused write, a wrong type, OOM): the connection itself is fine.
 class RedisRefusal : public RedisError {
 public:
     using RedisError::RedisError;
@@ -31,7 +30,11 @@ struct RedisReply {
     std::vector<RedisReply> items;
 
     bool IsNil() const { return kind == Kind::Nil; }
+    bool IsError() const { return kind == Kind::Error; }
 };
+
+/// The number in an integer reply, or in a text one ("42"); throws RedisError for anything else.
+long long ReplyInteger(const RedisReply& reply);
 
 /// One blocking connection to Redis (hiredis). Not shared between threads: the pool hands each
 /// request its own.
@@ -46,17 +49,32 @@ public:
     RedisConnection& operator=(const RedisConnection&) = delete;
 
     /// Runs one command given as its words (binary-safe); throws RedisError on a broken
-    /// connection, RedisRefusal on an error reply.
+    /// connection and RedisRefusal on an error reply.
     RedisReply Command(const std::vector<std::string>& words);
+    /// Runs one command; an error reply is returned, not thrown.
+    RedisReply Raw(const std::vector<std::string>& words);
+    /// Runs one command after ASKING (a cluster node importing a slot serves it only so), the
+    /// script's text, when the node lacks it, likewise.
+    RedisReply Asking(const std::vector<std::string>& words);
     /// Sends every command, then reads every reply in order (one round trip). Error replies are
     /// returned, not thrown.
     std::vector<RedisReply> Pipeline(const std::vector<std::vector<std::string>>& commands);
+    /// The two halves of Pipeline: Send writes the commands out, Receive reads their replies in
+    /// order.
+    void Send(const std::vector<std::vector<std::string>>& commands);
+    std::vector<RedisReply> Receive(const std::vector<std::vector<std::string>>& commands);
 
 private:
     void Append(const std::vector<std::string>& words);
     RedisReply Read();
+    /// A reply of NOSCRIPT to an EVALSHA of a known script is answered by sending its text.
+    RedisReply LoadIfMissing(const std::vector<std::string>& words, RedisReply reply);
 
     redisContext* context_ = nullptr;
 };
+
+/// How many replicas acknowledged a write: waited, the WAIT reply, counted as asked when it
+/// covers every replica the master has (its ROLE, read only then).
+long long AcknowledgedReplicas(RedisConnection& redis, const RedisReply& waited, int asked);
 
 }  // namespace board

@@ -31,4 +31,21 @@ void RedisPool::GiveBack(std::unique_ptr<RedisConnection> connection) {
     idle_.push_back(std::move(connection));
 }
 
+RedisReply RedisPool::Command(const std::vector<std::string>& words) {
+    return Run([&](RedisConnection& redis) { return redis.Command(words); });
+}
+
+std::pair<RedisReply, long long> RedisPool::Acknowledged(const std::vector<std::string>& words, int replicas, int timeoutMs) {
+    if (replicas <= 0) return {Command(words), 0};
+    return Run([&](RedisConnection& redis) {
+        const auto replies = redis.Pipeline({words, {"WAIT", std::to_string(replicas), std::to_string(timeoutMs)}});
+        if (replies[0].IsError()) throw RedisRefusal("Redis refused " + words.front() + ": " + replies[0].text);
+        return std::pair{replies[0], AcknowledgedReplicas(redis, replies[1], replicas)};
+    });
+}
+
+std::vector<RedisReply> RedisPool::OnEveryMaster(const std::vector<std::string>& words) { return {Command(words)}; }
+
+RedisReply RedisPool::OnMaster(std::size_t, const std::vector<std::string>& words) { return Command(words); }
+
 }  // namespace board

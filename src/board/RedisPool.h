@@ -7,23 +7,25 @@
 #include <string>
 #include <vector>
 
+#include "board/RedisClient.h"
 #include "board/RedisConnection.h"
 
 namespace board {
 
-/// Idle Redis connections shared by the request threads. A connection that fails is dropped and
-/// the next request opens a fresh one, so the service rides out a Redis restart.
-class RedisPool {
+/// Idle Redis connections to one node, shared by the request threads. A connection that fails is
+/// dropped and the next request opens a fresh one, so the service rides out a Redis restart. It
+/// is the board's client for a single Redis node, and one node's share of a cluster.
+class RedisPool : public RedisClient {
 public:
     /// Connections to host:port, each with the given I/O timeout (and password, when not empty).
     RedisPool(std::string host, int port, std::chrono::milliseconds timeout, std::string password = "");
 
     /// Runs work (which returns a value) on a connection of its own. When work throws, that
-    /// connection is closed rather than given back, since it may hold unread replies. When an
-    /// idle connection fails, Redis has most likely restarted: every idle one is closed and work
-    /// runs once more on a fresh connection. (Every write of the board is safe to repeat: the
-    /// submission script applies an id once, and a nonce taken by an attempt whose reply was
-    /// lost is known again as that attempt's.) An error reply is not retried.
+    /// connection is closed rather than given back, since it may hold unread replies (an error
+    /// reply leaves it clean: it is given back). When an idle connection fails, Redis has most
+    /// likely restarted: every idle one is closed and work runs once more on a fresh connection.
+    /// (Every write of the board is safe to repeat: its scripts apply a submission and take a
+    /// nonce once.)
     template <typename Work>
     auto Run(Work&& work) {
         bool reused = false;
@@ -33,7 +35,8 @@ public:
             GiveBack(std::move(connection));
             return result;
         } catch (const RedisRefusal&) {
-            throw;  // Redis answered; another connection would hear the same
+            GiveBack(std::move(connection));
+            throw;
         } catch (const RedisError&) {
             if (!reused) throw;
         }
@@ -44,12 +47,22 @@ public:
         return result;
     }
 
-private:
-    /// An idle connection (reused set) or a new one.
-    std::unique_ptr<RedisConnection> Borrow(bool& reused);
-    void DropIdle();
-    void GiveBack(std::unique_ptr<RedisConnection> connection);
+    RedisReply Command(const std::vector<std::string>& words) override;
+    std::pair<RedisReply, long long> Acknowledged(const std::vector<std::string>& words, int replicas, int timeoutMs) override;
+    std::vector<RedisReply> OnEveryMaster(const std::vector<std::string>& words) override;
+    RedisReply OnMaster(std::size_t node, const std::vector<std::string>& words) override;
 
+    /// An idle connection (reused set) or a new one; throws RedisError when none can be opened.
+    std::unique_ptr<RedisConnection> Borrow(bool& reused);
+    /// Returns a connection that holds no unread reply.
+    void GiveBack(std::unique_ptr<RedisConnection> connection);
+    /// Closes every idle connection.
+    void DropIdle();
+
+    const std::string& Host() const { return host_; }
+    int Port() const { return port_; }
+
+private:
     std::string host_;
     int port_;
     std::chrono::milliseconds timeout_;

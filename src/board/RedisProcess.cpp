@@ -31,8 +31,9 @@ bool OnPath(const std::string& program) {
 
 }  // namespace
 
-RedisProcess::RedisProcess(std::filesystem::path directory, std::filesystem::path configFile)
-    : directory_(std::move(directory)), configFile_(std::move(configFile)) {
+RedisProcess::RedisProcess(std::filesystem::path directory, std::filesystem::path configFile,
+                           std::vector<std::string> extraArguments)
+    : directory_(std::move(directory)), configFile_(std::move(configFile)), extraArguments_(std::move(extraArguments)) {
     std::filesystem::create_directories(directory_);
 }
 
@@ -54,6 +55,17 @@ int RedisProcess::FreePort() {
     return port;
 }
 
+bool RedisProcess::PortIsFree(int port) {
+    const int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool free = ::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(socketFd);
+    return free;
+}
+
 bool RedisProcess::Start(std::string& why) {
     if (!OnPath("redis-server")) {
         why = "redis-server is not installed (Debian package redis-server; scripts/install-deps.sh installs it)";
@@ -61,9 +73,10 @@ bool RedisProcess::Start(std::string& why) {
     }
     if (port_ == 0) port_ = FreePort();
     std::vector<std::string> words{"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1",
-                                         "--dir", directory_.string(), "--appendonly", "yes", "--save", "",
-                                         "--daemonize", "no", "--logfile", (directory_ / "redis.log").string()};
+                                   "--dir", directory_.string(), "--appendonly", "yes", "--save", "",
+                                   "--daemonize", "no", "--logfile", (directory_ / "redis.log").string()};
     if (!configFile_.empty()) words.insert(words.begin() + 1, configFile_.string());
+    words.insert(words.end(), extraArguments_.begin(), extraArguments_.end());
     pid_ = ::fork();
     if (pid_ == 0) {
         std::vector<char*> argv;
@@ -100,7 +113,20 @@ bool RedisProcess::Start(std::string& why) {
 void RedisProcess::Stop() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
-    Wait();
+    // A clean shutdown flushes the append-only file in milliseconds; a server that has not gone
+    // after ten seconds (seen once with a cluster replica that had just rejoined, which logged
+    // no SIGTERM at all) is killed, so that stopping never hangs a test program.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid_ = -1;
 }
 
 void RedisProcess::Kill() {

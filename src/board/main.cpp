@@ -4,9 +4,15 @@
 #include <cstdio>
 #include <thread>
 
+#include <iostream>
+
+#include "board/BoardAdmin.h"
 #include "board/BoardServer.h"
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "admin") {
+        return board::BoardAdmin::Run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    }
     int exitCode = 0;
     auto config = board::BoardConfig::FromCommandLine(argc, argv, exitCode);
     if (!config) return exitCode;

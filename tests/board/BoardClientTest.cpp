@@ -22,18 +22,21 @@ using platform::BoardClientOptions;
 /// The vellix-board program as an operator runs it, killed and restarted by the test.
 class ServiceProcess {
 public:
-    ServiceProcess(int port, int redisPort, std::filesystem::path log) : port_(port), redisPort_(redisPort), log_(std::move(log)) {}
+    ServiceProcess(int port, std::vector<std::string> redisFlags, std::filesystem::path log)
+        : port_(port), redisFlags_(std::move(redisFlags)), log_(std::move(log)) {}
     ~ServiceProcess() { Kill(); }
 
     void Start() {
         pid_ = ::fork();
         if (pid_ == 0) {
-            const std::string port = std::to_string(port_);
-            const std::string redisPort = std::to_string(redisPort_);
+            std::vector<std::string> words{"vellix-board", "--port", std::to_string(port_), "--player-rate", "10000"};
+            words.insert(words.end(), redisFlags_.begin(), redisFlags_.end());
+            std::vector<char*> argv;
+            for (auto& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
             ::setenv("VELLIX_BOARD_MASTER_KEY", MasterKey.c_str(), 1);
             ::freopen(log_.c_str(), "a", stderr);
-            ::execl(VELLIX_BOARD_EXECUTABLE, "vellix-board", "--port", port.c_str(), "--redis-port", redisPort.c_str(),
-                    "--player-rate", "10000", static_cast<char*>(nullptr));
+            ::execv(VELLIX_BOARD_EXECUTABLE, argv.data());
             ::_exit(127);
         }
         httplib::Client probe("127.0.0.1", port_);
@@ -48,7 +51,7 @@ public:
 
 private:
     int port_;
-    int redisPort_;
+    std::vector<std::string> redisFlags_;
     std::filesystem::path log_;
     pid_t pid_ = -1;
 };
@@ -58,10 +61,9 @@ class BoardClientFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        redis_ = std::make_unique<RedisProcess>(directory_.Path() / "redis");
-        ASSERT_TRUE(redis_->Start(why)) << why;
-        pool_ = std::make_unique<RedisPool>("127.0.0.1", redis_->Port(), std::chrono::seconds(2));
-        store_ = std::make_unique<BoardStore>(*pool_, 1);
+        redis_ = std::make_unique<TestRedis>(directory_.Path() / "redis");
+        ASSERT_TRUE(redis_->Ready(why)) << why;
+        store_ = std::make_unique<BoardStore>(redis_->Client());
         port_ = RedisProcess::FreePort();
         std::filesystem::create_directories(Data());
     }
@@ -69,7 +71,8 @@ protected:
     std::filesystem::path Data() const { return directory_.Path() / "data"; }
 
     void StartService() {
-        BoardConfig config = ConfigFor(redis_->Port());
+        BoardConfig config = ConfigFor(0);
+        redis_->Configure(config);
         config.port = port_;
         server_ = std::make_unique<BoardServer>(config);
         ASSERT_TRUE(server_->Start());
@@ -101,8 +104,7 @@ protected:
     }
 
     ScratchFolder directory_;
-    std::unique_ptr<RedisProcess> redis_;
-    std::unique_ptr<RedisPool> pool_;
+    std::unique_ptr<TestRedis> redis_;
     std::unique_ptr<BoardStore> store_;
     std::unique_ptr<BoardServer> server_;
     platform::PostQueue queue_;
@@ -175,7 +177,7 @@ TEST_F(BoardClientFixture, AScoreRefusedForGoodDoesNotHoldBackTheNext) {
 }
 
 TEST_F(BoardClientFixture, NothingIsLostOrDoubledWhenTheServiceIsKilledMidway) {
-    ServiceProcess service(port_, redis_->Port(), directory_.Path() / "service.log");
+    ServiceProcess service(port_, redis_->Flags(), directory_.Path() / "service.log");
     service.Start();
     auto client = MakeClient();
     constexpr int runs = 40;
@@ -195,7 +197,7 @@ TEST_F(BoardClientFixture, NothingIsLostOrDoubledWhenTheServiceIsKilledMidway) {
 // The board killed and restarted and its Redis stopped and started while the game keeps
 // finishing runs: every score arrives once, none is dropped.
 TEST_F(BoardClientFixture, NothingIsLostWhileTheBoardAndRedisFlap) {
-    ServiceProcess service(port_, redis_->Port(), directory_.Path() / "service.log");
+    ServiceProcess service(port_, redis_->Flags(), directory_.Path() / "service.log");
     service.Start();
     auto client = MakeClient();
     constexpr int runs = 40;
@@ -205,11 +207,11 @@ TEST_F(BoardClientFixture, NothingIsLostWhileTheBoardAndRedisFlap) {
         if (run % 20 == 7) {
             service.Kill();
             service.Start();
-        } else if (run % 20 == 14) {
-            redis_->Stop();  // the board answers 503 meanwhile
+        } else if (run % 20 == 14 && redis_->Single() != nullptr) {  // a cluster's node failure is the failover test's
+            redis_->Single()->Stop();  // the board answers 503 meanwhile
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             std::string why;
-            ASSERT_TRUE(redis_->Start(why)) << why;
+            ASSERT_TRUE(redis_->Single()->Start(why)) << why;
         }
     }
     ASSERT_TRUE(Pumping([&] { return client->PendingSubmissions() == 0; }));

@@ -197,7 +197,7 @@ TEST_F(BoardConnections, RequestsBackToBackAreEachReadWhole) {
     // nothing of it behind: the request after each is read as itself, not as a 400 made of the
     // old body.
     for (const char* what : {"rate limited", "storage gone"}) {
-        if (std::string(what) == "storage gone") redis_->Stop();
+        if (std::string(what) == "storage gone") redis_->Single()->Stop();
         ASSERT_TRUE(connection.Send(RegisterHead + RegisterBody + "GET /v1/health HTTP/1.1\r\nHost: board\r\n\r\n")) << what;
         const int expected = std::string(what) == "storage gone" ? 503 : 429;
         for (int i = 0; i < 2; ++i) {

@@ -8,7 +8,9 @@
 #include "game/gameflow/ScoreHandler.h"
 #include "game/gameflow/VellixGameManager.h"
 #include "game/scene/GameScene.h"
+#include "game/screens/GUIManager.h"
 #include "game/screens/LeaderboardGUI.h"
+#include "game/screens/SettingsGUI.h"
 #include "game/services/OnlineBoard.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/DeviceClock.h"
@@ -124,7 +126,7 @@ TEST_F(GameWithBoard, AScoreMadeOfflineArrivesOnceAndShowsOnTheScreen) {
     RedisProcess redis(directory_.Path() / "redis");
     ASSERT_TRUE(redis.Start(why)) << why;
     RedisPool pool("127.0.0.1", redis.Port(), std::chrono::seconds(2));
-    BoardStore store(pool, 1);
+    BoardStore store(pool);
     BoardConfig config = ConfigFor(redis.Port());
     config.port = RedisProcess::FreePort();
     StartGame("http://127.0.0.1:" + std::to_string(config.port));
@@ -157,6 +159,93 @@ TEST_F(GameWithBoard, AScoreMadeOfflineArrivesOnceAndShowsOnTheScreen) {
     EXPECT_EQ(dump["rank"]["rank"], 1);
     EXPECT_EQ(store.Accepted("classic", "all"), 1);
     // The client goes before the service, which would otherwise wait out its kept-alive connection.
+    OnlineBoard::Stop();
+}
+
+// The online part shows this month or all time, pages past the top ten and the lines around
+// the player's, each a click away.
+TEST_F(GameWithBoard, TheScreenShowsMonthsAllTimePagesAndTheLinesAroundThePlayer) {
+    platform::LogCapture quiet;
+    std::string why;
+    RedisProcess redis(directory_.Path() / "redis");
+    ASSERT_TRUE(redis.Start(why)) << why;
+    RedisPool pool("127.0.0.1", redis.Port(), std::chrono::seconds(2));
+    BoardStore store(pool);
+    const auto now = std::chrono::system_clock::now();
+    for (int i = 0; i < 12; ++i) {
+        store.Submit("classic", "seeded-run-" + std::to_string(1000 + i), platform::BoardSignature::RandomHex(16),
+                     "P" + std::to_string(i + 1), 2000 - 10 * i, now);
+    }
+    // A score of an earlier month counts on the all-time board only.
+    store.Submit("classic", "earlier-run-00001", platform::BoardSignature::RandomHex(16), "Old", 5000, now - std::chrono::hours(24 * 62));
+    BoardConfig config = ConfigFor(redis.Port());
+    config.port = RedisProcess::FreePort();
+    BoardServer server(config);
+    ASSERT_TRUE(server.Start());
+    StartGame("http://127.0.0.1:" + std::to_string(config.port));
+    PlayRunScoring(321);
+    ASSERT_TRUE(Framing([] { return Dump()["pending"] == 0; }));
+    ASSERT_TRUE(ClickWhenShown("CloseLeaderboardButton"));
+    ASSERT_TRUE(ClickWhenShown("LeaderboardButton"));
+    ASSERT_TRUE(Framing([] { return TextOf("OnlineRow1/Score") == "2000"; }));
+    EXPECT_EQ(TextOf("OnlineTitleText"), "THIS MONTH 1-10");
+    EXPECT_EQ(TextOf("OnlinePrevButton/Label"), "");  // no page before the first
+
+    ASSERT_TRUE(ClickWhenShown("OnlineNextButton"));
+    ASSERT_TRUE(Framing([] { return TextOf("OnlineRow1/Rank") == "11"; }));
+    EXPECT_EQ(TextOf("OnlineTitleText"), "THIS MONTH 11-20");
+    EXPECT_EQ(TextOf("OnlineRow3/Name"), "Tester");
+    EXPECT_EQ(TextOf("OnlineRow4/Name"), "");
+    EXPECT_EQ(TextOf("OnlineNextButton/Label"), "") << "a page that is not full has no next";
+
+    ASSERT_TRUE(ClickWhenShown("OnlineAroundButton"));
+    ASSERT_TRUE(Framing([] { return TextOf("OnlineTitleText") == "THIS MONTH AROUND YOU" && TextOf("OnlineRow1/Rank") == "9"; }));
+    EXPECT_EQ(TextOf("OnlineRow5/Name"), "Tester");
+    EXPECT_EQ(TextOf("OnlineRow5/Rank"), "13");
+    EXPECT_EQ(TextOf("OnlineAroundButton/Label"), "Top");
+
+    ASSERT_TRUE(ClickWhenShown("OnlineSeasonButton"));
+    ASSERT_TRUE(Framing([] { return TextOf("OnlineRankText") == "Your online rank: 14  (321)"; }));
+    EXPECT_EQ(TextOf("OnlineTitleText"), "ALL TIME AROUND YOU");
+    EXPECT_EQ(TextOf("OnlineSeasonButton/Label"), "All time");
+
+    ASSERT_TRUE(ClickWhenShown("OnlineAroundButton"));
+    ASSERT_TRUE(Framing([] { return TextOf("OnlineRow1/Name") == "Old"; }));
+    EXPECT_EQ(TextOf("OnlineTitleText"), "ALL TIME 1-10");
+    OnlineBoard::Stop();
+}
+
+// From the settings panel a player deletes their online data with two clicks: their lines and
+// record on the board, then their id and token here.
+TEST_F(GameWithBoard, APlayerDeletesTheirOnlineDataFromTheSettings) {
+    platform::LogCapture quiet;
+    std::string why;
+    RedisProcess redis(directory_.Path() / "redis");
+    ASSERT_TRUE(redis.Start(why)) << why;
+    RedisPool pool("127.0.0.1", redis.Port(), std::chrono::seconds(2));
+    BoardStore store(pool);
+    BoardConfig config = ConfigFor(redis.Port());
+    config.port = RedisProcess::FreePort();
+    BoardServer server(config);
+    ASSERT_TRUE(server.Start());
+    StartGame("http://127.0.0.1:" + std::to_string(config.port));
+    PlayRunScoring(321);
+    ASSERT_TRUE(Framing([] { return Dump()["pending"] == 0; }));
+    ASSERT_EQ(store.Page("classic", "all", 0, 5).size(), 1u);
+    const auto credentials = directory_.Path() / "game" / "board-player.json";
+    ASSERT_TRUE(std::filesystem::exists(credentials));
+
+    ASSERT_TRUE(ClickWhenShown("CloseLeaderboardButton"));
+    vellix::GUIManager::instance->ShowSettingsGUI();
+    auto label = [] { return vellix::SettingsGUI::instance->deleteOnlineLabel->GetText(); };
+    ASSERT_TRUE(ClickWhenShown("DeleteOnlineDataButton"));
+    EXPECT_EQ(label(), vellix::SettingsGUI::kDeleteConfirmText);
+    EXPECT_EQ(store.Page("classic", "all", 0, 5).size(), 1u) << "one click deletes nothing";
+    ASSERT_TRUE(ClickWhenShown("DeleteOnlineDataButton"));
+    ASSERT_TRUE(Framing([&] { return label() == vellix::SettingsGUI::kDeletedText; }));
+    EXPECT_TRUE(store.Page("classic", "all", 0, 5).empty());
+    EXPECT_TRUE(store.Page("classic", BoardStore::SeasonOf(std::chrono::system_clock::now()), 0, 5).empty());
+    EXPECT_FALSE(std::filesystem::exists(credentials));
     OnlineBoard::Stop();
 }
 

@@ -1,10 +1,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
+#include "board/BoardAdmin.h"
 #include "board/BoardConfig.h"
 #include "board/BoardStore.h"
 #include "board/CorsPolicy.h"
@@ -195,6 +197,132 @@ TEST_F(BoardService, AStaleTimestampIsAnsweredWithTheBoardsTime) {
     EXPECT_EQ(Send(Signed(ann, "classic", Score(10, 60), boardTime)).first, 200);
 }
 
+// The admin command as an operator runs it, against this test's Redis (a node or the cluster).
+int Admin(TestRedis& redis, std::vector<std::string> words, std::string& said) {
+    for (const auto& flag : redis.Flags()) words.push_back(flag);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = BoardAdmin::Run(words, out, err);
+    said = out.str() + err.str();
+    return code;
+}
+
+TEST_F(BoardService, AnOperatorRemovesBansAndRenamesAndAPlayerDeletesTheirOwn) {
+    const Player ann = Register("Ann");
+    const Player bob = Register("Bob");
+    const Player cat = Register("Cat");
+    ASSERT_EQ(Submit(ann, 900, 600, "Ann").first, 200);
+    ASSERT_EQ(Submit(bob, 800, 600, "Bob").first, 200);
+    ASSERT_EQ(Submit(cat, 700, 600, "Cat").first, 200);
+    using Lines = std::vector<std::pair<std::string, long long>>;
+    auto top = [&](const std::string& season) { return NamesAndScores(Get("/v1/boards/classic/top?season=" + season).second["entries"]); };
+    ASSERT_EQ(top("all"), (Lines{{"Ann", 900}, {"Bob", 800}, {"Cat", 700}}));
+
+    std::string said;
+    EXPECT_EQ(Admin(*redis_, {"rename", "--player", bob.id, "--name", "Robert"}, said), 0) << said;
+    EXPECT_EQ(Admin(*redis_, {"remove-score", "--player", cat.id}, said), 0) << said;
+    EXPECT_NE(said.find("removed 2 line(s)"), std::string::npos) << said;  // this month and all time
+    EXPECT_EQ(Admin(*redis_, {"ban", "--player", ann.id}, said), 0) << said;
+    // The service answers top lists from memory for a second, so another process's change shows
+    // within that.
+    for (const std::string season : {std::string("all"), BoardStore::SeasonOf(std::chrono::system_clock::now())}) {
+        EXPECT_TRUE(Eventually([&] { return top(season) == Lines{{"Robert", 800}}; }, std::chrono::seconds(5))) << season;
+    }
+    const auto [bannedStatus, banned] = Submit(ann, 950);
+    EXPECT_EQ(bannedStatus, 403);
+    EXPECT_EQ(banned.value("error", ""), "banned");
+    EXPECT_EQ(Submit(cat, 100, 600, "Cat").first, 200) << "a removed score does not bar the player";
+    EXPECT_EQ(Admin(*redis_, {"rename", "--player", "not-an-id", "--name", "X"}, said), 2);
+    EXPECT_EQ(Admin(*redis_, {"rename", "--player", bob.id, "--name", "<script>"}, said), 2);
+
+    // The player's own signed delete takes their lines and their record.
+    SignedRequest erase = SignedText(bob, "classic", "");
+    erase.path = "/v1/players/" + bob.id;
+    const long long now = static_cast<long long>(std::time(nullptr));
+    const std::string nonce = platform::BoardSignature::RandomHex(16);
+    erase.headers = {{platform::BoardSignature::PlayerHeader, bob.id},
+                     {platform::BoardSignature::TimestampHeader, std::to_string(now)},
+                     {platform::BoardSignature::NonceHeader, nonce},
+                     {platform::BoardSignature::SignatureHeader,
+                      platform::BoardSignature::Sign(bob.token, platform::BoardSignature::SignedText("DELETE", erase.path, now, nonce, ""))}};
+    const auto deleted = http_->Delete(erase.path.c_str(), erase.headers);
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(deleted->status, 200) << deleted->body;
+    EXPECT_EQ(top("all"), (Lines{{"Cat", 100}}));  // the service's own change shows at once
+    EXPECT_EQ(Submit(bob, 10).first, 403);  // unknown now: the client registers afresh
+}
+
+TEST_F(BoardService, BoardsOfTheEarlierLayoutAreMovedIn) {
+    const Player ann = Register("Ann");
+    const Player bob = Register("Bob");
+    ASSERT_EQ(Submit(ann, 500, 600, "Ann").first, 200);  // this version's own line stays if better
+    RedisClient& redis = redis_->Client();
+    for (const std::string season : {std::string("2026-11"), std::string("all")}) {
+        const std::string old = "board:{classic:" + season + "}";
+        redis.Command({"ZADD", old + ":scores", "-300", ann.id, "-900", bob.id});
+        redis.Command({"HSET", old + ":names", ann.id, "Ann", bob.id, "Bob"});
+        redis.Command({"SET", old + ":accepted", "2"});
+    }
+    std::string said;
+    ASSERT_EQ(Admin(*redis_, {"migrate-layout"}, said), 0) << said;
+    EXPECT_NE(said.find("moved 6 key(s)"), std::string::npos) << said;
+    using Lines = std::vector<std::pair<std::string, long long>>;
+    EXPECT_TRUE(Eventually([&] {
+        return NamesAndScores(Get("/v1/boards/classic/top?season=all").second["entries"]) == Lines{{"Bob", 900}, {"Ann", 500}};
+    }, std::chrono::seconds(5)));
+    EXPECT_EQ(NamesAndScores(Get("/v1/boards/classic/top?season=2026-11").second["entries"]), (Lines{{"Bob", 900}, {"Ann", 300}}));
+    EXPECT_EQ(server_->Store().Accepted("classic", "all"), 3);
+    EXPECT_EQ(redis.Command({"EXISTS", "board:{classic:all}:scores"}).integer, 0);
+    ASSERT_EQ(Admin(*redis_, {"migrate-layout"}, said), 0) << said;
+    EXPECT_NE(said.find("moved 0 key(s)"), std::string::npos) << said;
+}
+
+TEST_F(BoardService, PagesGoPastTheTopTen) {
+    std::vector<Player> players;
+    for (int i = 0; i < 13; ++i) {
+        players.push_back(Register("P" + std::to_string(i)));
+        ASSERT_EQ(Submit(players.back(), 1000 - 10 * i, 600, "P" + std::to_string(i)).first, 200);
+    }
+    const auto [status, page] = Get("/v1/boards/classic/top?n=10&start=10");
+    ASSERT_EQ(status, 200);
+    using Lines = std::vector<std::pair<std::string, long long>>;
+    EXPECT_EQ(NamesAndScores(page["entries"]), (Lines{{"P10", 900}, {"P11", 890}, {"P12", 880}}));
+    EXPECT_EQ(page["entries"][0]["rank"], 11);
+    EXPECT_TRUE(Get("/v1/boards/classic/top?start=20").second["entries"].empty());
+    EXPECT_EQ(Get("/v1/boards/classic/top?start=-1").first, 400);
+}
+
+TEST(BoardSeasons, AMonthsBoardExpiresTheConfiguredMonthsAfterItEnds) {
+    using std::chrono::sys_days;
+    auto unix = [](sys_days day) { return std::chrono::duration_cast<std::chrono::seconds>(day.time_since_epoch()).count(); };
+    struct Case {
+        const char* season;
+        int kept;
+        sys_days expires;
+    };
+    const Case cases[] = {
+        {"2026-12", 0, sys_days{std::chrono::year{2027} / 1 / 1}},
+        {"2026-12", 13, sys_days{std::chrono::year{2028} / 2 / 1}},
+        {"2026-01", 11, sys_days{std::chrono::year{2027} / 1 / 1}},
+        {"2026-06", 1200, sys_days{std::chrono::year{2126} / 7 / 1}},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(BoardStore::MonthExpiry(test.season, test.kept), unix(test.expires)) << test.season << " +" << test.kept;
+    }
+}
+
+TEST_F(BoardService, AMonthsKeysCarryTheirExpiryAndTheAllTimeBoardNone) {
+    const Player ann = Register("Ann");
+    ASSERT_EQ(Submit(ann, 300).first, 200);
+    const std::string season = BoardStore::SeasonOf(std::chrono::system_clock::now());
+    RedisClient& redis = redis_->Client();
+    const long long expected = BoardStore::MonthExpiry(season, StoreOptions{}.monthsKept);
+    for (const char* part : {":scores", ":names", ":accepted"}) {
+        EXPECT_EQ(redis.Command({"EXPIRETIME", BoardStore::BoardKey("classic", season) + part}).integer, expected) << part;
+        EXPECT_EQ(redis.Command({"TTL", BoardStore::BoardKey("classic", "all") + part}).integer, -1) << part;
+    }
+}
+
 // A service with small limits, so that a test reaches them in a few requests.
 class LimitedBoardService : public BoardFixture {
 protected:
@@ -220,12 +348,14 @@ TEST_F(LimitedBoardService, CountsRequestsPerPlayerAndPerAddress) {
 }
 
 TEST_F(BoardService, TheBoardSurvivesARedisRestart) {
+    if (redis_->Single() == nullptr) GTEST_SKIP() << "a cluster's node failure is the failover test's";
+    RedisProcess& redis = *redis_->Single();
     const Player ann = Register("Ann");
     ASSERT_EQ(Submit(ann, 700).first, 200);
-    redis_->Stop();
+    redis.Stop();
     EXPECT_EQ(Get("/v1/boards/classic/top").first, 503);  // said plainly, not a hang or a crash
     std::string why;
-    ASSERT_TRUE(redis_->Start(why)) << why;
+    ASSERT_TRUE(redis.Start(why)) << why;
     const auto [status, top] = Get("/v1/boards/classic/top");
     ASSERT_EQ(status, 200);
     EXPECT_EQ(top["entries"][0]["score"], 700);
@@ -233,8 +363,8 @@ TEST_F(BoardService, TheBoardSurvivesARedisRestart) {
     // board and its players are still there.
     ASSERT_EQ(Submit(ann, 900).first, 200);
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    redis_->Kill();
-    ASSERT_TRUE(redis_->Start(why)) << why;
+    redis.Kill();
+    ASSERT_TRUE(redis.Start(why)) << why;
     EXPECT_EQ(Get("/v1/boards/classic/top").second["entries"][0]["score"], 900);
     EXPECT_EQ(Submit(ann, 950).first, 200);
 }
@@ -263,6 +393,7 @@ long long InfoField(RedisConnection& redis, const std::string& field) {
 }
 
 TEST_F(BoardOnShippedRedis, AFullRedisRefusesWritesWithoutEvictingAndReadsStillAnswer) {
+    if (OnCluster) GTEST_SKIP() << "the shipped file configures a single node";
     RedisConnection redis("127.0.0.1", redis_->Port(), std::chrono::seconds(2));
     EXPECT_GT(std::stoll(redis.Command({"CONFIG", "GET", "maxmemory"}).items.at(1).text), 0) << "no memory bound shipped";
     EXPECT_EQ(redis.Command({"CONFIG", "GET", "maxmemory-policy"}).items.at(1).text, "noeviction");
@@ -371,6 +502,7 @@ private:
 };
 
 TEST_F(BoardService, TheServicesOwnRetryAfterALostReplyIsNotAReplay) {
+    if (OnCluster) GTEST_SKIP() << "the reply-losing proxy stands before a single node";
     ReplyLosingProxy proxy(redis_->Port());
     BoardConfig config = ConfigFor(proxy.Port());
     config.redisTimeoutMs = 300;

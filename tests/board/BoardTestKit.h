@@ -22,6 +22,9 @@
 #include <nlohmann/json.hpp>
 
 #include "board/BoardServer.h"
+#include "board/RedisCluster.h"
+#include "board/RedisClusterProcess.h"
+#include "board/RedisPool.h"
 #include "board/RedisProcess.h"
 #include "protocol/BoardSignature.h"
 #include "support/ScratchFolder.h"
@@ -41,6 +44,82 @@ inline bool Eventually(const std::function<bool()>& condition, std::chrono::mill
     }
     return condition();
 }
+
+/// Whether this test program runs the board on a Redis Cluster (board_cluster_tests) or on a
+/// single Redis node (board_tests): the same tests are built into both.
+#ifdef VELLIX_BOARD_TEST_CLUSTER
+inline constexpr bool OnCluster = true;
+#else
+inline constexpr bool OnCluster = false;
+#endif
+
+/// The test program's one Redis Cluster of six nodes, started at first use (a few seconds) and
+/// stopped when the program ends; nothing when it cannot start (why says so).
+inline RedisClusterProcess* SharedCluster(std::string& why) {
+    static ScratchFolder directory("board-cluster");
+    static RedisClusterProcess cluster(directory.Path());
+    static std::string failure;
+    static const bool started = cluster.Start(failure);
+    why = failure;
+    return started ? &cluster : nullptr;
+}
+
+/// The Redis under one test's board: a fresh single node of its own, or the program's shared
+/// cluster, emptied for the test.
+class TestRedis {
+public:
+    explicit TestRedis(const std::filesystem::path& directory, const std::filesystem::path& configFile = {}) {
+        if constexpr (OnCluster) {
+            cluster_ = SharedCluster(why_);
+            if (cluster_ == nullptr) return;
+            client_ = std::make_unique<RedisCluster>(cluster_->Seeds(), std::chrono::seconds(2), "", std::chrono::seconds(10));
+            try {
+                client_->OnEveryMaster({"FLUSHALL"});
+            } catch (const RedisError& error) {
+                why_ = error.what();
+                client_.reset();
+            }
+        } else {
+            single_ = std::make_unique<RedisProcess>(directory, configFile);
+            if (!single_->Start(why_)) return;
+            client_ = std::make_unique<RedisPool>("127.0.0.1", single_->Port(), std::chrono::seconds(2));
+        }
+    }
+
+    /// Whether it is up; why says what went wrong when not.
+    bool Ready(std::string& why) const {
+        why = why_;
+        return client_ != nullptr;
+    }
+    /// Points a service's config at it.
+    void Configure(BoardConfig& config) const {
+        if (cluster_ != nullptr) {
+            config.redisCluster = cluster_->Seeds();
+        } else {
+            config.redisPort = single_->Port();
+        }
+    }
+    /// The same as vellix-board's flags.
+    std::vector<std::string> Flags() const {
+        if (cluster_ == nullptr) return {"--redis-port", std::to_string(single_->Port())};
+        std::string nodes;
+        for (const auto& seed : cluster_->Seeds()) nodes += (nodes.empty() ? "" : ",") + seed;
+        return {"--redis-cluster", nodes};
+    }
+    RedisClient& Client() { return *client_; }
+    /// The single node's port; 0 on a cluster.
+    int Port() const { return single_ ? single_->Port() : 0; }
+    /// The single node, for tests that restart or kill it; nothing on a cluster.
+    RedisProcess* Single() { return single_.get(); }
+    /// The cluster; nothing on a single node.
+    RedisClusterProcess* Cluster() { return cluster_; }
+
+private:
+    std::string why_;
+    std::unique_ptr<RedisProcess> single_;
+    RedisClusterProcess* cluster_ = nullptr;
+    std::unique_ptr<RedisClient> client_;
+};
 
 /// A config for a service on a free port beside the test's Redis.
 inline BoardConfig ConfigFor(int redisPort) {
@@ -99,13 +178,13 @@ class BoardFixture : public ::testing::Test {
 protected:
     void SetUp() override { StartAll(ConfigFor(0)); }
 
-    /// Starts Redis (from redisConfigFile when given), then a service with config (its Redis
-    /// port filled in).
+    /// Starts Redis (from redisConfigFile when given; a single node only) or empties the
+    /// cluster, then a service with config pointed at it.
     void StartAll(BoardConfig config, const std::filesystem::path& redisConfigFile = {}) {
         std::string why;
-        redis_ = std::make_unique<RedisProcess>(directory_.Path() / "redis", redisConfigFile);
-        ASSERT_TRUE(redis_->Start(why)) << why;
-        config.redisPort = redis_->Port();
+        redis_ = std::make_unique<TestRedis>(directory_.Path() / "redis", redisConfigFile);
+        ASSERT_TRUE(redis_->Ready(why)) << why;
+        redis_->Configure(config);
         server_ = std::make_unique<BoardServer>(config);
         ASSERT_TRUE(server_->Start()) << "the board service cannot listen";
         http_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
@@ -138,7 +217,7 @@ protected:
     }
 
     ScratchFolder directory_;
-    std::unique_ptr<RedisProcess> redis_;
+    std::unique_ptr<TestRedis> redis_;
     std::unique_ptr<BoardServer> server_;
     std::unique_ptr<httplib::Client> http_;
 };

@@ -1,5 +1,6 @@
 #include "game/screens/LeaderboardGUI.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "game/feedback/SoundsManager.h"
@@ -14,6 +15,7 @@ void LeaderboardGUI::Open(const std::vector<platform::ScoreRow>& scores, std::op
         Fill(rows[i], static_cast<int>(i) + 1, score, score && highlightId && score->id == *highlightId);
     }
     if (platform::Text* empty = emptyText.Get()) empty->Owner().SetActive(scores.empty());
+    view = OnlineView{};
     FetchOnline();
     Owner().SetActive(true);
 }
@@ -27,20 +29,28 @@ void LeaderboardGUI::FetchOnline() {
     }
     if (platform::Text* text = online.rank.Get()) text->SetText("");
     SetStatus(kLoadingText);
+    ShowView(false);
     // The screen may be gone (a scene reload) by the time an answer comes.
     platform::Ref<LeaderboardGUI> self = this;
-    OnlineBoard::FetchTop([self](const platform::BoardTop& top) {
+    const std::string season = view.allTime ? "all" : "";
+    if (view.aroundMe) {
+        OnlineBoard::FetchRankIn(season, kAroundLines, [self](const platform::BoardRank& rank) {
+            if (LeaderboardGUI* screen = self.Get()) screen->ShowAround(rank);
+        });
+        return;
+    }
+    OnlineBoard::FetchTopPage(season, view.page * OnlineBoard::kTopCount, [self](const platform::BoardTop& top) {
         if (LeaderboardGUI* screen = self.Get()) screen->ShowTop(top);
     });
-    OnlineBoard::FetchRank([self](const platform::BoardRank& rank) {
+    OnlineBoard::FetchRankIn(season, 2, [self](const platform::BoardRank& rank) {
         if (LeaderboardGUI* screen = self.Get()) screen->ShowRank(rank);
     });
 }
 
-void LeaderboardGUI::ShowTop(const platform::BoardTop& top) {
+void LeaderboardGUI::ShowRows(const std::vector<platform::BoardRow>& lines) {
     for (std::size_t i = 0; i < online.rows.size(); ++i) {
         Row& row = online.rows[i];
-        const platform::BoardRow* line = i < top.rows.size() ? &top.rows[i] : nullptr;
+        const platform::BoardRow* line = i < lines.size() ? &lines[i] : nullptr;
         if (platform::SceneObject* root = row.root.Get()) root->SetActive(line != nullptr);
         if (!line) continue;
         if (platform::Text* text = row.rank.Get()) text->SetText(std::to_string(line->rank));
@@ -48,8 +58,61 @@ void LeaderboardGUI::ShowTop(const platform::BoardTop& top) {
         if (platform::Text* text = row.score.Get()) text->SetText(std::to_string(line->score));
         if (platform::Image* image = row.highlight.Get()) image->Owner().SetActive(line->self);
     }
+}
+
+void LeaderboardGUI::ShowView(bool fullPage) {
+    if (platform::Text* text = online.title.Get()) text->SetText(OnlineTitle(view));
+    if (platform::Text* text = online.seasonLabel.Get()) text->SetText(view.allTime ? "All time" : "Month");
+    if (platform::Text* text = online.aroundLabel.Get()) text->SetText(view.aroundMe ? "Top" : "Around me");
+    if (platform::SceneObject* button = online.previous.Get()) button->SetActive(!view.aroundMe && view.page > 0);
+    if (platform::SceneObject* button = online.next.Get()) button->SetActive(!view.aroundMe && fullPage);
+}
+
+std::string LeaderboardGUI::OnlineTitle(const OnlineView& view) {
+    const std::string season = view.allTime ? "ALL TIME" : "THIS MONTH";
+    if (view.aroundMe) return season + " AROUND YOU";
+    const int first = view.page * OnlineBoard::kTopCount + 1;
+    return season + " " + std::to_string(first) + "-" + std::to_string(first + OnlineBoard::kTopCount - 1);
+}
+
+void LeaderboardGUI::OnSeasonButtonClick() {
+    if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayMenuButtonSound();
+    view.allTime = !view.allTime;
+    view.page = 0;
+    FetchOnline();
+}
+
+void LeaderboardGUI::OnAroundButtonClick() {
+    if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayMenuButtonSound();
+    view.aroundMe = !view.aroundMe;
+    FetchOnline();
+}
+
+void LeaderboardGUI::OnNextPageButtonClick() {
+    if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayMenuButtonSound();
+    ++view.page;
+    FetchOnline();
+}
+
+void LeaderboardGUI::OnPrevPageButtonClick() {
+    if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayMenuButtonSound();
+    view.page = std::max(0, view.page - 1);
+    FetchOnline();
+}
+
+void LeaderboardGUI::ShowAround(const platform::BoardRank& rank) {
+    ShowRows(rank.neighbours);
+    ShowRank(rank);
+    if (!rank.reached) SetStatus(kUnreachableText);
+    else SetStatus(rank.ranked ? "" : kNoOnlineScoresText);
+}
+
+void LeaderboardGUI::ShowTop(const platform::BoardTop& top) {
+    ShowRows(top.rows);
+    ShowView(top.rows.size() >= static_cast<std::size_t>(OnlineBoard::kTopCount));
     if (!top.reached) SetStatus(kUnreachableText);
-    else SetStatus(top.rows.empty() ? kNoOnlineScoresText : "");
+    else if (top.rows.empty()) SetStatus(view.page > 0 ? kNoMoreScoresText : kNoOnlineScoresText);
+    else SetStatus("");
 }
 
 void LeaderboardGUI::ShowRank(const platform::BoardRank& rank) {

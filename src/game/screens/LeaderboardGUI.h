@@ -44,14 +44,32 @@ public:
         std::vector<Row> rows;  ///< no date label
         platform::Ref<platform::Text> rank;
         platform::Ref<platform::Text> status;
+        platform::Ref<platform::Text> title;
+        platform::Ref<platform::Text> seasonLabel;  ///< on OnlineSeasonButton
+        platform::Ref<platform::Text> aroundLabel;  ///< on OnlineAroundButton
+        platform::Ref<platform::SceneObject> previous;  ///< OnlinePrevButton
+        platform::Ref<platform::SceneObject> next;      ///< OnlineNextButton
     };
     Online online;
+
+    /// What the online part shows: this month's board or the all-time one, and a page of its
+    /// top list or the lines around the player's own. Opening the screen starts at this month's
+    /// top ten.
+    struct OnlineView {
+        bool allTime = false;
+        bool aroundMe = false;
+        int page = 0;  ///< 0 shows ranks 1 to 10, 1 ranks 11 to 20, ...
+    };
+    OnlineView view;
+    /// Lines on each side of the player's in the "around me" view.
+    static constexpr int kAroundLines = 4;
 
     /// The status line while the answer is awaited, when the board cannot be reached, and when
     /// its season has no score yet.
     static constexpr const char* kLoadingText = "Reaching the online board...";
     static constexpr const char* kUnreachableText = "Online board unreachable";
     static constexpr const char* kNoOnlineScoresText = "No online scores this season yet";
+    static constexpr const char* kNoMoreScoresText = "No more online scores";
 
     void OnCreate() override { instance = this; }
 
@@ -64,6 +82,18 @@ public:
     void ShowTop(const platform::BoardTop& top);
     /// Shows the player's rank line.
     void ShowRank(const platform::BoardRank& rank);
+    /// Shows the lines around the player's (or why there are none) in the online rows.
+    void ShowAround(const platform::BoardRank& rank);
+    /// OnlineSeasonButton: this month ↔ all time, back to the first page.
+    void OnSeasonButtonClick();
+    /// OnlineAroundButton: the top list ↔ the lines around the player's.
+    void OnAroundButtonClick();
+    /// OnlineNextButton and OnlinePrevButton: the next or the previous ten of the top list.
+    void OnNextPageButtonClick();
+    void OnPrevPageButtonClick();
+    /// The online part's title for a view: "THIS MONTH 1-10", "ALL TIME 11-20",
+    /// "THIS MONTH AROUND YOU".
+    static std::string OnlineTitle(const OnlineView& view);
 
     /// The date of a score as the rows show it: the local calendar day, "2026-01-31".
     static std::string DateText(std::int64_t unixTime);
@@ -73,6 +103,10 @@ private:
     /// Hides the online part without a board, else shows it waiting and asks the board.
     void FetchOnline();
     void SetStatus(const std::string& text);
+    /// Fills the online rows from lines (hiding the rest).
+    void ShowRows(const std::vector<platform::BoardRow>& lines);
+    /// The labels and page buttons for the current view.
+    void ShowView(bool fullPage);
 };
 
 }  // namespace vellix

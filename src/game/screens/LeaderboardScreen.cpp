@@ -1,6 +1,7 @@
 #include "game/screens/LeaderboardScreen.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "game/art/ScreenArt.h"
@@ -12,6 +13,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace vellix {
 
@@ -88,14 +90,42 @@ LeaderboardGUI::Row AddOnlineRow(Scene& scene, SceneObject* parent, int index, c
     return row;
 }
 
-/// The online part under the local rows: its title, ten rows, the status and the rank lines.
+/// A small labelled button of the online part; its label text, for the screen to rewrite.
+platform::Text* AddOnlineButton(Scene& scene, SceneObject* parent, const std::string& name, platform::Vec2 position,
+                                float width, const std::string& label, platform::Rgba colour, std::function<void()> click) {
+    platform::Button* button = AddButton(scene, parent, name, ButtonShape::Wide, position, {width, 38.0f}, {colour, nullptr, label, kNavy, 18});
+    button->AddClickHandler(std::move(click));
+    SceneObject* labelObject = button->Owner().FindChild("Label");
+    return labelObject ? labelObject->GetComponent<platform::Text>() : nullptr;
+}
+
+/// Either side of the title: this month or all time, the top list or the lines around the
+/// player; either side of the rank line: the previous and the next ten.
+void AddOnlineButtons(Scene& scene, SceneObject* root, LeaderboardGUI& board) {
+    board.online.seasonLabel = AddOnlineButton(scene, root, "OnlineSeasonButton", {-180.0f, kOnlineTitleY}, 100.0f, "Month",
+                                               kYellow, Calls(&board, &LeaderboardGUI::OnSeasonButtonClick));
+    board.online.aroundLabel = AddOnlineButton(scene, root, "OnlineAroundButton", {180.0f, kOnlineTitleY}, 100.0f, "Around me",
+                                               kPink, Calls(&board, &LeaderboardGUI::OnAroundButtonClick));
+    AddOnlineButton(scene, root, "OnlinePrevButton", {-205.0f, kOnlineRankY}, 50.0f, "<", kYellow,
+                    Calls(&board, &LeaderboardGUI::OnPrevPageButtonClick));
+    AddOnlineButton(scene, root, "OnlineNextButton", {205.0f, kOnlineRankY}, 50.0f, ">", kYellow,
+                    Calls(&board, &LeaderboardGUI::OnNextPageButtonClick));
+    board.online.previous = root->FindChild("OnlinePrevButton");
+    board.online.next = root->FindChild("OnlineNextButton");
+    if (SceneObject* button = board.online.previous.Get()) button->SetActive(false);
+    if (SceneObject* button = board.online.next.Get()) button->SetActive(false);
+}
+
+/// The online part under the local rows: its title and buttons, ten rows, the status and the
+/// rank lines.
 void AddOnlinePart(Scene& scene, SceneObject* frame, LeaderboardGUI& board, const Layout& layout) {
     SceneObject* root = AddElement(scene, frame, "Online", {0.0f, 0.0f}, {kRowWidth, 2.0f * -kOnlineRankY});
     board.online.root = root;
-    AddText(scene, root, "OnlineTitleText", "ONLINE TOP TEN", {30, kYellow, true}, {0.0f, kOnlineTitleY}, {460.0f, 44.0f});
+    board.online.title = AddText(scene, root, "OnlineTitleText", "", {24, kYellow, true}, {0.0f, kOnlineTitleY}, {250.0f, 40.0f});
     for (int i = 0; i < OnlineBoard::kTopCount; ++i) board.online.rows.push_back(AddOnlineRow(scene, root, i, layout));
     board.online.status = AddText(scene, root, "OnlineStatusText", "", {24, kMutedInk}, {0.0f, kOnlineStatusY}, {440.0f, 40.0f});
-    board.online.rank = AddText(scene, root, "OnlineRankText", "", {20, kInk, true}, {0.0f, kOnlineRankY}, {460.0f, 32.0f});
+    board.online.rank = AddText(scene, root, "OnlineRankText", "", {20, kInk, true}, {0.0f, kOnlineRankY}, {360.0f, 32.0f});
+    AddOnlineButtons(scene, root, board);
     root->SetActive(false);
 }
 

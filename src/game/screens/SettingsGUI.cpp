@@ -5,6 +5,7 @@
 
 #include "game/feedback/SoundsManager.h"
 #include "game/services/GameSettings.h"
+#include "game/services/OnlineBoard.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
 
@@ -32,6 +33,26 @@ void SettingsGUI::Open() {
     // Shown first, so that the name field's behaviour exists when its text is set.
     Owner().SetActive(true);
     ShowValues();
+    deleteArmed_ = false;
+    if (platform::Text* label = deleteOnlineLabel.Get()) label->SetText(kDeleteOnlineText);
+}
+
+void SettingsGUI::OnDeleteOnlineDataButtonClick() {
+    if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayMenuButtonSound();
+    platform::Text* label = deleteOnlineLabel.Get();
+    if (!label || label->GetText() == kDeletingText) return;
+    if (!deleteArmed_) {
+        deleteArmed_ = true;
+        label->SetText(kDeleteConfirmText);
+        return;
+    }
+    deleteArmed_ = false;
+    label->SetText(kDeletingText);
+    // The panel may be gone (a scene reload) by the time the board answers.
+    platform::Ref<platform::Text> shown = label;
+    OnlineBoard::DeleteOnlineData([shown](bool deleted) {
+        if (platform::Text* text = shown.Get()) text->SetText(deleted ? kDeletedText : kDeleteFailedText);
+    });
 }
 
 void SettingsGUI::OnCloseButtonClick() {

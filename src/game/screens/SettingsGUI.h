@@ -25,6 +25,16 @@ public:
     platform::Ref<platform::Toggle> fullscreenToggle;
     platform::Ref<platform::Toggle> levelMarksToggle;
     platform::Ref<platform::TextField> nameField;
+    /// The label of DeleteOnlineDataButton (built only when an online board is configured).
+    platform::Ref<platform::Text> deleteOnlineLabel;
+
+    /// What DeleteOnlineDataButton says: first, after one click (a second one deletes), while
+    /// the board is asked, and after its answer.
+    static constexpr const char* kDeleteOnlineText = "Delete online data";
+    static constexpr const char* kDeleteConfirmText = "Click again to delete";
+    static constexpr const char* kDeletingText = "Deleting...";
+    static constexpr const char* kDeletedText = "Online data deleted";
+    static constexpr const char* kDeleteFailedText = "Board unreachable";
 
     /// Writes the volumes once a drag has ended; keeps the full-screen toggle on the setting.
     void OnUpdate() override;
@@ -41,12 +51,16 @@ public:
     void OnLevelMarksChanged(bool shown);
     /// The name typed: taken when the leaderboard can show it, else the field goes back.
     bool OnNameCommitted(const std::string& name);
+    /// DeleteOnlineDataButton: the first click asks for a second, which deletes the player's
+    /// scores and record on the online board, then their id there and the scores not yet sent.
+    void OnDeleteOnlineDataButtonClick();
 
 private:
     void ShowValues();
     void SaveVolumes();
 
     bool volumesUnsaved_ = false;
+    bool deleteArmed_ = false;
 };
 
 }  // namespace vellix

@@ -9,6 +9,7 @@
 #include "game/screens/SettingsGUI.h"
 #include "game/kit/UiKit.h"
 #include "game/screens/effects/ScreenMotion.h"
+#include "game/services/OnlineBoard.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -142,6 +143,13 @@ void SettingsScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& /*b
     AddButton(scene, screen.frame, "CloseSettingsButton", ButtonShape::Round, {0.0f, -310.0f}, {96.0f, 96.0f},
               {kPink, art.close, ""})
         ->AddClickHandler(Calls(panel, &SettingsGUI::OnCloseButtonClick));
+    if (OnlineBoard::Configured()) {
+        // Beside the close button: the player's online data, deleted on a second click.
+        platform::Button* erase = AddButton(scene, screen.frame, "DeleteOnlineDataButton", ButtonShape::Wide, {150.0f, -310.0f},
+                                            {150.0f, 48.0f}, {kMutedButton, nullptr, SettingsGUI::kDeleteOnlineText, kInk, 15});
+        erase->AddClickHandler(Calls(panel, &SettingsGUI::OnDeleteOnlineDataButtonClick));
+        if (SceneObject* label = erase->Owner().FindChild("Label")) panel->deleteOnlineLabel = label->GetComponent<platform::Text>();
+    }
     // Opened over a frozen game too: its animations run on unscaled time.
     motion::AnimateScreen(screen.root, true);
     motion::PopInChildren(screen.frame, {.stagger = 0.015f, .velocity = 8.0f});

@@ -74,6 +74,36 @@ void OnlineBoard::FetchRank(std::function<void(const platform::BoardRank&)> call
     });
 }
 
+void OnlineBoard::FetchTopPage(const std::string& season, int start, std::function<void(const platform::BoardTop&)> callback) {
+    platform::BoardClient* client = Client();
+    if (!client) return;
+    client->FetchTopPage(season, start, kTopCount, [callback = std::move(callback)](const platform::BoardTop& top) {
+        State().lastTop = top;
+        if (callback) callback(top);
+    });
+}
+
+void OnlineBoard::FetchRankIn(const std::string& season, int around, std::function<void(const platform::BoardRank&)> callback) {
+    platform::BoardClient* client = Client();
+    if (!client) return;
+    client->FetchRankIn(season, around, [callback = std::move(callback)](const platform::BoardRank& rank) {
+        State().lastRank = rank;
+        if (callback) callback(rank);
+    });
+}
+
+void OnlineBoard::DeleteOnlineData(std::function<void(bool)> callback) {
+    platform::BoardClient* client = Client();
+    if (!client) return;
+    client->DeleteOnlineData([callback = std::move(callback)](bool deleted) {
+        if (deleted) {
+            State().lastTop.reset();
+            State().lastRank.reset();
+        }
+        if (callback) callback(deleted);
+    });
+}
+
 const std::optional<platform::BoardTop>& OnlineBoard::LastTop() { return State().lastTop; }
 
 const std::optional<platform::BoardRank>& OnlineBoard::LastRank() { return State().lastRank; }

@@ -212,6 +212,8 @@ void Collider2D::ApplyFilter() {
     if (fixtures_.empty()) return;
     const b2Filter filter = LayerContactFilter::FilterForLayer(FilterLayer());
     for (b2Fixture* fixture : fixtures_) fixture->SetFilterData(filter);
+    // On another layer the shapes meet other shapes.
+    if (module_) module_->ShapesChanged(*fixtures_.front()->GetBody());
 }
 
 int Collider2D::FilterLayer() const {

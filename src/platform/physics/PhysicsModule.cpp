@@ -18,6 +18,7 @@
 #include "platform/physics/internal/PhysicsUnits.h"
 #include "platform/physics/RigidBody2D.h"
 #include "platform/physics/internal/TimeOfImpactSieve.h"
+#include "platform/physics/internal/TunnellingJudge.h"
 
 namespace platform {
 namespace {
@@ -48,17 +49,20 @@ struct PhysicsModule::Impl {
     explicit Impl(const PhysicsSettings& settings)
         : units(settings.physicsUnitsPerWorldUnit),
           recorder(units),
-          sieve(recorder),
+          sieve(recorder, judge),
           world(units.ToPhysics(settings.gravity)) {
         sieve.SetStepSeconds(settings.fixedStep);
-        world.SetContactListener(&recorder);
+        judge.SetStepSeconds(settings.fixedStep);
+        judge.SetGravity(world.GetGravity());
+        world.SetContactListener(&sieve);
         world.SetContactFilter(&filter);
         world.SetAllowSleeping(settings.allowSleeping);
     }
 
     PhysicsUnits units;
     ContactRecorder recorder;
-    TimeOfImpactSieve sieve;  ///< the listener in steps with continuous collision
+    TunnellingJudge judge;
+    TimeOfImpactSieve sieve;  ///< the world's listener
     LayerContactFilter filter;
     b2World world;  // last: destroyed first, before the listener and filter it points at
 
@@ -68,9 +72,10 @@ struct PhysicsModule::Impl {
     std::vector<Collider2D*> colliderUpdates;
     std::vector<RecordedContact> delivering;
     std::uint32_t layerVersion = PhysicsLayers::Version();
-    /// Half the thickness of the thinnest static or kinematic shape; refreshed when colliders change.
-    float thinnestStillExtent = 0.0f;
-    bool stillShapesChanged = true;
+    /// Bodies whose motion or shapes code changed since the last step: judged again before it.
+    std::vector<RigidBody2D*> motionNoted;
+    bool rescanShapes = true;  ///< the judge learns every shape again before the next step
+    bool rescanBodies = true;  ///< every body is judged again before the next step
 };
 
 PhysicsModule::PhysicsModule(PhysicsSettings settings)
@@ -99,6 +104,8 @@ PhysicsModule* PhysicsModule::Current() { return Engine::Exists() ? Engine::Curr
 void PhysicsModule::SetGravity(Vec2 gravity) {
     settings_.gravity = gravity;
     impl_->world.SetGravity(impl_->units.ToPhysics(gravity));
+    impl_->judge.SetGravity(impl_->world.GetGravity());
+    impl_->rescanBodies = true;
 }
 
 void PhysicsModule::SetIterations(int velocityIterations, int positionIterations) {
@@ -128,12 +135,14 @@ void PhysicsModule::StepOnce() {
     if (!adopted_) AdoptExistingComponents();
     SyncBeforeStep();
     Impl& impl = *impl_;
-    impl.world.SetContinuousPhysics(continuousNext_);
-    // Post-solve is called for every touching contact: only steps with time of impact need it.
-    impl.world.SetContactListener(continuousNext_ ? static_cast<b2ContactListener*>(&impl.sieve) : &impl.recorder);
-    if (continuousNext_) ++continuousStepCount_;
+    // Judged once the colliders of this step are built, so that a body made fast in the same
+    // frame as its collider has time of impact from its first step.
+    const bool continuous = ContinuousThisStep();
+    impl.world.SetContinuousPhysics(continuous);
+    impl.sieve.BeginStep(continuous);
     impl.world.Step(settings_.fixedStep, settings_.velocityIterations, settings_.positionIterations);
     impl.sieve.Restore();
+    if (impl.sieve.Continuous()) ++continuousStepCount_;
     ++stepCount_;
     WritePosesBack();
     DeliverEvents();
@@ -173,19 +182,75 @@ void PhysicsModule::SyncBeforeStep() {
         collider->queued_ = false;
         if (collider->dirty_) collider->Rebuild();
         else if (collider->poseCheck_) collider->CheckPose();
+        if (collider->builtOn_) ShapesChanged(*collider->builtOn_);
     }
-    if (!impl.colliderUpdates.empty()) impl.stillShapesChanged = true;
     impl.colliderUpdates.clear();
 
     if (impl.layerVersion != PhysicsLayers::Version()) {
         impl.layerVersion = PhysicsLayers::Version();
         for (Collider2D* collider : impl.colliders) collider->ApplyFilter();
+        impl.rescanShapes = true;
     }
+}
+
+bool PhysicsModule::ContinuousThisStep() {
+    Impl& impl = *impl_;
+    if (settings_.continuous != ContinuousCollision::WhenFast) {
+        impl.motionNoted.clear();
+        return settings_.continuous == ContinuousCollision::Always;
+    }
+    if (impl.rescanShapes || impl.judge.LayersChanged()) {
+        impl.judge.Rescan(impl.world);
+        impl.rescanShapes = false;
+        impl.rescanBodies = true;
+    }
+    bool fast = continuousNext_;
+    for (RigidBody2D* body : impl.motionNoted) {
+        body->motionNoted_ = false;
+        if (impl.rescanBodies || !body->body_ || !Moves(*body->body_)) continue;
+        if (body->type_ == BodyType::Kinematic && impl.judge.SetKinematicTravel(
+                std::max(impl.judge.KinematicTravel(), impl.judge.Travel(*body->body_, true)))) {
+            impl.rescanBodies = true;  // every dynamic body has less room now
+        }
+        fast = fast || impl.judge.MayTunnel(*body->body_, true);
+    }
+    impl.motionNoted.clear();
+    if (impl.rescanBodies) {
+        impl.rescanBodies = false;
+        return AnyBodyMayTunnel();
+    }
+    return fast;
+}
+
+bool PhysicsModule::Moves(const b2Body& body) {
+    return body.GetType() != b2_staticBody && body.IsAwake() && body.IsEnabled();
+}
+
+bool PhysicsModule::AnyBodyMayTunnel() {
+    Impl& impl = *impl_;
+    float kinematicTravel = 0.0f;
+    for (const BodyEntry& entry : impl.bodies) {
+        if (entry.body->GetType() == b2_kinematicBody && Moves(*entry.body)) {
+            kinematicTravel = std::max(kinematicTravel, impl.judge.Travel(*entry.body, true));
+        }
+    }
+    impl.judge.SetKinematicTravel(kinematicTravel);
+    for (const BodyEntry& entry : impl.bodies) {
+        if (Moves(*entry.body) && impl.judge.MayTunnel(*entry.body, true)) return true;
+    }
+    return false;
+}
+
+void PhysicsModule::ShapesChanged(b2Body& body) {
+    Impl& impl = *impl_;
+    for (const b2Fixture* fixture = body.GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        if (impl.judge.Learn(*fixture)) impl.rescanBodies = true;
+    }
+    if (auto* rigidbody = reinterpret_cast<RigidBody2D*>(body.GetUserData().pointer)) NoteMotion(*rigidbody);
 }
 
 void PhysicsModule::WritePosesBack() {
     Impl& impl = *impl_;
-    const float stepSeconds = settings_.fixedStep;
     bool fast = false;
     for (BodyEntry& entry : impl.bodies) {
         const bool awake = entry.body->IsAwake() && entry.body->IsEnabled();
@@ -196,36 +261,17 @@ void PhysicsModule::WritePosesBack() {
         const Vec2 position = impl.units.ToWorld(entry.body->GetPosition());
         object.SetPoseFromPhysics({position.x, position.y, object.Position().z},
                                   PhysicsUnits::ToDegrees(entry.body->GetAngle()));
-        if (awake && !fast) {
-            const float travel = entry.body->GetLinearVelocity().LengthSquared() * stepSeconds * stepSeconds;
-            const float allowed = SafeTravel(*entry.owner);
-            fast = travel > allowed * allowed;
-        }
+        // The velocity the next step starts with, judged now while the body is in the cache.
+        fast = fast || (awake && impl.judge.MayTunnel(*entry.body, true));
     }
     continuousNext_ = settings_.continuous == ContinuousCollision::Always ||
                       (settings_.continuous == ContinuousCollision::WhenFast && fast);
 }
 
-float PhysicsModule::SafeTravel(const RigidBody2D& body) const {
-    Impl& impl = *impl_;
-    if (impl.stillShapesChanged) {
-        impl.thinnestStillExtent = ThinnestStillExtent(impl.world);
-        impl.stillShapesChanged = false;
-    }
-    // A body whose centre stays short of the middle of the wall it meets is pushed back out on the
-    // side it came from; the margin keeps clear of that limit.
-    constexpr float kMargin = 0.9f;
-    return kMargin * (body.minimumExtent_ + impl.thinnestStillExtent);
-}
-
-bool PhysicsModule::IsFast(const RigidBody2D& body) const {
-    if (!body.body_ || body.type_ == BodyType::Static) return false;
-    const float travel = body.body_->GetLinearVelocity().Length() * settings_.fixedStep;
-    return travel > SafeTravel(body);
-}
-
-void PhysicsModule::NoteVelocity(const RigidBody2D& body) {
-    if (settings_.continuous == ContinuousCollision::WhenFast && !continuousNext_ && IsFast(body)) continuousNext_ = true;
+void PhysicsModule::NoteMotion(RigidBody2D& body) {
+    if (body.motionNoted_) return;
+    body.motionNoted_ = true;
+    impl_->motionNoted.push_back(&body);
 }
 
 void PhysicsModule::DeliverEvents() {
@@ -255,6 +301,10 @@ void PhysicsModule::RemoveBody(RigidBody2D& body) {
     if (body.transformDirty_) {
         std::erase(impl_->teleports, &body);
         body.transformDirty_ = false;
+    }
+    if (body.motionNoted_) {
+        std::erase(impl_->motionNoted, &body);
+        body.motionNoted_ = false;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Vec2.h"
 #include "platform/engine/EngineModule.h"
 
+class b2Body;
 class b2World;
 
 namespace platform {
@@ -17,7 +18,7 @@ class PhysicsUnits;
 /// shapes, and for bullets against everything).
 enum class ContinuousCollision {
     Always,    ///< every step (Box2D's default)
-    WhenFast,  ///< only in steps where some awake body moves more than half its thinnest shape per step
+    WhenFast,  ///< only in steps where some body could pass through a shape it collides with
     Never,
 };
 
@@ -54,11 +55,13 @@ struct PhysicsSettings {
     /// and lowers Box2D's speed limit (2 physics units per step) to 30 world units/s; at 2 it is
     /// 60 world units/s, far above any ball's speed.
     float physicsUnitsPerWorldUnit = 2.0f;
-    /// Time of impact only where tunnelling is possible: in steps after which some awake body
-    /// moves, in one step, more than 0.9 × (its own half-thickness + that of the thinnest static or
-    /// kinematic shape). Slower bodies cannot reach the middle of any wall in one step, so play is
-    /// unchanged while a pile pays nothing for it. Scenes with thick walls rarely need it at all.
-    /// In those steps, touching pairs too slow to pass through each other are left out of it.
+    /// Time of impact only where tunnelling is possible: in steps in which some awake body may
+    /// move more than 0.9 × (its own half-thickness + that of the thinnest shape it collides with),
+    /// judged once the step's colliders are built, from the motion the step starts with plus a
+    /// step of gravity, the swing of turning shapes, and what contacts give bodies during the step
+    /// (see TunnellingJudge). Slower bodies cannot reach the middle of anything in one step, so play
+    /// is unchanged while a pile pays nothing for it. In those steps, touching pairs too slow to pass
+    /// through each other are left out of it.
     ContinuousCollision continuous = ContinuousCollision::WhenFast;
     bool allowSleeping = true;
 };
@@ -113,11 +116,17 @@ private:
     void RemoveCollider(Collider2D& collider);
     void QueueTeleport(RigidBody2D& body);
     void QueueColliderUpdate(Collider2D& collider);
-    /// Code gave a body a velocity: turn continuous collision on for the next step if it is fast.
-    void NoteVelocity(const RigidBody2D& body);
-    bool IsFast(const RigidBody2D& body) const;
-    /// How far body may move in one step without passing through any still shape, physics units.
-    float SafeTravel(const RigidBody2D& body) const;
+    /// Code changed a body's motion or shapes (velocity, type, collider, simulation): it is judged
+    /// again, with its colliders as built, before the next step.
+    void NoteMotion(RigidBody2D& body);
+    /// Fixtures of body were built, re-layered or turned still: the judge learns them.
+    void ShapesChanged(b2Body& body);
+    /// Whether the coming step runs time of impact: the last step's verdict, the bodies code
+    /// changed since, or every body when the shapes they are judged against changed.
+    bool ContinuousThisStep();
+    bool AnyBodyMayTunnel();
+    /// Awake, simulated and not static.
+    static bool Moves(const b2Body& body);
 
     /// Picks up bodies and colliders attached before this module was added.
     void AdoptExistingComponents();

@@ -1,11 +1,6 @@
 #include "platform/physics/RigidBody2D.h"
 
-#include "platform/physics/internal/ShapeExtent.h"
-
 #include <box2d/box2d.h>
-
-#include <algorithm>
-#include <limits>
 
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsModule.h"
@@ -47,6 +42,8 @@ void RigidBody2D::SetType(BodyType type) {
     if (!body_) return;
     body_->SetType(ToBox2D(type));
     ApplyMass();
+    // A body made still is a shape others may pass through; a body set moving moves.
+    module_->ShapesChanged(*body_);
 }
 
 void RigidBody2D::SetMass(float mass) {
@@ -66,7 +63,9 @@ void RigidBody2D::SetLinearDrag(float drag) {
 
 void RigidBody2D::SetGravityScale(float scale) {
     gravityScale_ = scale;
-    if (body_) body_->SetGravityScale(scale);
+    if (!body_) return;
+    body_->SetGravityScale(scale);
+    module_->NoteMotion(*this);
 }
 
 Vec2 RigidBody2D::Velocity() const { return body_ ? module_->Units().ToWorld(body_->GetLinearVelocity()) : pendingVelocity_; }
@@ -75,7 +74,7 @@ void RigidBody2D::SetVelocity(Vec2 velocity) {
     pendingVelocity_ = velocity;
     if (!body_) return;
     body_->SetLinearVelocity(module_->Units().ToPhysics(velocity));
-    module_->NoteVelocity(*this);
+    module_->NoteMotion(*this);
 }
 
 float RigidBody2D::AngularVelocity() const {
@@ -84,12 +83,16 @@ float RigidBody2D::AngularVelocity() const {
 
 void RigidBody2D::SetAngularVelocity(float degreesPerSecond) {
     pendingAngularVelocity_ = degreesPerSecond;
-    if (body_) body_->SetAngularVelocity(PhysicsUnits::ToRadians(degreesPerSecond));
+    if (!body_) return;
+    body_->SetAngularVelocity(PhysicsUnits::ToRadians(degreesPerSecond));
+    module_->NoteMotion(*this);
 }
 
 void RigidBody2D::SetSimulated(bool simulated) {
     simulated_ = simulated;
-    if (body_) body_->SetEnabled(ShouldSimulate());
+    if (!body_) return;
+    body_->SetEnabled(ShouldSimulate());
+    module_->NoteMotion(*this);
 }
 
 void RigidBody2D::SetBullet(bool bullet) {
@@ -107,7 +110,9 @@ void RigidBody2D::OnActiveChanged(bool activeInHierarchy) {
 }
 
 void RigidBody2D::OnEnabledChanged() {
-    if (body_) body_->SetEnabled(ShouldSimulate());
+    if (!body_) return;
+    body_->SetEnabled(ShouldSimulate());
+    module_->NoteMotion(*this);
 }
 
 void RigidBody2D::OnTransformChanged() {
@@ -138,7 +143,7 @@ void RigidBody2D::CreateBody() {
     module->AddBody(*this);
     ApplyMass();
     ReattachColliders();
-    module->NoteVelocity(*this);
+    module->NoteMotion(*this);
 }
 
 void RigidBody2D::DestroyBody() {
@@ -161,13 +166,10 @@ void RigidBody2D::DestroyBody() {
 
 void RigidBody2D::ApplyMass() {
     if (!body_) return;
-    float extent = std::numeric_limits<float>::infinity();
     bool hasArea = false;
     for (const b2Fixture* fixture = body_->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
         hasArea = hasArea || fixture->GetDensity() > 0.0f;
-        if (!fixture->IsSensor()) extent = std::min(extent, ShapeExtent(*fixture->GetShape()));
     }
-    minimumExtent_ = extent;
     if (type_ != BodyType::Dynamic) return;
 
     body_->ResetMassData();

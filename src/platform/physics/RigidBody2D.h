@@ -68,7 +68,7 @@ private:
     void CreateBody();
     void DestroyBody();
     /// Sets the body's mass to mass_ whatever its fixtures' areas, keeping their centre and the
-    /// shape of their inertia; also refreshes the body's smallest extent.
+    /// shape of their inertia.
     void ApplyMass();
     /// Has the colliders that should sit on this body rebuild at the next step.
     void ReattachColliders();
@@ -87,7 +87,7 @@ private:
     bool transformDirty_ = false;  ///< code moved the object: teleport the body before the next step
     Vec2 pendingVelocity_;         ///< world units/s, used while there is no body
     float pendingAngularVelocity_ = 0.0f;
-    float minimumExtent_ = 0.0f;   ///< physics units: the thinnest solid shape, for the tunnelling test
+    bool motionNoted_ = false;     ///< in the module's list of bodies to judge before the next step
 };
 
 }  // namespace platform

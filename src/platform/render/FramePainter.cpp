@@ -14,6 +14,11 @@ namespace {
 
 /// The largest side a drawn sprite is made at; bigger ones (a camera zoomed far in) are capped.
 constexpr float kLargestSide = 4096.0f;
+/// Prepared sprites kept per screen pixel (at least the 8 Mpx of a 540×960 screen): drawn sprites
+/// grow with the screen, and a cache too small for the turns and colours of thousands of balls
+/// on a large screen makes dozens of them anew every frame.
+constexpr std::size_t kVariantPixelsPerScreenPixel = 16;
+constexpr std::size_t kLeastVariantPixels = 8u << 20;
 
 std::uint32_t PackColor(Rgba color) {
     return static_cast<std::uint32_t>(ChannelToByte(color.a)) << 24 |
@@ -61,6 +66,10 @@ const Sprite& FramePainter::WhiteSprite() {
 }
 
 void FramePainter::BeginFrame(bool screenCovered) {
+    const PixelBox output = target_.ScreenBox();
+    variants_.SetPixelBudget(std::max(kLeastVariantPixels, kVariantPixelsPerScreenPixel *
+                                                               static_cast<std::size_t>(std::max(output.width, 0)) *
+                                                               static_cast<std::size_t>(std::max(output.height, 0))));
     variants_.Trim();
     texts_.Trim();
     target_.BeginFrame(screenCovered);
@@ -99,10 +108,15 @@ bool FramePainter::OutsideClip(Vec2 centre, float halfWidth, float halfHeight) c
 }
 
 void FramePainter::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
-    if (!(draw.width * draw.height >= 0.1f) || sprite.Width() <= 0 || sprite.Height() <= 0) return;
+    PreparedSprite prepared;
+    if (PrepareSprite(sprite, draw, prepared)) PlaceSprite(sprite, prepared);
+}
+
+bool FramePainter::PrepareSprite(const Sprite& sprite, const SpriteDraw& draw, PreparedSprite& prepared) const {
+    if (!(draw.width * draw.height >= 0.1f) || sprite.Width() <= 0 || sprite.Height() <= 0) return false;
     const float width = std::min(draw.width, kLargestSide);
     const float height = std::min(draw.height, kLargestSide);
-    SpriteLook look;
+    SpriteLook& look = prepared.look;
     look.width = std::max(1, RoundToPixel(width));
     look.height = std::max(1, RoundToPixel(height));
     look.turnSteps = TurnSteps(width, height);
@@ -114,17 +128,21 @@ void FramePainter::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
     look.fillStep = draw.fill == FillMethod::None
                         ? SpriteLook::kFillSteps
                         : SaturatingToInt(std::round(Clamp01(draw.fillAmount) * SpriteLook::kFillSteps));
-    if ((look.tint >> 24) == 0 || look.fillStep == 0) return;
+    if ((look.tint >> 24) == 0 || look.fillStep == 0) return false;
 
     const float radians = static_cast<float>(look.turnStep) / static_cast<float>(look.turnSteps) * 2.0f * kPi;
     const float halfWidth = 0.5f * (std::fabs(width * std::cos(radians)) + std::fabs(height * std::sin(radians)));
     const float halfHeight = 0.5f * (std::fabs(width * std::sin(radians)) + std::fabs(height * std::cos(radians)));
-    if (OutsideClip(draw.centre, halfWidth + 1.0f, halfHeight + 1.0f)) return;
+    if (OutsideClip(draw.centre, halfWidth + 1.0f, halfHeight + 1.0f)) return false;
+    prepared.centre = draw.centre;
+    return true;
+}
 
-    const SpriteVariantCache::Variant* variant = variants_.Get(sprite, look);
+void FramePainter::PlaceSprite(const Sprite& sprite, const PreparedSprite& prepared) {
+    const SpriteVariantCache::Variant* variant = variants_.Get(sprite, prepared.look);
     if (!variant) return;
-    Place(variant->texture, variant->pixels, RoundToPixel(draw.centre.x - static_cast<float>(variant->width) * 0.5f),
-          RoundToPixel(draw.centre.y - static_cast<float>(variant->height) * 0.5f), variant->width, variant->height);
+    Place(variant->texture, variant->pixels, RoundToPixel(prepared.centre.x - static_cast<float>(variant->width) * 0.5f),
+          RoundToPixel(prepared.centre.y - static_cast<float>(variant->height) * 0.5f), variant->width, variant->height);
     ++counts_.sprites;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/render/TriangleBatch.h"
 #include "platform/render/FillMethod.h"
+#include "platform/render/SpriteLook.h"
 
 namespace platform {
 
@@ -52,6 +53,16 @@ public:
         float fillAmount = 1.0f;  ///< 0..1
     };
     void DrawSprite(const Sprite& sprite, const SpriteDraw& draw);
+    /// A sprite draw worked out down to the prepared image it needs and where it goes.
+    struct PreparedSprite {
+        SpriteLook look;
+        Vec2 centre;  ///< screen pixels
+    };
+    /// The first half of DrawSprite: false when nothing would be drawn. Reads only the draw and
+    /// the clip, so several threads may prepare at once (between changes of the clip).
+    bool PrepareSprite(const Sprite& sprite, const SpriteDraw& draw, PreparedSprite& prepared) const;
+    /// The second half of DrawSprite: fetches (or makes) the image and queues its copy.
+    void PlaceSprite(const Sprite& sprite, const PreparedSprite& prepared);
     /// Fills an upright rectangle (screen pixels), blended.
     void FillRect(float x, float y, float width, float height, Rgba color);
     /// Draws text of pixelSize with its line box centred on centreY and placed along x by the

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FramePainter.h"
+#include "platform/render/internal/BandWorkers.h"
 #include "platform/render/ScreenPass.h"
 #include "platform/render/internal/WorldCollector.h"
 #include "platform/render/internal/WorldPainter.h"
@@ -33,6 +34,12 @@ RenderModule::~RenderModule() = default;
 void RenderModule::AddScreenPass(std::unique_ptr<ScreenPass> pass) {
     if (pass) screenPasses_.push_back(std::move(pass));
 }
+
+int RenderModule::DrawingWorkers() { return BandWorkers::Shared().ThreadCount(); }
+
+int RenderModule::DefaultDrawingWorkers() { return BandWorkers::WorkerCountFor(BandWorkers::UsableCores()); }
+
+void RenderModule::SetDrawingWorkers(int threads) { BandWorkers::ResizeShared(threads); }
 
 RenderModule* RenderModule::Current() { return Engine::Exists() ? Engine::Current().Module<RenderModule>() : nullptr; }
 

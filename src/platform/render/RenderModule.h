@@ -36,6 +36,13 @@ public:
     void SetDrawing(bool drawing) { drawing_ = drawing; }
     bool Drawing() const { return drawing_; }
 
+    /// Threads besides the frame thread that share out the drawing: by default one fewer than the
+    /// cores the process may use, at most three. 0 draws on the frame thread alone, with the same
+    /// pixels. Benchmarks compare counts; set it only between frames.
+    static int DrawingWorkers();
+    static int DefaultDrawingWorkers();
+    static void SetDrawingWorkers(int threads);
+
     /// Adds a pass drawn over the cameras every frame (the UI's canvases).
     void AddScreenPass(std::unique_ptr<ScreenPass> pass);
 

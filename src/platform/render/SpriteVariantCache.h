@@ -40,6 +40,9 @@ public:
     /// so that nothing queued for drawing goes away).
     void Trim();
 
+    /// Pixels the cache may keep, from the next Trim on.
+    void SetPixelBudget(std::size_t pixels) { pixelBudget_ = pixels; }
+    std::size_t PixelBudget() const { return pixelBudget_; }
     /// Variants kept.
     std::size_t Count() const { return entries_.size(); }
     /// Variants made since the cache was created.

@@ -51,6 +51,25 @@ void TriangleBatch::AddCopy(const Image32& image, int x, int y) {
     Extend(Kind::Copies, begin, copies_.size());
 }
 
+void TriangleBatch::AppendQuads(const TriangleBatch& from, std::size_t vertexBegin, std::size_t vertexEnd,
+                                std::size_t indexBegin, std::size_t indexEnd) {
+    if (indexBegin >= indexEnd) return;
+    const int shift = static_cast<int>(vertices_.size()) - static_cast<int>(vertexBegin);
+    vertices_.insert(vertices_.end(), from.vertices_.begin() + static_cast<std::ptrdiff_t>(vertexBegin),
+                     from.vertices_.begin() + static_cast<std::ptrdiff_t>(vertexEnd));
+    const std::size_t begin = indices_.size();
+    for (std::size_t i = indexBegin; i < indexEnd; ++i) indices_.push_back(from.indices_[i] + shift);
+    Extend(Kind::Quads, begin, indices_.size());
+}
+
+void TriangleBatch::Clear() {
+    vertices_.clear();
+    indices_.clear();
+    discs_.clear();
+    copies_.clear();
+    runs_.clear();
+}
+
 void TriangleBatch::Extend(Kind kind, std::size_t begin, std::size_t end) {
     if (!runs_.empty() && runs_.back().kind == kind && runs_.back().end == begin) {
         runs_.back().end = end;
@@ -64,11 +83,7 @@ void TriangleBatch::Flush(RenderTarget& target, const PixelBox& clip) {
     SDL_Surface* surface = target.Surface();
     if (surface && SurfaceRasterizer::CanDrawOn(*surface)) FlushToSurface(target, clip);
     else FlushToRenderer(target);
-    vertices_.clear();
-    indices_.clear();
-    discs_.clear();
-    copies_.clear();
-    runs_.clear();
+    Clear();
 }
 
 void TriangleBatch::FlushToSurface(RenderTarget& target, const PixelBox& clip) {

@@ -25,6 +25,16 @@ public:
     /// Adds a copy of image with its top-left corner at (x, y), for software targets only; the
     /// image must live until the flush.
     void AddCopy(const Image32& image, int x, int y);
+    /// Appends the corners [vertexBegin, vertexEnd) of another batch and its quadrilaterals
+    /// [indexBegin, indexEnd) (indices into its corners, four per quadrilateral, all within that
+    /// range of corners), as if they had been added here one by one.
+    void AppendQuads(const TriangleBatch& from, std::size_t vertexBegin, std::size_t vertexEnd, std::size_t indexBegin,
+                     std::size_t indexEnd);
+    /// Corners and quadrilateral indices added since the last flush or clear.
+    std::size_t VertexCount() const { return vertices_.size(); }
+    std::size_t IndexCount() const { return indices_.size(); }
+    /// Forgets everything gathered without drawing it.
+    void Clear();
     /// True when nothing waits to be drawn.
     bool Empty() const { return runs_.empty(); }
 

@@ -244,15 +244,81 @@ void BoardClient::FetchRank(std::function<void(const BoardRank&)> callback) {
     rankCallbacks_.emplace(id, std::move(callback));
     {
         std::lock_guard lock(mutex_);
-        fetches_.push_back(Fetch{Fetch::Kind::Rank, id, 0});
+        fetches_.push_back(Fetch{Fetch::Kind::Rank, id, 2});
     }
     wake_.notify_all();
 }
 
+void BoardClient::FetchTopPage(const std::string& season, int start, int n, std::function<void(const BoardTop&)> callback) {
+    const std::uint64_t id = nextFetch_++;
+    topCallbacks_.emplace(id, std::move(callback));
+    {
+        std::lock_guard lock(mutex_);
+        fetches_.push_back(Fetch{Fetch::Kind::Top, id, n, season, start});
+    }
+    wake_.notify_all();
+}
+
+void BoardClient::FetchRankIn(const std::string& season, int around, std::function<void(const BoardRank&)> callback) {
+    const std::uint64_t id = nextFetch_++;
+    rankCallbacks_.emplace(id, std::move(callback));
+    {
+        std::lock_guard lock(mutex_);
+        fetches_.push_back(Fetch{Fetch::Kind::Rank, id, around, season});
+    }
+    wake_.notify_all();
+}
+
+void BoardClient::DeleteOnlineData(std::function<void(bool)> callback) {
+    const std::uint64_t id = nextFetch_++;
+    deleteCallbacks_.emplace(id, std::move(callback));
+    {
+        std::lock_guard lock(mutex_);
+        fetches_.push_back(Fetch{Fetch::Kind::Delete, id, 0});
+    }
+    wake_.notify_all();
+}
+
+bool BoardClient::DeleteOnline(httplib::Client& http) {
+    // Never registered: there is nothing on the board.
+    if (!HaveCredentials()) return true;
+    const std::string path = "/v1/players/" + credentials_->id;
+    const long long timestamp = static_cast<long long>(std::time(nullptr)) + clockOffset_.load();
+    const std::string nonce = BoardSignature::RandomHex(16);
+    const httplib::Headers headers{
+        {BoardSignature::PlayerHeader, credentials_->id},
+        {BoardSignature::TimestampHeader, std::to_string(timestamp)},
+        {BoardSignature::NonceHeader, nonce},
+        {BoardSignature::SignatureHeader,
+         BoardSignature::Sign(credentials_->token, BoardSignature::SignedText("DELETE", path, timestamp, nonce, ""))}};
+    const Reply reply = Exchange(http, "DELETE", path, headers);
+    Report(reply.reached && reply.status < 500);
+    if (!reply.reached) return false;
+    // A player the board no longer knows has nothing left there either.
+    if (reply.status != 200 && ErrorCode(reply) != "unknown_player") {
+        Log::Warning("the board did not delete this player's data (" + ErrorCode(reply) + ")");
+        return false;
+    }
+    credentials_.reset();
+    std::error_code ignored;
+    std::filesystem::remove(BoardCredentials::InDirectory(options_.dataDirectory), ignored);
+    while (auto item = outbox_.Oldest()) outbox_.Remove(item->submission);
+    Log::Info("this player's online data is deleted");
+    return true;
+}
+
 void BoardClient::RunFetch(httplib::Client& http, const Fetch& fetch) {
     // Only the number and the plain answer cross back; the callback never left the frame thread.
-    if (fetch.kind == Fetch::Kind::Top) {
-        Deliver([id = fetch.id, top = GetTop(http, fetch.count)](BoardClient& client) {
+    if (fetch.kind == Fetch::Kind::Delete) {
+        Deliver([id = fetch.id, deleted = DeleteOnline(http)](BoardClient& client) {
+            const auto found = client.deleteCallbacks_.find(id);
+            if (found == client.deleteCallbacks_.end()) return;
+            const auto callback = std::move(found->second);
+            client.deleteCallbacks_.erase(found);
+            if (callback) callback(deleted);
+        });
+    } else if (fetch.kind == Fetch::Kind::Top) {
+        Deliver([id = fetch.id, top = GetTop(http, fetch)](BoardClient& client) {
             const auto found = client.topCallbacks_.find(id);
             if (found == client.topCallbacks_.end()) return;
             const auto callback = std::move(found->second);
@@ -260,7 +326,7 @@ void BoardClient::RunFetch(httplib::Client& http, const Fetch& fetch) {
             if (callback) callback(top);
         });
     } else {
-        Deliver([id = fetch.id, rank = GetRank(http)](BoardClient& client) {
+        Deliver([id = fetch.id, rank = GetRank(http, fetch)](BoardClient& client) {
             const auto found = client.rankCallbacks_.find(id);
             if (found == client.rankCallbacks_.end()) return;
             const auto callback = std::move(found->second);
@@ -270,10 +336,13 @@ void BoardClient::RunFetch(httplib::Client& http, const Fetch& fetch) {
     }
 }
 
-BoardTop BoardClient::GetTop(httplib::Client& http, int count) {
+BoardTop BoardClient::GetTop(httplib::Client& http, const Fetch& fetch) {
     BoardTop top;
     const std::string route = "/v1/boards/" + options_.board + "/top";
-    const Reply reply = Exchange(http, "GET", route + "?n=" + std::to_string(count));
+    std::string query = "?n=" + std::to_string(fetch.count);
+    if (fetch.start > 0) query += "&start=" + std::to_string(fetch.start);
+    if (!fetch.season.empty()) query += "&season=" + fetch.season;
+    const Reply reply = Exchange(http, "GET", route + query);
     Report(reply.reached && reply.status < 500);
     if (!reply.reached) return top;
     if (reply.status != 200) {
@@ -296,7 +365,7 @@ BoardTop BoardClient::GetTop(httplib::Client& http, int count) {
     return top;
 }
 
-BoardRank BoardClient::GetRank(httplib::Client& http) {
+BoardRank BoardClient::GetRank(httplib::Client& http, const Fetch& fetch) {
     BoardRank rank;
     // No credentials yet means no score sent yet: registering here would publish the name
     // before the player has played.
@@ -305,7 +374,9 @@ BoardRank BoardClient::GetRank(httplib::Client& http) {
         return rank;
     }
     const std::string route = "/v1/boards/" + options_.board + "/players/";
-    const Reply reply = Exchange(http, "GET", route + credentials_->id + "?around=2");
+    std::string query = "?around=" + std::to_string(fetch.count);
+    if (!fetch.season.empty()) query += "&season=" + fetch.season;
+    const Reply reply = Exchange(http, "GET", route + credentials_->id + query);
     Report(reply.reached && reply.status < 500);
     if (!reply.reached) return rank;
     if (reply.status == 404) {
@@ -340,6 +411,8 @@ void BoardClient::Work() {
     http.set_read_timeout(timeout);
     http.set_write_timeout(timeout);
     http.set_keep_alive(true);
+    // A kept connection's next request would otherwise wait for the board's delayed ACK.
+    http.set_tcp_nodelay(true);
     http.enable_server_certificate_verification(true);
     auto retryDelay = options_.firstRetry;
     auto nextTry = Clock::now();

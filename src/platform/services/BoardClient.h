@@ -100,6 +100,18 @@ public:
     void FetchTop(int n, std::function<void(const BoardTop&)> callback);
     /// Asks for this player's rank this season; callback runs on the frame thread.
     void FetchRank(std::function<void(const BoardRank&)> callback);
+    /// Asks for n lines of season ("" for this month, "all" for all time) from position start
+    /// (0 = the best), for pages past the top ten; callback runs on the frame thread.
+    void FetchTopPage(const std::string& season, int start, int n, std::function<void(const BoardTop&)> callback);
+    /// Asks for this player's rank in season ("" or "all") with around lines on each side of
+    /// theirs; callback runs on the frame thread.
+    void FetchRankIn(const std::string& season, int around, std::function<void(const BoardRank&)> callback);
+    /// Deletes this player's online data: a signed delete of their lines on every board and of
+    /// their record there; once the board has confirmed, their id and token (board-player.json)
+    /// and the scores still waiting in the outbox go too, and a later run registers afresh.
+    /// callback (frame thread) gets true when all that is done, false when the board could not
+    /// be reached or refused (then nothing was deleted here).
+    void DeleteOnlineData(std::function<void(bool)> callback);
     /// Changes the name shown with the next submissions (made valid as BoardName does).
     void SetPlayerName(const std::string& name);
     /// Whether the last exchange with the board worked (frame thread; false until one has).
@@ -121,17 +133,21 @@ private:
     };
     /// A fetch as the worker sees it: plain data.
     struct Fetch {
-        enum class Kind { Top, Rank } kind;
+        enum class Kind { Top, Rank, Delete } kind;
         std::uint64_t id;
-        int count;
+        int count;               ///< lines of a top list; lines on each side for a rank
+        std::string season = {};  ///< empty: this month
+        int start = 0;           ///< first position of a top list
     };
     /// How one submission went.
     enum class Sent { Accepted, Dropped, Skipped, Stop };
 
     void Work();
     void RunFetch(httplib::Client& http, const Fetch& fetch);
-    BoardTop GetTop(httplib::Client& http, int count);
-    BoardRank GetRank(httplib::Client& http);
+    BoardTop GetTop(httplib::Client& http, const Fetch& fetch);
+    BoardRank GetRank(httplib::Client& http, const Fetch& fetch);
+    /// The signed delete and, once the board confirmed it, the local id, token and outbox.
+    bool DeleteOnline(httplib::Client& http);
     /// Sends waiting scores oldest first; false when the board could not be reached or asked
     /// to wait (a later pass tries again).
     bool SendOutbox(httplib::Client& http);
@@ -156,6 +172,7 @@ private:
     std::uint64_t nextFetch_ = 1;
     std::map<std::uint64_t, std::function<void(const BoardTop&)>> topCallbacks_;
     std::map<std::uint64_t, std::function<void(const BoardRank&)>> rankCallbacks_;
+    std::map<std::uint64_t, std::function<void(bool)>> deleteCallbacks_;
     // Worker thread only.
     std::optional<BoardCredentials> credentials_;
     bool lastReached_ = false;

@@ -41,5 +41,16 @@ TEST(BandWorkers, RunsEveryPieceOnce) {
     for (const auto& count : seen) EXPECT_EQ(count.load(), 1);
 }
 
+// Work shared out from inside a piece (a large image made while slices are drawn) runs on the
+// spot instead of tangling with the round in progress.
+TEST(BandWorkers, WorkSharedFromInsideAPieceRunsThere) {
+    BandWorkers workers(3);
+    std::atomic<int> seen[8][8] = {};
+    workers.Run(8, [&](int outer) { workers.Run(8, [&](int inner) { ++seen[outer][inner]; }); });
+    for (const auto& row : seen) {
+        for (const auto& count : row) EXPECT_EQ(count.load(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace platform

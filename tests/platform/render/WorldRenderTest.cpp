@@ -5,6 +5,14 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/OffscreenScene.h"
+#include "platform/render/internal/BandWorkers.h"
+#include "platform/render/internal/SpriteResampler.h"
+#include "platform/render/FramePainter.h"
+#include "platform/render/RenderTarget.h"
+
+#include <cmath>
+#include <memory>
+#include <tuple>
 
 namespace platform {
 namespace {
@@ -161,6 +169,91 @@ TEST_F(WorldRenderTest, TurnedAndScaledSpriteCoversItsWorldBounds) {
     const RgbImage frame = scene.Frame();
     EXPECT_TRUE(ColorNear(frame, 54, 96 - 15, 0xffffff));  // 0.8 units up: inside the turned 2-unit side
     EXPECT_TRUE(ColorNear(frame, 54 + 15, 96, kBackground));
+}
+
+/// Frames of a crowd of overlapping half-transparent sprites with trails, far more than one slice
+/// of work, drawn with the given number of band workers.
+std::vector<RgbImage> DrawCrowd(int workers) {
+    BandWorkers::ResizeShared(workers);
+    OffscreenScene crowd{216, 384};
+    crowd.AddCamera({0, 0}, 5.0f, Rgba::FromHex(kBackground));
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 1200; ++i) {
+        SceneObject* object = crowd.GetScene().CreateObject("ball");
+        object->SetLocalScale({0.6f, 0.6f, 1.0f});
+        auto* sprite = object->AddComponent<SpriteRenderer>(OffscreenScene::Square());
+        sprite->SetColor(Rgba::FromHex(0x204080u + 0x0f1713u * static_cast<std::uint32_t>(i % 9)).WithAlpha(0.6f));
+        sprite->SetSortingOrder(i % 3);
+        auto* trail = object->AddComponent<TrailRenderer>();
+        trail->SetStartWidth(0.4f);
+        trail->SetStartColor(Rgba::FromHex(0xffc040).WithAlpha(0.5f));
+        objects.push_back(object);
+    }
+    std::vector<RgbImage> frames;
+    for (int frame = 0; frame < 6; ++frame) {
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const float phase = static_cast<float>(i) * 0.37f + static_cast<float>(frame) * 0.2f;
+            objects[i]->SetPosition({2.8f * std::sin(phase * 1.3f), 4.5f * std::cos(phase), 0.0f});
+            objects[i]->SetRotation(phase * 40.0f);
+        }
+        frames.push_back(crowd.Frame());
+    }
+    return frames;
+}
+
+TEST(WorldRenderWorkers, ACrowdDrawsTheSamePixelsWithAndWithoutWorkers) {
+    const std::vector<RgbImage> alone = DrawCrowd(0);
+    const std::vector<RgbImage> shared = DrawCrowd(3);
+    BandWorkers::ResizeShared(BandWorkers::WorkerCountFor(BandWorkers::UsableCores()));
+    ASSERT_EQ(alone.size(), shared.size());
+    for (std::size_t frame = 0; frame < alone.size(); ++frame) {
+        EXPECT_TRUE(alone[frame].bytes == shared[frame].bytes) << "frame " << frame;
+    }
+    EXPECT_FALSE(alone.front().bytes == alone.back().bytes) << "the crowd moved";
+}
+
+// A large turned, tinted image is made in pieces of rows when there are workers: the same pixels.
+TEST(WorldRenderWorkers, ALargeImageIsMadeTheSameWithAndWithoutWorkers) {
+    std::vector<std::uint32_t> pixels(64 * 48);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xff000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    const Sprite sprite("noise", Image32{64, 48, pixels}, 16.0f);
+    SpriteLook look;
+    look.width = 240;
+    look.height = 180;
+    look.turnSteps = 64;
+    look.turnStep = 5;
+    look.tint = 0xc0ffa060u;
+    BandWorkers::ResizeShared(0);
+    const Image32 alone = SpriteResampler::Render(sprite, look);
+    BandWorkers::ResizeShared(3);
+    const Image32 shared = SpriteResampler::Render(sprite, look);
+    BandWorkers::ResizeShared(BandWorkers::WorkerCountFor(BandWorkers::UsableCores()));
+    ASSERT_GT(alone.width * alone.height, 240 * 180);
+    EXPECT_EQ(alone.width, shared.width);
+    EXPECT_TRUE(alone.pixels == shared.pixels);
+}
+
+// Prepared sprites are kept by screen size: 150 distinct 256-pixel sprites (9.8 Mpx) are made
+// once on a 1080×1920 screen; on a 540×960 one (8 Mpx kept) some are made again the next frame.
+TEST(SpriteVariantBudget, ALargerScreenKeepsMorePreparedSprites) {
+    for (const auto& [width, height, keepsAll] : {std::tuple{1080, 1920, true}, std::tuple{540, 960, false}}) {
+        std::unique_ptr<RenderTarget> target = RenderTarget::CreateOffscreen(width, height);
+        FramePainter painter(*target);
+        const Sprite sprite("square", Image32{8, 8, std::vector<std::uint32_t>(64, 0xffffffffu)}, 8.0f);
+        for (int frame = 0; frame < 2; ++frame) {
+            painter.BeginFrame();
+            for (int i = 0; i < 150; ++i) {
+                FramePainter::SpriteDraw draw;
+                draw.centre = {200.0f, 200.0f};
+                draw.width = draw.height = 256.0f;
+                draw.tint = Rgba::FromHex(0x010203u * static_cast<std::uint32_t>(i + 1));
+                painter.DrawSprite(sprite, draw);
+            }
+            painter.Flush();
+        }
+        EXPECT_EQ(painter.Variants().MadeCount() == 150u, keepsAll) << width << "x" << height << ": made "
+                                                                   << painter.Variants().MadeCount();
+    }
 }
 
 }  // namespace

@@ -22,15 +22,29 @@ float ShapeExtent(const b2Shape& shape) {
     }
 }
 
-float ThinnestStillExtent(const b2World& world) {
-    float thinnest = std::numeric_limits<float>::max();
-    for (const b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
-        if (body->GetType() == b2_dynamicBody || !body->IsEnabled()) continue;
-        for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-            if (!fixture->IsSensor()) thinnest = std::min(thinnest, ShapeExtent(*fixture->GetShape()));
+float ShapeSwing(const b2Shape& shape, const b2Vec2& center) {
+    const auto farthest = [&center](const b2Vec2* points, int count) {
+        float distance = 0.0f;
+        for (int i = 0; i < count; ++i) distance = std::max(distance, (points[i] - center).Length());
+        return distance;
+    };
+    switch (shape.GetType()) {
+        case b2Shape::e_circle: return (static_cast<const b2CircleShape&>(shape).m_p - center).Length();
+        case b2Shape::e_polygon: {
+            const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+            return farthest(polygon.m_vertices, polygon.m_count);
         }
+        case b2Shape::e_edge: {
+            const auto& edge = static_cast<const b2EdgeShape&>(shape);
+            const b2Vec2 ends[] = {edge.m_vertex1, edge.m_vertex2};
+            return farthest(ends, 2);
+        }
+        case b2Shape::e_chain: {
+            const auto& chain = static_cast<const b2ChainShape&>(shape);
+            return farthest(chain.m_vertices, chain.m_count);
+        }
+        default: return 0.0f;
     }
-    return thinnest;
 }
 
 }  // namespace platform

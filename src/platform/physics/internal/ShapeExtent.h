@@ -2,6 +2,7 @@
 
 class b2Shape;
 class b2World;
+struct b2Vec2;
 
 namespace platform {
 
@@ -9,9 +10,10 @@ namespace platform {
 /// distance from its centre to a side; edges count as having no thickness.
 float ShapeExtent(const b2Shape& shape);
 
-/// The thinnest solid shape on a static or kinematic body of the world (physics units), or a very
-/// large value when there is none. A body tunnels through such a shape only when it moves more than
-/// its own extent plus this one in one step.
-float ThinnestStillExtent(const b2World& world);
+/// How far the shape's outline centre points (a circle's centre, a polygon's or an edge's
+/// vertices) lie from `center` at most, physics units: a turn of θ radians about `center` moves
+/// no point of the shape more than this × θ.
+float ShapeSwing(const b2Shape& shape, const b2Vec2& center);
+
 
 }  // namespace platform

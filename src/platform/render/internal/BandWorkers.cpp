@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kMaximumWorkers = 3;
 
+/// Set while this thread runs a piece: work shared out from inside a piece runs on the spot.
+thread_local bool insidePiece = false;
+
 #ifdef __linux__
 /// Cores in the calling thread's affinity mask, or 0 when the kernel does not say. The mask is
 /// grown until it holds every core the kernel knows of (sched_getaffinity refuses a smaller one).
@@ -36,14 +39,32 @@ int AffinityCores() { return 0; }
 
 }  // namespace
 
+namespace {
+
+std::unique_ptr<BandWorkers>& SharedWorkers() {
+    static std::unique_ptr<BandWorkers> workers;
+    return workers;
+}
+
+}  // namespace
+
 BandWorkers& BandWorkers::Shared() {
+    std::unique_ptr<BandWorkers>& workers = SharedWorkers();
 #ifdef __EMSCRIPTEN__
     // The browser build has no threads: the calling thread draws every band.
-    static BandWorkers workers(0);
+    if (!workers) workers = std::make_unique<BandWorkers>(0);
 #else
-    static BandWorkers workers(WorkerCountFor(UsableCores()));
+    if (!workers) workers = std::make_unique<BandWorkers>(WorkerCountFor(UsableCores()));
 #endif
-    return workers;
+    return *workers;
+}
+
+void BandWorkers::ResizeShared(int threads) {
+    std::unique_ptr<BandWorkers>& workers = SharedWorkers();
+    threads = std::clamp(threads, 0, kMaximumWorkers);
+    if (workers && workers->ThreadCount() == threads) return;
+    workers.reset();
+    workers = std::make_unique<BandWorkers>(threads);
 }
 
 int BandWorkers::WorkerCountFor(int usableCores) {
@@ -76,12 +97,14 @@ void BandWorkers::TakePieces(const std::function<void(int)>& work, int count) {
             if (next_ >= count) return;
             piece = next_++;
         }
+        insidePiece = true;
         work(piece);
+        insidePiece = false;
     }
 }
 
 void BandWorkers::Run(int count, const std::function<void(int)>& work) {
-    if (threads_.empty() || count <= 1) {
+    if (threads_.empty() || count <= 1 || insidePiece) {
         for (int piece = 0; piece < count; ++piece) work(piece);
         return;
     }

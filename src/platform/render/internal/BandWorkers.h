@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,8 +15,11 @@ namespace platform {
 /// the call sees another thread, so the frame loop stays single-threaded.
 class BandWorkers {
 public:
-    /// The process-wide workers: WorkerCountFor(UsableCores()).
+    /// The process-wide workers: WorkerCountFor(UsableCores()) unless resized.
     static BandWorkers& Shared();
+    /// Replaces the process-wide workers with that many threads (benchmarks comparing core counts;
+    /// 0 draws everything on the calling thread). Call only while nothing is being drawn.
+    static void ResizeShared(int threads);
     /// Workers worth starting when the process may run on usableCores cores: one fewer, so the
     /// calling thread keeps a core of its own, and at most three (more bands gain little).
     static int WorkerCountFor(int usableCores);
@@ -31,7 +35,8 @@ public:
     /// Threads besides the caller's.
     int ThreadCount() const { return static_cast<int>(threads_.size()); }
     /// Runs work(0) … work(count - 1), spread over the workers and the calling thread; returns
-    /// once all have run. Pieces must not touch each other's data.
+    /// once all have run. Pieces must not touch each other's data. Called from inside a piece, it
+    /// runs the pieces there and then.
     void Run(int count, const std::function<void(int)>& work);
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/render/internal/SpriteResampler.h"
 
+#include "platform/render/internal/BandWorkers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,10 @@
 
 namespace platform {
 namespace {
+
+/// Images smaller than this (pixels) are made on the calling thread; larger ones in pieces of rows.
+constexpr int kPixelsWorthSharing = 64 * 64;
+constexpr int kRowsPerPiece = 16;
 
 /// A pixel with its colour multiplied by its alpha, channels 0..255: filtering in this form
 /// keeps transparent pixels from darkening the edges.
@@ -150,31 +156,43 @@ Image32 SpriteResampler::Render(const Sprite& sprite, const SpriteLook& look) {
     const float centreX = static_cast<float>(out.width) * 0.5f;
     const float centreY = static_cast<float>(out.height) * 0.5f;
 
-    for (int y = 0; y < out.height; ++y) {
-        for (int x = 0; x < out.width; ++x) {
-            // Offset from the centre with y up, turned back into the sprite's own frame.
-            const float dx = static_cast<float>(x) + 0.5f - centreX;
-            const float dy = centreY - (static_cast<float>(y) + 0.5f);
-            const float localX = dx * cosine + dy * sine;
-            const float localY = -dx * sine + dy * cosine;
-            // How much of this pixel the rectangle covers: its edges stay crisp upright and
-            // smooth when turned.
-            const float coverage = Clamp01(width * 0.5f - std::fabs(localX) + 0.5f) *
-                                   Clamp01(height * 0.5f - std::fabs(localY) + 0.5f);
-            if (coverage <= 0.0f) continue;
-            const float u = localX / width + 0.5f;  // 0 at the left edge, 1 at the right
-            const float v = localY / height + 0.5f;  // 0 at the bottom, 1 at the top
-            if (!InsideFill(look, u, v)) continue;
-            const float sourceU = look.flipX ? 1.0f - u : u;
-            const float sourceV = look.flipY ? 1.0f - v : v;
-            Premultiplied p = Sample(level, sourceU * static_cast<float>(level.width),
-                                     (1.0f - sourceV) * static_cast<float>(level.height));
-            const float alpha = tintA * coverage;
-            p = {p.r * tintR * alpha, p.g * tintG * alpha, p.b * tintB * alpha, p.a * alpha};
-            out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(x)] =
-                Pack(p);
+    // Rows are independent: a large image (a button growing on screen is made anew each frame)
+    // is shared out among the band workers, a small one made at once.
+    const auto renderRows = [&](int firstRow, int lastRow) {
+        for (int y = firstRow; y < lastRow; ++y) {
+            for (int x = 0; x < out.width; ++x) {
+                // Offset from the centre with y up, turned back into the sprite's own frame.
+                const float dx = static_cast<float>(x) + 0.5f - centreX;
+                const float dy = centreY - (static_cast<float>(y) + 0.5f);
+                const float localX = dx * cosine + dy * sine;
+                const float localY = -dx * sine + dy * cosine;
+                // How much of this pixel the rectangle covers: its edges stay crisp upright and
+                // smooth when turned.
+                const float coverage = Clamp01(width * 0.5f - std::fabs(localX) + 0.5f) *
+                                       Clamp01(height * 0.5f - std::fabs(localY) + 0.5f);
+                if (coverage <= 0.0f) continue;
+                const float u = localX / width + 0.5f;  // 0 at the left edge, 1 at the right
+                const float v = localY / height + 0.5f;  // 0 at the bottom, 1 at the top
+                if (!InsideFill(look, u, v)) continue;
+                const float sourceU = look.flipX ? 1.0f - u : u;
+                const float sourceV = look.flipY ? 1.0f - v : v;
+                Premultiplied p = Sample(level, sourceU * static_cast<float>(level.width),
+                                         (1.0f - sourceV) * static_cast<float>(level.height));
+                const float alpha = tintA * coverage;
+                p = {p.r * tintR * alpha, p.g * tintG * alpha, p.b * tintB * alpha, p.a * alpha};
+                out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) +
+                           static_cast<std::size_t>(x)] = Pack(p);
+            }
         }
+    };
+    if (out.width * out.height < kPixelsWorthSharing) {
+        renderRows(0, out.height);
+        return out;
     }
+    const int pieces = (out.height + kRowsPerPiece - 1) / kRowsPerPiece;
+    BandWorkers::Shared().Run(pieces, [&](int piece) {
+        renderRows(piece * kRowsPerPiece, std::min(out.height, (piece + 1) * kRowsPerPiece));
+    });
     return out;
 }
 

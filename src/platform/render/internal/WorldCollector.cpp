@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/internal/BandWorkers.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
@@ -10,9 +11,16 @@
 #include "platform/scene/Scene.h"
 
 namespace platform {
+namespace {
+
+/// Trails a worker advances at a time.
+constexpr std::size_t kTrailsPerSlice = 256;
+
+}  // namespace
 
 void WorldCollector::Collect(const Scene& scene, double scaledTime, float scaledDelta) {
     items_.clear();
+    trails_.clear();
     cameras_.clear();
     order_ = 0;
     stack_.clear();
@@ -23,13 +31,29 @@ void WorldCollector::Collect(const Scene& scene, double scaledTime, float scaled
         const SceneObject* object = stack_.back();
         stack_.pop_back();
         if (!object->ActiveInHierarchy()) continue;
-        Visit(*object, scaledTime, scaledDelta);
+        Visit(*object, scaledDelta);
         const auto& children = object->Children();
         for (auto child = children.rbegin(); child != children.rend(); ++child) stack_.push_back(*child);
     }
+    AdvanceTrails(scaledTime);
     SortBySortingOrder();
     std::stable_sort(cameras_.begin(), cameras_.end(),
                      [](const Camera* left, const Camera* right) { return left->Depth() < right->Depth(); });
+}
+
+void WorldCollector::AdvanceTrails(double scaledTime) {
+    // Each trail reads its own object's pose and writes only itself.
+    const std::size_t sliceCount = (trails_.size() + kTrailsPerSlice - 1) / kTrailsPerSlice;
+    BandWorkers::Shared().Run(static_cast<int>(sliceCount), [this, scaledTime](int slice) {
+        const std::size_t begin = static_cast<std::size_t>(slice) * kTrailsPerSlice;
+        const std::size_t end = std::min(trails_.size(), begin + kTrailsPerSlice);
+        for (std::size_t i = begin; i < end; ++i) trails_[i]->Advance(scaledTime);
+    });
+    trails_.clear();
+    // A trail of fewer than two points draws nothing.
+    std::erase_if(items_, [](const Item& item) {
+        return item.kind == RenderKind::Trail && static_cast<const TrailRenderer*>(item.component)->PointCount() < 2;
+    });
 }
 
 void WorldCollector::SortBySortingOrder() {
@@ -52,7 +76,7 @@ void WorldCollector::SortBySortingOrder() {
     items_.swap(sorted_);
 }
 
-void WorldCollector::Visit(const SceneObject& object, double scaledTime, float scaledDelta) {
+void WorldCollector::Visit(const SceneObject& object, float scaledDelta) {
     const auto* entries = RenderRegistry::On(object);
     if (!entries) return;
     const std::uint32_t order = order_++;
@@ -67,9 +91,9 @@ void WorldCollector::Visit(const SceneObject& object, double scaledTime, float s
                 break;
             }
             case RenderKind::Trail: {
+                // Advanced once the walk is done, shared among the band workers.
                 auto* trail = static_cast<TrailRenderer*>(entry.component);
-                trail->Advance(scaledTime);
-                if (trail->PointCount() < 2) continue;
+                trails_.push_back(trail);
                 sortingOrder = trail->SortingOrder();
                 break;
             }

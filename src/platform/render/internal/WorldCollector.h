@@ -12,7 +12,8 @@ class Component;
 class Scene;
 
 /// One frame's walk of the scene for drawing: it visits the active objects in hierarchy order,
-/// advances trails and particles, and lists what the cameras draw in draw order.
+/// advances trails (shared among the band workers once the walk is done) and particles, and lists
+/// what the cameras draw in draw order.
 class WorldCollector {
 public:
     struct Item {
@@ -31,14 +32,17 @@ public:
     const std::vector<Camera*>& Cameras() const { return cameras_; }
 
 private:
-    void Visit(const class SceneObject& object, double scaledTime, float scaledDelta);
+    void Visit(const class SceneObject& object, float scaledDelta);
 
+    /// Advances the trails met in the walk and drops the items of those that show nothing.
+    void AdvanceTrails(double scaledTime);
     void SortBySortingOrder();
 
     std::vector<Item> items_;
     std::vector<Item> sorted_;
     std::vector<int> orders_;
     std::vector<Camera*> cameras_;
+    std::vector<class TrailRenderer*> trails_;
     std::vector<const SceneObject*> stack_;
     std::uint32_t order_ = 0;
 };

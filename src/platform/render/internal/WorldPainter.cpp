@@ -1,9 +1,11 @@
 #include "platform/render/internal/WorldPainter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
+#include "platform/render/internal/BandWorkers.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
@@ -21,6 +23,8 @@ bool LayerSeen(std::uint32_t mask, int layer) {
 
 /// Shortest trail segment drawn, pixels, squared.
 constexpr float kTrailStepSquared = 10.0f * 10.0f;
+/// Items a slice works out: enough to be worth a worker's wake-up, few enough to share out.
+constexpr std::size_t kItemsPerSlice = 256;
 
 PixelBox ViewportBox(const Camera::PixelRect& viewport) {
     const float screenHeight = static_cast<float>(Screen::Height());
@@ -43,15 +47,60 @@ void WorldPainter::Draw(const Camera& camera, const std::vector<WorldCollector::
     pixelsPerUnit_ = viewport.height / (2.0f * camera.OrthographicSize());
     viewportCentre_ = {viewport.x + viewport.width * 0.5f,
                        static_cast<float>(Screen::Height()) - (viewport.y + viewport.height * 0.5f)};
-    const std::uint32_t mask = camera.CullingMask();
-    for (const WorldCollector::Item& item : items) {
-        if (!LayerSeen(mask, item.component->Owner().Layer())) continue;
+    cullingMask_ = camera.CullingMask();
+    const std::size_t sliceCount = (items.size() + kItemsPerSlice - 1) / kItemsPerSlice;
+    while (slices_.size() < sliceCount) slices_.push_back(std::make_unique<Slice>());
+    BandWorkers::Shared().Run(static_cast<int>(sliceCount), [&](int index) {
+        const auto begin = static_cast<std::size_t>(index) * kItemsPerSlice;
+        Prepare(*slices_[static_cast<std::size_t>(index)], items, begin, std::min(items.size(), begin + kItemsPerSlice));
+    });
+    for (std::size_t index = 0; index < sliceCount; ++index) Hand(*slices_[index]);
+}
+
+void WorldPainter::Prepare(Slice& slice, const std::vector<WorldCollector::Item>& items, std::size_t begin,
+                           std::size_t end) const {
+    slice.steps.clear();
+    slice.strips.Clear();
+    for (std::size_t i = begin; i < end; ++i) {
+        const WorldCollector::Item& item = items[i];
+        if (!LayerSeen(cullingMask_, item.component->Owner().Layer())) continue;
+        Step step{Step::Kind::Other, &item, {}, 0, 0, 0, 0};
         switch (item.kind) {
-            case RenderKind::Sprite: DrawSprite(*static_cast<const SpriteRenderer*>(item.component)); break;
-            case RenderKind::Trail: DrawTrail(*static_cast<const TrailRenderer*>(item.component)); break;
-            case RenderKind::Particles: DrawParticles(*static_cast<const ParticleSystem*>(item.component)); break;
-            case RenderKind::WorldText: DrawText(*static_cast<const TextMesh*>(item.component)); break;
-            default: break;
+            case RenderKind::Sprite:
+                if (!PrepareSprite(*static_cast<const SpriteRenderer*>(item.component), step.sprite)) continue;
+                step.kind = Step::Kind::Sprite;
+                break;
+            case RenderKind::Trail:
+                step.vertexBegin = slice.strips.VertexCount();
+                step.indexBegin = slice.strips.IndexCount();
+                if (!LayOutTrail(*static_cast<const TrailRenderer*>(item.component), slice)) continue;
+                step.vertexEnd = slice.strips.VertexCount();
+                step.indexEnd = slice.strips.IndexCount();
+                step.kind = Step::Kind::Strips;
+                break;
+            case RenderKind::Particles:
+            case RenderKind::WorldText: break;
+            default: continue;
+        }
+        slice.steps.push_back(step);
+    }
+}
+
+void WorldPainter::Hand(const Slice& slice) {
+    for (const Step& step : slice.steps) {
+        const Component* component = step.item->component;
+        switch (step.kind) {
+            case Step::Kind::Sprite:
+                painter_.PlaceSprite(*static_cast<const SpriteRenderer*>(component)->GetSprite(), step.sprite);
+                break;
+            case Step::Kind::Strips:
+                painter_.Shapes().AppendQuads(slice.strips, step.vertexBegin, step.vertexEnd, step.indexBegin,
+                                              step.indexEnd);
+                break;
+            case Step::Kind::Other:
+                if (step.item->kind == RenderKind::Particles) DrawParticles(*static_cast<const ParticleSystem*>(component));
+                else DrawText(*static_cast<const TextMesh*>(component));
+                break;
         }
     }
 }
@@ -61,7 +110,7 @@ Vec2 WorldPainter::ToScreen(Vec2 world) const {
             viewportCentre_.y - (world.y - eye_.y) * pixelsPerUnit_};
 }
 
-void WorldPainter::DrawSprite(const SpriteRenderer& renderer) {
+bool WorldPainter::PrepareSprite(const SpriteRenderer& renderer, FramePainter::PreparedSprite& prepared) const {
     const Sprite& sprite = *renderer.GetSprite();
     const SceneObject& object = renderer.Owner();
     const Vec3 scale = object.WorldScale();
@@ -84,45 +133,48 @@ void WorldPainter::DrawSprite(const SpriteRenderer& renderer) {
     draw.flipX = renderer.FlipX() != (scale.x < 0.0f);
     draw.flipY = scale.y < 0.0f;
     draw.tint = renderer.Color();
-    painter_.DrawSprite(sprite, draw);
+    return painter_.PrepareSprite(sprite, draw, prepared);
 }
 
-void WorldPainter::DrawTrail(const TrailRenderer& trail) {
+bool WorldPainter::LayOutTrail(const TrailRenderer& trail, Slice& slice) const {
     // Points closer than a few pixels add rows to fill but no visible shape (the head moves a
     // few pixels a frame): they are skipped; the head and the tail end are always kept.
     const std::size_t pointCount = trail.PointCount();
     const double now = trail.PointAt(0).time;
-    trailPoints_.clear();
-    trailAges_.clear();
+    std::vector<Vec2>& points = slice.trailPoints;
+    std::vector<float>& ages = slice.trailAges;
+    points.clear();
+    ages.clear();
     const float lifetime = trail.Time() > 0.0f ? trail.Time() : 1.0f;
     for (std::size_t i = 0; i < pointCount; ++i) {
         const TrailRenderer::Point& point = trail.PointAt(i);
         const Vec2 screen = ToScreen(point.position);
         const bool last = i + 1 == pointCount;
-        if (!trailPoints_.empty() && !last && (screen - trailPoints_.back()).SquaredLength() < kTrailStepSquared) continue;
-        if (!trailPoints_.empty() && last && (screen - trailPoints_.back()).SquaredLength() < 1e-6f) continue;
-        trailPoints_.push_back(screen);
-        trailAges_.push_back(Clamp01(static_cast<float>(now - point.time) / lifetime));
+        if (!points.empty() && !last && (screen - points.back()).SquaredLength() < kTrailStepSquared) continue;
+        if (!points.empty() && last && (screen - points.back()).SquaredLength() < 1e-6f) continue;
+        points.push_back(screen);
+        ages.push_back(Clamp01(static_cast<float>(now - point.time) / lifetime));
     }
-    const std::size_t count = trailPoints_.size();
-    if (count < 2) return;
-    TriangleBatch& shapes = painter_.Shapes();
+    const std::size_t count = points.size();
+    if (count < 2) return false;
+    TriangleBatch& shapes = slice.strips;
     int previousLeft = -1;
     int previousRight = -1;
     for (std::size_t i = 0; i < count; ++i) {
-        const Vec2 before = trailPoints_[i == 0 ? 0 : i - 1];
-        const Vec2 after = trailPoints_[i + 1 == count ? i : i + 1];
+        const Vec2 before = points[i == 0 ? 0 : i - 1];
+        const Vec2 after = points[i + 1 == count ? i : i + 1];
         const Vec2 direction = (after - before).Normalized();
         const Vec2 normal{-direction.y, direction.x};
-        const float age = trailAges_[i];
+        const float age = ages[i];
         const float halfWidth = 0.5f * LerpUnclamped(trail.StartWidth(), trail.EndWidth(), age) * pixelsPerUnit_;
         const Rgba color = Lerp(trail.StartColor(), trail.EndColor(), age);
-        const int left = shapes.AddVertex({trailPoints_[i] + normal * halfWidth, color});
-        const int right = shapes.AddVertex({trailPoints_[i] - normal * halfWidth, color});
+        const int left = shapes.AddVertex({points[i] + normal * halfWidth, color});
+        const int right = shapes.AddVertex({points[i] - normal * halfWidth, color});
         if (previousLeft >= 0) shapes.AddQuad(previousLeft, previousRight, right, left);
         previousLeft = left;
         previousRight = right;
     }
+    return true;
 }
 
 void WorldPainter::DrawParticles(const ParticleSystem& particles) {
