@@ -84,6 +84,22 @@ void BoardClient::FetchRank(std::function<void(const BoardRank&)> callback) {
     });
 }
 
+void BoardClient::FetchTopPage(const std::string&, int, int, std::function<void(const BoardTop&)> callback) {
+    FetchTop(0, std::move(callback));
+}
+
+void BoardClient::FetchRankIn(const std::string&, int, std::function<void(const BoardRank&)> callback) {
+    FetchRank(std::move(callback));
+}
+
+// Nothing can be deleted on a board that is not reached: the answer is false, and nothing here
+// is deleted either.
+void BoardClient::DeleteOnlineData(std::function<void(bool)> callback) {
+    Deliver([callback = std::move(callback)](BoardClient&) {
+        if (callback) callback(false);
+    });
+}
+
 void BoardClient::Deliver(std::function<void(BoardClient&)> delivery) {
     options_.queue->Post([frame = frame_, delivery = std::move(delivery)] {
         if (frame->client) delivery(*frame->client);
