@@ -17,6 +17,7 @@
 #include "platform/window/HeadlessDriver.h"
 #include "app/ScenarioRunner.h"
 #include "app/StateDump.h"
+#include "app/WebExports.h"
 #include "platform/window/WindowDriver.h"
 #include "game/balls/BallsManager.h"
 #include "game/gameflow/ScoreHandler.h"
@@ -306,7 +307,13 @@ int GameApp::RunWindowed() {
     WindowDriver::Settings window;
     window.width = options_.windowWidth;
     window.height = options_.windowHeight;
+#ifdef __EMSCRIPTEN__
+    // The browser runs the loop after main has returned: the driver lives on the heap for good.
+    WindowDriver& driver = *new WindowDriver(window);
+    WebExports::UseDriver(&driver);
+#else
     WindowDriver driver(window);
+#endif
     driver.SetIcon(WindowIcon::Draw(kWindowIconSide));
     if (!driver.Open()) {
         platform::Log::Warning("No window could be opened: running headless instead");
@@ -316,7 +323,12 @@ int GameApp::RunWindowed() {
     }
     const std::optional<ScenarioScript> script = LoadScript(options_.script);
     ScenarioRunner* runner = nullptr;
+#ifdef __EMSCRIPTEN__
+    // Like the driver, the recording is used by the browser's loop after main has returned.
+    RunRecording& recording = *new RunRecording(options_.seed, ReplayFolder());
+#else
     RunRecording recording(options_.seed, ReplayFolder());
+#endif
     const platform::AudioOutput audio =
         options_.soundOnAnyDevice ? platform::AudioOutput::AnyDevice : platform::AudioOutput::Automatic;
     EngineSetup setup = GameSetup(script, options_.bot, audio, &runner, options_.ads.value_or("house"), false, recording);
@@ -329,6 +341,9 @@ int GameApp::RunWindowed() {
     };
     driver.Start(setup);
     if (options_.start) RunActions::StartRunFromMenu();
+#ifdef __EMSCRIPTEN__
+    driver.RunInBrowser();
+#endif
     driver.Run(options_.seconds.value_or(0.0));
     recording.Stop();
     lastReplay_ = recording.Last();

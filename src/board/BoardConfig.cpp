@@ -10,6 +10,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "board/CorsPolicy.h"
+
 namespace board {
 namespace {
 
@@ -88,6 +90,11 @@ void CheckRanges(const BoardConfig& config) {
                         node.find_first_not_of("0123456789", colon + 1) == std::string::npos;
         require(ok, "redis cluster (each node as host:port)");
     }
+    for (const std::string& origin : config.allowedOrigins) {
+        if (!CorsPolicy::ValidOrigin(origin)) {
+            throw ConfigError("allowed origin '" + origin + "' is not http(s)://host[:port] with nothing after it");
+        }
+    }
 }
 
 }  // namespace
@@ -123,6 +130,7 @@ BoardConfig BoardConfig::FromFile(const std::string& path) {
     Read(root, "master_key", config.masterKey);
     Read(root, "boards", config.boards);
     Read(root, "trusted_proxy", config.trustedProxy);
+    Read(root, "allowed_origins", config.allowedOrigins);
     if (root.contains("limits")) ReadLimits(root["limits"], config.limits);
     CheckRanges(config);
     // As ssh does with a private key: a file holding a secret that others may read is refused,
@@ -158,6 +166,8 @@ std::optional<BoardConfig> BoardConfig::FromCommandLine(int argc, char** argv, i
                                       "requests per client address per minute (default 600)");
     auto* proxy = app.add_option("--trusted-proxy", flags.trustedProxy,
                                  "address of the reverse proxy whose X-Forwarded-For is believed");
+    auto* origins = app.add_option("--allowed-origin", flags.allowedOrigins,
+                                   "a web page's origin (https://host[:port]) whose browser may use the board; repeatable");
     try {
         app.parse(argc, argv);
         BoardConfig config = configPath.empty() ? BoardConfig{} : FromFile(configPath);
@@ -179,6 +189,7 @@ std::optional<BoardConfig> BoardConfig::FromCommandLine(int argc, char** argv, i
         if (perPlayer->count() > 0) config.limits.playerRequestsPerMinute = flags.limits.playerRequestsPerMinute;
         if (perAddress->count() > 0) config.limits.addressRequestsPerMinute = flags.limits.addressRequestsPerMinute;
         if (proxy->count() > 0) config.trustedProxy = flags.trustedProxy;
+        if (origins->count() > 0) config.allowedOrigins = flags.allowedOrigins;
         CheckRanges(config);
         if (const char* password = std::getenv("VELLIX_BOARD_REDIS_PASSWORD"); password != nullptr && *password != '\0') {
             config.redisPassword = password;

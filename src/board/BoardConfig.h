@@ -64,6 +64,9 @@ struct BoardConfig {
     std::vector<std::string> boards = {"classic"};
     /// The reverse proxy whose X-Forwarded-For is believed; empty trusts no header.
     std::string trustedProxy;
+    /// Web pages (origins such as "https://play.example.org") whose browser requests the board
+    /// answers (CORS); from the file's "allowed_origins" or --allowed-origin. Empty: none.
+    std::vector<std::string> allowedOrigins;
     BoardLimits limits;
 
     /// Reads a JSON config file over the defaults; throws ConfigError naming the bad key.

@@ -104,6 +104,7 @@ BoardServer::BoardServer(BoardConfig config)
       redis_(ConnectRedis(config_)),
       store_(*redis_, StoreOptionsOf(config_)),
       rules_(config_.limits),
+      cors_(config_.allowedOrigins),
       http_(std::make_unique<HttpRouter>()),
       loop_(LoopSettings(config_), [this](RequestStream& stream, bool closeAfter) {
           bool clientClosed = false;
@@ -136,6 +137,8 @@ void BoardServer::Route() {
     // nothing of it on the connection.
     http_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         requestStart = Clock::now();
+        // First, so that every answer to an allowed page, a refusal too, reaches it.
+        if (cors_.Apply(request, response)) return httplib::Server::HandlerResponse::Handled;
         if (OverLimit("a:" + ClientAddress(request), 60, config_.limits.addressRequestsPerMinute)) {
             response.set_header("Retry-After", "60");
             Fail(response, 429, "rate_limited", "too many requests from this address; try again in a minute");

@@ -9,6 +9,7 @@
 
 #include "board/BoardConfig.h"
 #include "board/BoardStore.h"
+#include "board/CorsPolicy.h"
 #include "board/HttpConnectionLoop.h"
 #include "board/HttpRouter.h"
 #include "board/RedisClient.h"
@@ -81,6 +82,7 @@ private:
     std::unique_ptr<RedisClient> redis_;
     BoardStore store_;
     SubmissionRules rules_;
+    CorsPolicy cors_;
     std::unique_ptr<HttpRouter> http_;
     HttpConnectionLoop loop_;
     std::atomic<bool> counterRefused_{false};

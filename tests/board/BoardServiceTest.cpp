@@ -9,6 +9,7 @@
 #include "board/BoardAdmin.h"
 #include "board/BoardConfig.h"
 #include "board/BoardStore.h"
+#include "board/CorsPolicy.h"
 #include "tests/board/BoardTestKit.h"
 
 namespace board::testing {
@@ -568,4 +569,66 @@ TEST(BoardServiceConfig, RefusesToStartWithoutAMasterKey) {
 }
 
 }  // namespace
+}  // namespace board::testing
+
+namespace board::testing {
+
+class CorsBoardService : public BoardFixture {
+protected:
+    void SetUp() override {
+        BoardConfig config = ConfigFor(0);
+        config.allowedOrigins = {"https://play.example.org", "http://127.0.0.1:8000"};
+        StartAll(config);
+    }
+
+    httplib::Result From(const std::string& method, const std::string& origin, const std::string& path) {
+        httplib::Request request;
+        request.method = method;
+        request.path = path;
+        request.headers.emplace("Origin", origin);
+        if (method == "OPTIONS") request.headers.emplace("Access-Control-Request-Method", "POST");
+        return http_->send(request);
+    }
+};
+
+// A page of a configured origin may read the board's answers, its refusals too; a preflight of
+// the signed score request is answered with the headers it may send; other origins get nothing.
+TEST_F(CorsBoardService, AnswersConfiguredOriginsOnly) {
+    const struct {
+        std::string method, origin, path;
+        int status;
+        std::string allowOrigin;
+    } cases[] = {
+        {"GET", "https://play.example.org", "/v1/boards/classic/top", 200, "https://play.example.org"},
+        {"GET", "http://127.0.0.1:8000", "/v1/boards/nope/top", 404, "http://127.0.0.1:8000"},
+        {"OPTIONS", "https://play.example.org", "/v1/boards/classic/scores", 204, "https://play.example.org"},
+        {"GET", "https://evil.example.org", "/v1/boards/classic/top", 200, ""},
+        {"GET", "https://play.example.org.evil.example", "/v1/boards/classic/top", 200, ""},
+        {"OPTIONS", "https://evil.example.org", "/v1/boards/classic/scores", 403, ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = From(c.method, c.origin, c.path);
+        ASSERT_TRUE(result) << c.method << " " << c.origin;
+        EXPECT_EQ(result->status, c.status) << c.method << " " << c.origin << " " << c.path;
+        EXPECT_EQ(result->get_header_value("Access-Control-Allow-Origin"), c.allowOrigin) << c.origin;
+    }
+    const auto preflight = From("OPTIONS", "https://play.example.org", "/v1/boards/classic/scores");
+    ASSERT_TRUE(preflight);
+    const std::string headers = preflight->get_header_value("Access-Control-Allow-Headers");
+    for (const char* header : {"Content-Type", "X-Vellix-Signature", "X-Vellix-Nonce", "X-Vellix-Timestamp", "X-Vellix-Player"}) {
+        EXPECT_NE(headers.find(header), std::string::npos) << header;
+    }
+    EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+}
+
+TEST(BoardServiceConfig, RefusesAnOriginThatIsNotOne) {
+    for (const std::string origin : {"*", "https://play.example.org/", "ftp://x.org", "https://", "https://a b.org",
+                                     "https://x.org:99999"}) {
+        EXPECT_FALSE(CorsPolicy::ValidOrigin(origin)) << origin;
+    }
+    for (const std::string origin : {"https://play.example.org", "http://127.0.0.1:8000", "http://localhost"}) {
+        EXPECT_TRUE(CorsPolicy::ValidOrigin(origin)) << origin;
+    }
+}
+
 }  // namespace board::testing

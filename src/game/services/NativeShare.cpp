@@ -10,6 +10,7 @@
 #include "platform/render/Png.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/services/UserProfile.h"
+#include "platform/services/WebPage.h"
 
 namespace vellix {
 
@@ -83,7 +84,10 @@ bool NativeShare::screenshotSaved() {
 }
 
 void NativeShare::Share(const std::string& shareText, const std::string& imagePath) {
-    Here().last.copiedTo = CopyToPictures(imagePath);
+    // In a browser the page shares through its own sheet (or downloads the picture and copies
+    // the text); there is no pictures folder to copy to.
+    if (platform::WebPage::InBrowser()) platform::WebPage::Share(imagePath, shareText);
+    else Here().last.copiedTo = CopyToPictures(imagePath);
     platform::Log::Info("Shared screenshot " + imagePath);
     SharePanel::Open(shareText, imagePath, Here().last.copiedTo, Here().screenshotTex ? &*Here().screenshotTex : nullptr);
 }

@@ -12,6 +12,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/services/Clipboard.h"
 #include "platform/services/FolderOpener.h"
+#include "platform/services/WebPage.h"
 #include "platform/services/OverlayLayer.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Button.h"
@@ -151,9 +152,12 @@ void SharePanel::Open(const std::string& text, const std::string& path, const st
     y -= kThumbnailHeight * 0.5f + 30.0f;
     AddText(scene, card, "MessageText", "\"" + text + "\"", {22, kYellow}, {0.0f, y}, {kCardWidth - 40.0f, 30.0f});
     y -= 40.0f;
-    const std::string saved = "Saved as\n" + BrokenPath(path);
-    AddLines(scene, card, "SavedText", saved, y, kMutedInk);
-    y -= 28.0f * static_cast<float>(LineCount(saved)) + 12.0f;
+    // In a browser the picture went to the share sheet or the downloads, not to a path worth showing.
+    if (!platform::WebPage::InBrowser()) {
+        const std::string saved = "Saved as\n" + BrokenPath(path);
+        AddLines(scene, card, "SavedText", saved, y, kMutedInk);
+        y -= 28.0f * static_cast<float>(LineCount(saved)) + 12.0f;
+    }
     if (!copiedTo.empty()) AddLines(scene, card, "CopyText", "A copy is in\n" + BrokenPath(copiedTo), y, kMutedInk);
     const float row = -kHeight * 0.5f + 150.0f;
     AddPanelButton(scene, card, "CopyTextButton", "COPY TEXT", {-115.0f, row}, kSky)
@@ -162,9 +166,12 @@ void SharePanel::Open(const std::string& text, const std::string& path, const st
         });
     // The folder the player will look in: the one with the dated copy, when there is one.
     const std::string folder = std::filesystem::path(copiedTo.empty() ? path : copiedTo).parent_path().string();
-    AddPanelButton(scene, card, "OpenFolderButton", "OPEN FOLDER", {115.0f, row}, kGold)->AddClickHandler([folder] {
-        if (!platform::FolderOpener::Open(folder)) SetStatus("Could not open the folder.");
-    });
+    // A browser has no folder to open: the picture went to its share sheet or its downloads.
+    if (!platform::WebPage::InBrowser()) {
+        AddPanelButton(scene, card, "OpenFolderButton", "OPEN FOLDER", {115.0f, row}, kGold)->AddClickHandler([folder] {
+            if (!platform::FolderOpener::Open(folder)) SetStatus("Could not open the folder.");
+        });
+    }
     const std::string urlTemplate = SocialSettings::ShareWebUrlTemplate();
     if (!urlTemplate.empty()) {
         AddPanelButton(scene, card, "WebShareButton", "SHARE ON WEB", {-115.0f, row - 88.0f}, kLavender)

@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 // Friction and bounciness of a collider without a material.
-constexpr PhysicsMaterial2D kDefaultMaterial{};
+const PhysicsMaterial2D kDefaultMaterial{};
 
 }  // namespace
 

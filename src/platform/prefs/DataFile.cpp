@@ -219,6 +219,12 @@ bool DataFile::MakePrivateFolder(const fs::path& folder, std::string& why) {
     for (const fs::path& part : folder) {
         made /= part;
         if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        // Some systems refuse to make "/" with another error than EEXIST (the browser build's
+        // file system says EINVAL): a folder that is already there is all that is asked for.
+        const int refused = errno;
+        struct stat existing {};
+        if (::stat(made.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) continue;
+        errno = refused;
         why = "cannot make " + made.string() + ": " + ErrorText(errno);
         return false;
     }

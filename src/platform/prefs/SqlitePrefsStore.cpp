@@ -335,6 +335,14 @@ private:
     }
 
     void UseWriteAheadLog(const std::string& name) {
+#ifdef __EMSCRIPTEN__
+        // In the browser the file lives in IndexedDB, copied over whole files at a time: a
+        // write-ahead log and its shared-memory file could be copied out of step with the
+        // database, while a rollback journal is gone once each commit has finished.
+        (void)name;
+        Execute("PRAGMA journal_mode=DELETE", Trouble::Unavailable);
+        return;
+#endif
         Statement pragma(Prepare("PRAGMA journal_mode=WAL", Trouble::Unavailable));
         const int code = sqlite3_step(pragma.get());
         if (code != SQLITE_ROW) Fail(TroubleOf(code), db_, "cannot switch to a write-ahead log");

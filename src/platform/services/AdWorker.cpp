@@ -6,6 +6,31 @@
 
 namespace platform {
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads: each task runs at once on the calling thread. What it learns
+// still reaches the game through the post queue, in the next frame as on the desktop.
+
+AdWorker::AdWorker() = default;
+
+AdWorker::~AdWorker() = default;
+
+void AdWorker::Run(std::function<void()> task) {
+    if (!task) return;
+    try {
+        task();
+    } catch (const std::exception& error) {
+        Log::Error(std::string("Ad worker task failed: ") + error.what());
+    } catch (...) {
+        Log::Error("Ad worker task failed");
+    }
+}
+
+void AdWorker::WaitIdle() {}
+
+void AdWorker::Loop() {}
+
+#else
+
 AdWorker::AdWorker() : thread_([this] { Loop(); }) {}
 
 AdWorker::~AdWorker() {
@@ -52,5 +77,7 @@ void AdWorker::Loop() {
         if (tasks_.empty()) idle_.notify_all();
     }
 }
+
+#endif
 
 }  // namespace platform

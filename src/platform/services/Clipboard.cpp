@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/core/Log.h"
 #include "platform/services/UrlOpener.h"
 
@@ -10,6 +14,14 @@ namespace platform {
 bool Clipboard::SetText(const std::string& text) {
     Here().lastText = text;
     if (!UrlOpener::DesktopAvailable()) return true;
+#ifdef __EMSCRIPTEN__
+    // The browser's clipboard; it may refuse without a recent tap, which the page logs.
+    EM_ASM({
+        const text = UTF8ToString($0);
+        if (navigator.clipboard) navigator.clipboard.writeText(text).catch((e) => console.warn('Copy refused: ' + e));
+    }, text.c_str());
+    return true;
+#endif
     if (SDL_SetClipboardText(text.c_str()) != 0) {
         Log::Warning(std::string("Could not copy to the clipboard: ") + SDL_GetError());
         return false;

@@ -9,6 +9,10 @@
 namespace platform {
 
 std::string UserProfile::LoginName() {
+#ifdef __EMSCRIPTEN__
+    // A browser page has no login; the runtime's stand-in user ("web_user") is no name to show.
+    return "Player";
+#endif
     std::vector<char> buffer(4096);
     passwd entry{};
     passwd* found = nullptr;

@@ -1,5 +1,9 @@
 #include "platform/ui/TextField.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
@@ -35,6 +39,24 @@ void TextField::SetFocused(bool focused) {
     focused_ = focused;
     Input::SetKeyboardFocused(focused_);
     if (!focused_) Commit();
+    ShowText();
+#ifdef __EMSCRIPTEN__
+    // A phone shows its keyboard only for the page's own text box: the page shows one over the
+    // game and hands its text back through vellix_text_entered.
+    if (focused_) {
+        awaitingPage_ = true;
+        EM_ASM({ if (Module.vellix) Module.vellix.editText(UTF8ToString($0), $1); }, text_.c_str(),
+               static_cast<int>(maxBytes_));
+    }
+#endif
+}
+
+void TextField::TakeEnteredText(const std::string& entered) {
+    awaitingPage_ = false;
+    text_.clear();
+    Type(entered);
+    focused_ = false;
+    Commit();
     ShowText();
 }
 
@@ -97,3 +119,4 @@ std::string TextField::WithoutLastCharacter(const std::string& text) {
 }
 
 }  // namespace platform
+

@@ -35,6 +35,13 @@ public:
     std::size_t MaxBytes() const { return maxBytes_; }
     void SetMaxBytes(std::size_t bytes) { maxBytes_ = bytes; }
 
+    /// Replaces the text with one typed elsewhere (the browser page's text box), takes the
+    /// keyboard away and commits it.
+    void TakeEnteredText(const std::string& entered);
+    /// Whether the browser page's text box is editing this field's text (set when it gets the
+    /// keyboard in the browser build, cleared when the text comes back).
+    bool AwaitingPage() const { return awaitingPage_; }
+
     /// Takes this frame's presses, keys and typed text.
     void OnUpdate() override;
     /// A field hidden with its screen commits what was typed.
@@ -58,6 +65,7 @@ private:
     std::string text_;
     std::string accepted_;
     bool focused_ = false;
+    bool awaitingPage_ = false;
     float backspaceHeld_ = 0.0f;  ///< unscaled seconds since Backspace went down
     std::size_t maxBytes_ = 32;
     CommitHandler onCommit_;

@@ -7,6 +7,10 @@
 #include <optional>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/window/internal/X11Watch.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -161,33 +165,54 @@ void WindowDriver::RefreshScreen() {
 
 long long WindowDriver::Run(double maxSeconds) {
     if (!target_) return 0;
-    running_ = true;
-    long long frames = 0;
-    FramePacer::Clock::time_point last = FramePacer::Clock::now();
+    BeginLoop(maxSeconds);
     while (running_) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) Handle(event);
-        if (X11Watch::WindowLost()) {
-            // Destroyed by another X client rather than closed: quit all the same.
-            platform::Log::Warning("The window was destroyed from outside: quitting");
-            running_ = false;
-        }
-        if (!running_) break;
-        if (const int request = platform::Application::TakeFullscreenRequest(); request >= 0) ApplyFullscreen(request == 1);
-
-        const FramePacer::Clock::time_point now = FramePacer::Clock::now();
-        stepClock_.Advance(std::chrono::duration<double>(now - last).count());
-        last = now;
-        const int ran = RunDueFrames();
-        frames += ran;
-        if (frameHook_) frameHook_();
-        if (ran > 0) SDL_RenderPresent(target_->Renderer());
-        WaitForNextFrame(ran);
-        if (maxSeconds > 0.0 && engine_->UnscaledTime() >= maxSeconds) running_ = false;
-        if (platform::Application::QuitRequested()) running_ = false;
+        const int ran = RunLoopPass();
+        if (running_) WaitForNextFrame(ran);
     }
-    return frames;
+    return frames_;
 }
+
+void WindowDriver::BeginLoop(double maxSeconds) {
+    running_ = true;
+    frames_ = 0;
+    maxSeconds_ = maxSeconds;
+    last_ = FramePacer::Clock::now();
+}
+
+int WindowDriver::RunLoopPass() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+    if (X11Watch::WindowLost()) {
+        // Destroyed by another X client rather than closed: quit all the same.
+        platform::Log::Warning("The window was destroyed from outside: quitting");
+        running_ = false;
+    }
+    if (!running_) return 0;
+    if (const int request = platform::Application::TakeFullscreenRequest(); request >= 0) ApplyFullscreen(request == 1);
+
+    const FramePacer::Clock::time_point now = FramePacer::Clock::now();
+    stepClock_.Advance(std::chrono::duration<double>(now - last_).count());
+    last_ = now;
+    const int ran = RunDueFrames();
+    frames_ += ran;
+    if (frameHook_) frameHook_();
+    if (ran > 0) SDL_RenderPresent(target_->Renderer());
+    if (maxSeconds_ > 0.0 && engine_->UnscaledTime() >= maxSeconds_) running_ = false;
+    if (platform::Application::QuitRequested()) running_ = false;
+    return ran;
+}
+
+#ifdef __EMSCRIPTEN__
+void WindowDriver::RunInBrowser() {
+    if (!target_) return;
+    BeginLoop(0.0);
+    // The browser calls one pass per display frame; the simulation keeps its fixed step through
+    // the step clock as on the desktop. The call never returns: main's stack is given up, so the
+    // driver must live on the heap.
+    emscripten_set_main_loop_arg([](void* driver) { static_cast<WindowDriver*>(driver)->RunLoopPass(); }, this, 0, 1);
+}
+#endif
 
 int WindowDriver::RunDueFrames() {
     stepClock_.SetStep(engine_->FixedFrameStep());
@@ -245,6 +270,14 @@ void WindowDriver::HandleWindowEvent(const SDL_Event& event) {
             if (focusHandler_) focusHandler_(focused);
             break;
         }
+#ifdef __EMSCRIPTEN__
+        case SDL_WINDOWEVENT_HIDDEN:
+            // A page put in the background (another tab, the phone's home screen) pauses a run
+            // as losing the focus does; the browser stops calling the loop until it is back.
+            platform::Application::ReportFocus(false);
+            if (focusHandler_) focusHandler_(false);
+            break;
+#endif
         case SDL_WINDOWEVENT_MINIMIZED:
             // Nothing is seen: the game runs on, undrawn.
             minimised_ = true;
@@ -294,6 +327,21 @@ WindowDriver::Point WindowDriver::ToScreen(int windowX, int windowY) const {
 void WindowDriver::SetTitle(const std::string& title) {
     settings_.title = title;
     if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+platform::Vec2 WindowDriver::ScreenToWindow(platform::Vec2 screen) const {
+    int windowWidth = 1;
+    int windowHeight = 1;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    int outputWidth = 1;
+    int outputHeight = 1;
+    target_->OutputSize(outputWidth, outputHeight);
+    const float toPointsX = static_cast<float>(windowWidth) / static_cast<float>(std::max(outputWidth, 1));
+    const float toPointsY = static_cast<float>(windowHeight) / static_cast<float>(std::max(outputHeight, 1));
+    const platform::PixelBox box = target_->ScreenBox();
+    const float x = (screen.x + static_cast<float>(box.x)) * toPointsX;
+    const float y = (static_cast<float>(box.height) - screen.y + static_cast<float>(box.y)) * toPointsY;
+    return {x, y};
 }
 
 void WindowDriver::ApplyFullscreen(bool fullscreen) {

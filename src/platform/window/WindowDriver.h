@@ -7,6 +7,7 @@
 #include "platform/setup/EngineSetup.h"
 #include "platform/window/FixedStepClock.h"
 #include "platform/window/FramePacer.h"
+#include "platform/core/Vec2.h"
 #include "platform/input/Input.h"
 #include "platform/render/Sprite.h"
 
@@ -51,6 +52,10 @@ public:
     /// Runs until the window is closed or Quit() is asked for, or (when maxSeconds > 0) that many
     /// seconds of unscaled game time have passed. Returns the frames run.
     long long Run(double maxSeconds = 0.0);
+#ifdef __EMSCRIPTEN__
+    /// Hands the loop to the browser (one pass per display frame) and never returns.
+    void RunInBrowser();
+#endif
     /// Ends Run() after the current frame.
     void Quit() { running_ = false; }
 
@@ -73,12 +78,21 @@ public:
     /// Told true or false when the window gains or loses the keyboard focus.
     void SetFocusHandler(std::function<void(bool focused)> handler) { focusHandler_ = std::move(handler); }
 
+    /// A point on the letterboxed screen (pixels, origin bottom-left) in window points from the
+    /// window's top-left corner: where a press lands on it.
+    platform::Vec2 ScreenToWindow(platform::Vec2 screen) const;
+
     /// The engine the driver runs (made with the driver, so it is the running one).
     platform::Engine& GetEngine() { return *engine_; }
     /// The window's render target, or null before Open() succeeded.
     platform::RenderTarget* Target() { return target_.get(); }
 
 private:
+    /// Readies the loop's clock and counters for Run() or RunInBrowser().
+    void BeginLoop(double maxSeconds);
+    /// One pass of the window loop: handles the events, runs the frames that are due and presents
+    /// the last; returns how many ran.
+    int RunLoopPass();
     /// Runs the fixed-step frames the accumulated real time calls for (at most a few); returns
     /// how many ran.
     int RunDueFrames();
@@ -108,6 +122,9 @@ private:
     FixedStepClock stepClock_;
     std::function<bool(Key)> keyFilter_;
     std::function<void()> frameHook_;
+    long long frames_ = 0;      // frames run by the loop so far
+    double maxSeconds_ = 0.0;   // unscaled game seconds after which the loop ends; 0: never
+    FramePacer::Clock::time_point last_{};
     platform::Image32 icon_;
     bool iconShown_ = false;
     std::unique_ptr<platform::RenderTarget> target_;  // outlives the engine, whose module draws on it

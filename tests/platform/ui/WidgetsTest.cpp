@@ -209,5 +209,30 @@ TEST_F(TextFieldTest, ARefusedTextGoesBackToTheLastAcceptedOne) {
     EXPECT_EQ(commits.back(), "abz");
 }
 
+// The browser page's text box hands back its whole text: it goes through the same filter, cap
+// and commit as typed text, whether the field still has the keyboard or a press took it away.
+TEST_F(TextFieldTest, TakesATextEnteredElsewhereAsTyped) {
+    const struct {
+        bool focusedFirst;
+        std::string entered, text, label;
+        std::vector<std::string> commits;
+    } cases[] = {
+        {true, "Zo\te", "Zoe", "Zoe", {"Zoe"}},
+        {false, "abcdefghij", "abcdefgh", "abcdefgh", {"abcdefgh"}},
+        {true, "refused", "ab", "ab", {"refused"}},
+        {true, "ab", "ab", "ab", {}},
+    };
+    for (const auto& c : cases) {
+        commits.clear();
+        field->SetText("ab");
+        if (c.focusedFirst) Tap(kCentre);
+        field->TakeEnteredText(c.entered);
+        EXPECT_FALSE(field->Focused()) << c.entered;
+        EXPECT_EQ(field->GetText(), c.text) << c.entered;
+        EXPECT_EQ(field->label->GetText(), c.label) << c.entered;
+        EXPECT_EQ(commits, c.commits) << c.entered;
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -50,7 +50,12 @@ std::unique_ptr<BandWorkers>& SharedWorkers() {
 
 BandWorkers& BandWorkers::Shared() {
     std::unique_ptr<BandWorkers>& workers = SharedWorkers();
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the calling thread draws every band.
+    if (!workers) workers = std::make_unique<BandWorkers>(0);
+#else
     if (!workers) workers = std::make_unique<BandWorkers>(WorkerCountFor(UsableCores()));
+#endif
     return *workers;
 }
 

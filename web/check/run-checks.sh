@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The web build's checks (scripts/web.sh --check runs them):
+#   1. a headless bot run of the WebAssembly build under Node gives the same summary as the
+#      native build for the same seed (frame times aside);
+#   2. the page in headless Chromium (page-check.mjs).
+# Usage: web/check/run-checks.sh SITE_FOLDER WEB_BUILD_FOLDER NATIVE_VELLIX
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+site=$1
+web=$2
+native=$3
+fail() {
+  echo "web checks: $*" >&2
+  exit 1
+}
+[ -x "$native" ] || fail "no native build at $native"
+command -v chromium >/dev/null || fail "chromium is not installed (apt-get install chromium)"
+
+# --- 1. The bot under Node against the native build ------------------------------------------
+summary() {
+  python3 -c 'import json,sys
+lines=[l for l in sys.stdin.read().splitlines() if l.startswith("{")]
+if not lines: sys.exit("no JSON summary")
+d=json.loads(lines[-1]); d.pop("frameMsMedian"); d.pop("frameMsP99")
+print(json.dumps(d, sort_keys=True))'
+}
+bot_failed=0
+for seed in 3 11; do
+  native_data=$(mktemp -d)
+  web_data=/tmp/vellix-web-check-$seed
+  # A sanitizer build (CI uses the test build) plays the same; its leak report is not this check's business.
+  native_summary=$(ASAN_OPTIONS=detect_leaks=0 "$native" --headless --bot --seed "$seed" --seconds 60 --json --data-dir "$native_data" 2>/dev/null | summary)
+  web_summary=$(cd "$web/game" && node --no-experimental-fetch vellix.js --headless --bot --seed "$seed" --seconds 60 \
+    --json --data-dir "$web_data" 2>/dev/null | summary)
+  rm -rf "$native_data"
+  if [ "$native_summary" = "$web_summary" ]; then
+    echo "ok   the bot under Node plays seed $seed as the native build does: $web_summary"
+  else
+    echo "FAIL the bot under Node plays seed $seed differently"
+    echo "     native: $native_summary"
+    echo "     web:    $web_summary"
+    bot_failed=1
+  fi
+done
+
+# --- 2. The page in headless Chromium --------------------------------------------------------
+# playwright-core at the version pinned in package-lock.json, installed once into the build folder.
+modules=$web/check-modules
+if ! cmp -s web/check/package-lock.json "$modules/package-lock.json" 2>/dev/null || [ ! -d "$modules/node_modules/playwright-core" ]; then
+  rm -rf "$modules" && mkdir -p "$modules"
+  cp web/check/package.json web/check/package-lock.json "$modules/"
+  (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) ||
+    fail "npm ci of playwright-core failed (is the npm registry reachable?)"
+fi
+cp web/check/page-check.mjs "$modules/"
+node "$modules/page-check.mjs" "$site" "${VELLIX_WEB_SHOTS:-}" || fail "the page checks failed"
+[ "$bot_failed" = 0 ] || fail "the bot under Node did not match the native build"
