@@ -20,15 +20,6 @@ namespace fs = std::filesystem;
 
 std::string ErrorText(int code) { return std::error_code(code, std::generic_category()).message(); }
 
-std::string UtcStamp(std::int64_t unixSeconds) {
-    const std::time_t time = static_cast<std::time_t>(unixSeconds);
-    std::tm utc{};
-    gmtime_r(&time, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
 // Whether the link at file leads to a name inside its own folder (or below it).
@@ -48,7 +39,7 @@ bool LeadsInside(const fs::path& file) {
 void SetAsideLink(const fs::path& file) {
     std::error_code error;
     const fs::path target = fs::read_symlink(file, error);
-    const std::string stamp = UtcStamp(DeviceClock::NowUnixSeconds());
+    const std::string stamp = DataFile::UtcStamp(DeviceClock::NowUnixSeconds());
     for (int attempt = 1; attempt <= 100; ++attempt) {
         fs::path aside = file;
         aside += ".link-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "");
@@ -234,6 +225,15 @@ bool DataFile::MakePrivateFolder(const fs::path& folder, std::string& why) {
         return false;
     }
     return true;
+}
+
+std::string DataFile::UtcStamp(std::int64_t unixSeconds) {
+    const std::time_t time = static_cast<std::time_t>(unixSeconds);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ public:
     /// Makes folder with its missing parents, each created private to the user (0700); an
     /// existing folder keeps its mode. False with why when it cannot be made.
     static bool MakePrivateFolder(const std::filesystem::path& folder, std::string& why);
+
+    /// A moment as the compact UTC stamp that names set-aside files ("20270102T101500Z").
+    static std::string UtcStamp(std::int64_t unixSeconds);
 };
 
 }  // namespace platform

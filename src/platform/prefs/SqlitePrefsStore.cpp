@@ -136,19 +136,10 @@ bool Exists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, error));
 }
 
-std::string UtcStamp(std::int64_t unixSeconds) {
-    const std::time_t time = static_cast<std::time_t>(unixSeconds);
-    std::tm utc{};
-    gmtime_r(&time, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 // Moves an unusable store and its companion files out of the way under a name that says
 // when, so nothing the player had is destroyed and a fresh store can take the name.
 void SetAside(const fs::path& file, const std::string& reason) {
-    const std::string stamp = UtcStamp(DeviceClock::NowUnixSeconds());
+    const std::string stamp = DataFile::UtcStamp(DeviceClock::NowUnixSeconds());
     fs::path aside;
     for (int attempt = 1;; ++attempt) {
         aside = WithSuffix(file, ".corrupt-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : ""));

@@ -27,15 +27,6 @@ constexpr const char* kInsert = "INSERT INTO outbox (submission, score, seconds,
 constexpr int kBusyTimeoutMilliseconds = 2000;
 constexpr auto kBusyRetry = std::chrono::seconds(5);
 
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 // SQL compared for sameness: lower case, without whitespace or "if not exists".
 std::string Squeezed(std::string sql) {
     std::string text;
@@ -73,7 +64,7 @@ BoardOutbox::BoardOutbox(const std::filesystem::path& file) : file_(file) {
     Opened opened = Open();
     if (opened == Opened::Unusable) {
         std::error_code ignored;
-        const std::filesystem::path aside = file_.string() + ".corrupt-" + UtcStamp();
+        const std::filesystem::path aside = file_.string() + ".corrupt-" + DataFile::UtcStamp(std::time(nullptr));
         std::filesystem::rename(file_, aside, ignored);
         if (!ignored) {
             Log::Warning("board outbox " + file_.string() + " was unusable; set aside as " + aside.string());

@@ -27,15 +27,6 @@ constexpr const char* kInsert = "INSERT INTO scores (score, unix_time, player) V
 constexpr const char* kBest = "SELECT id, score, unix_time, player FROM scores ORDER BY score DESC, id ASC LIMIT ?1";
 constexpr const char* kCount = "SELECT COUNT(*) FROM scores";
 
-std::string UtcStamp(std::int64_t unixSeconds) {
-    const std::time_t time = static_cast<std::time_t>(unixSeconds);
-    std::tm utc{};
-    gmtime_r(&time, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
@@ -116,7 +107,7 @@ std::unique_ptr<ScoreTable> ScoreTable::Open(const fs::path& file) {
     // A file that is no score table is kept under a dated name, never overwritten.
     database.reset();
     fs::path aside = file;
-    aside += ".corrupt-" + UtcStamp(DeviceClock::NowUnixSeconds());
+    aside += ".corrupt-" + DataFile::UtcStamp(DeviceClock::NowUnixSeconds());
     std::error_code moved;
     if (fs::exists(file, ignored) && !fs::exists(aside, ignored)) fs::rename(file, aside, moved);
     if (fs::exists(file, ignored) || moved) {

@@ -19,15 +19,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string UtcStamp(std::int64_t unixSeconds) {
-    const std::time_t time = static_cast<std::time_t>(unixSeconds);
-    std::tm utc{};
-    gmtime_r(&time, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
     fs::path result = file;
     result += suffix;
@@ -37,7 +28,7 @@ fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
 // Moves a broken file out of the way under a name that says when, so that what it held can
 // still be looked at and the next save starts a clean file.
 void SetAside(const fs::path& file, const std::string& reason) {
-    const std::string stamp = UtcStamp(DeviceClock::NowUnixSeconds());
+    const std::string stamp = DataFile::UtcStamp(DeviceClock::NowUnixSeconds());
     std::error_code error;
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         std::string suffix = ".corrupt-";

@@ -58,7 +58,9 @@ TEST(DataFileTest, GuardFollowsLinksOnlyInsideTheFolder) {
         LogCapture log;
         EXPECT_EQ(DataFile::Guard(at), test.kind);
         EXPECT_EQ(log.Contains("outside the data folder"), test.setAside);
-        if (test.setAside) EXPECT_FALSE(fs::exists(fs::symlink_status(at)));
+        if (test.setAside) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(at)));
+        }
     }
     EXPECT_EQ(ReadBytes(outside.Path() / "secret"), "out");
 }
