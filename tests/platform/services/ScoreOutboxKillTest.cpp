@@ -61,7 +61,9 @@ int Device(sqlite3_file* f) { return Inner(f)->pMethods->xDeviceCharacteristics(
 int ShmMap(sqlite3_file* f, int i, int size, int extend, void volatile** out) {
     return Inner(f)->pMethods->xShmMap(Inner(f), i, size, extend, out);
 }
-int ShmLock(sqlite3_file* f, int offset, int n, int flags) { return Inner(f)->pMethods->xShmLock(Inner(f), offset, n, flags); }
+int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    return Inner(f)->pMethods->xShmLock(Inner(f), offset, n, flags);
+}
 void ShmBarrier(sqlite3_file* f) { Inner(f)->pMethods->xShmBarrier(Inner(f)); }
 int ShmUnmap(sqlite3_file* f, int remove) { return Inner(f)->pMethods->xShmUnmap(Inner(f), remove); }
 
@@ -85,8 +87,9 @@ void Install() {
     layer.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
     layer.xOpen = &Open;
     layer.xDelete = &Delete;
-    methods = {2,     &Close, &Read,    &Write,  &Truncate, &Sync,   &Size,       &Lock,     &Unlock,
-               &Reserved, &Control, &Sector, &Device, &ShmMap, &ShmLock, &ShmBarrier, &ShmUnmap, nullptr, nullptr};  // no memory-mapped reads
+    methods = {
+        2,        &Close,  &Read,   &Write,  &Truncate, &Sync,       &Size,     &Lock,   &Unlock, &Reserved,
+        &Control, &Sector, &Device, &ShmMap, &ShmLock,  &ShmBarrier, &ShmUnmap, nullptr, nullptr};  // no memory-mapped reads
     sqlite3_vfs_register(&layer, 1);
 }
 
@@ -123,7 +126,8 @@ TEST(ScoreOutboxKillTest, EveryKillLeavesTheLocalAndOnlineRowsTogether) {
     int killPoints = 0;
     for (int n = 1;; ++n) {
         prefs_test::ScratchFolder folder;
-        const Files files{ScoreTable::InDirectory(folder.Path()), BoardOutbox::InDirectory(folder.Path()), folder.StoreFile()};
+        const Files files{ScoreTable::InDirectory(folder.Path()), BoardOutbox::InDirectory(folder.Path()),
+                          folder.StoreFile()};
         {
             // The files exist before game over, as after any start of the game.
             ScoreTable::Open(files.leaderboard);
@@ -138,7 +142,9 @@ TEST(ScoreOutboxKillTest, EveryKillLeavesTheLocalAndOnlineRowsTogether) {
         SCOPED_TRACE("killed at write " + std::to_string(n));
         EXPECT_LE(local, 1);
         EXPECT_EQ(static_cast<std::size_t>(local), online) << "the local and the online row go together";
-        if (online == 1) EXPECT_EQ(outbox.Oldest()->score, 4200);
+        if (online == 1) {
+            EXPECT_EQ(outbox.Oldest()->score, 4200);
+        }
         EXPECT_LE(finished, local) << "a run is counted only once its score is stored";
         if (!killed) {
             EXPECT_EQ(local, 1);
