@@ -41,7 +41,8 @@ struct Player {
 
 /// Redis and the service, started once for every benchmark of the program.
 struct Board {
-    std::filesystem::path directory = std::filesystem::temp_directory_path() / ("vellix-board-bench-" + BoardSignature::RandomHex(6));
+    std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / ("vellix-board-bench-" + BoardSignature::RandomHex(6));
     std::unique_ptr<board::RedisProcess> redis;
     std::unique_ptr<board::BoardServer> server;
 
@@ -88,22 +89,31 @@ struct Peer {
         const std::string submitted = R"({"accepted":true,"duplicate":false,"season":"2027-01","best":1234,"rank":17})";
         nlohmann::json entries = nlohmann::json::array();
         for (int i = 0; i < 10; ++i) {
-            entries.push_back({{"rank", i + 1}, {"player", std::string(32, 'a')}, {"name", "Bench"}, {"score", 1000 - i}});
+            entries.push_back(
+                {{"rank", i + 1}, {"player", std::string(32, 'a')}, {"name", "Bench"}, {"score", 1000 - i}});
         }
-        const std::string top = nlohmann::json{{"board", "classic"}, {"season", "2027-01"}, {"start", 0}, {"entries", entries}}.dump();
-        const std::string rank = nlohmann::json{{"board", "classic"}, {"season", "2027-01"}, {"rank", 5}, {"score", 995},
-                                                {"name", "Bench"}, {"neighbours", entries}}.dump();
+        const std::string top =
+            nlohmann::json{{"board", "classic"}, {"season", "2027-01"}, {"start", 0}, {"entries", entries}}.dump();
+        const std::string rank = nlohmann::json{{"board", "classic"}, {"season", "2027-01"}, {"rank", 5},
+                                                {"score", 995},       {"name", "Bench"},     {"neighbours", entries}}
+                                     .dump();
         http.Post("/v1/players", [](const httplib::Request&, httplib::Response& response) {
             response.status = 201;
-            response.set_content(nlohmann::json{{"id", BoardSignature::RandomHex(16)}, {"token", std::string(64, 'f')}}.dump(),
-                                 "application/json");
+            response.set_content(
+                nlohmann::json{{"id", BoardSignature::RandomHex(16)}, {"token", std::string(64, 'f')}}.dump(),
+                "application/json");
         });
         http.Post(R"(/v1/boards/([a-z0-9-]{1,32})/scores)",
-                  [submitted](const httplib::Request&, httplib::Response& response) { response.set_content(submitted, "application/json"); });
-        http.Get(R"(/v1/boards/([a-z0-9-]{1,32})/top)",
-                 [top](const httplib::Request&, httplib::Response& response) { response.set_content(top, "application/json"); });
+                  [submitted](const httplib::Request&, httplib::Response& response) {
+                      response.set_content(submitted, "application/json");
+                  });
+        http.Get(R"(/v1/boards/([a-z0-9-]{1,32})/top)", [top](const httplib::Request&, httplib::Response& response) {
+            response.set_content(top, "application/json");
+        });
         http.Get(R"(/v1/boards/([a-z0-9-]{1,32})/players/([0-9a-f]{32}))",
-                 [rank](const httplib::Request&, httplib::Response& response) { response.set_content(rank, "application/json"); });
+                 [rank](const httplib::Request&, httplib::Response& response) {
+                     response.set_content(rank, "application/json");
+                 });
         port = http.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { http.listen_after_bind(); });
         for (int i = 0; i < 2000 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -119,7 +129,8 @@ struct Peer {
 };
 
 Player Register(httplib::Client& http, int index) {
-    const auto result = http.Post("/v1/players", nlohmann::json{{"name", "Bench " + std::to_string(index)}}.dump(), "application/json");
+    const auto result =
+        http.Post("/v1/players", nlohmann::json{{"name", "Bench " + std::to_string(index)}}.dump(), "application/json");
     if (!result || result->status != 201) return {};
     const auto body = nlohmann::json::parse(result->body);
     return {body["id"], body["token"]};
@@ -127,15 +138,19 @@ Player Register(httplib::Client& http, int index) {
 
 bool SubmitScore(httplib::Client& http, const Player& player, long long score) {
     const std::string path = "/v1/boards/classic/scores";
-    const std::string body = nlohmann::json{{"submission", BoardSignature::RandomHex(16)}, {"score", score},
-                                            {"seconds", 600}, {"name", "Bench"}}.dump();
+    const std::string body = nlohmann::json{
+        {"submission", BoardSignature::RandomHex(16)},
+        {"score", score},
+        {"seconds", 600},
+        {"name", "Bench"}}.dump();
     const long long now = static_cast<long long>(std::time(nullptr));
     const std::string nonce = BoardSignature::RandomHex(16);
     const httplib::Headers headers{
         {BoardSignature::PlayerHeader, player.id},
         {BoardSignature::TimestampHeader, std::to_string(now)},
         {BoardSignature::NonceHeader, nonce},
-        {BoardSignature::SignatureHeader, BoardSignature::Sign(player.token, BoardSignature::SignedText("POST", path, now, nonce, body))}};
+        {BoardSignature::SignatureHeader,
+         BoardSignature::Sign(player.token, BoardSignature::SignedText("POST", path, now, nonce, body))}};
     const auto result = http.Post(path.c_str(), headers, body, "application/json");
     return result && result->status == 200;
 }
@@ -195,7 +210,8 @@ void RunClients(benchmark::State& state, int port, bool countRedis) {
                 auto& mine = latencies[static_cast<std::size_t>(c)];
                 for (int step = 0; step < perClient; ++step) {
                     const auto start = Clock::now();
-                    const bool ok = step % 2 == 0 ? SubmitScore(http, player, 100 + c + step) : Read(http, player, step / 2);
+                    const bool ok =
+                        step % 2 == 0 ? SubmitScore(http, player, 100 + c + step) : Read(http, player, step / 2);
                     mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                     if (!ok) failures.fetch_add(1);
                 }
@@ -205,7 +221,8 @@ void RunClients(benchmark::State& state, int port, bool countRedis) {
         std::unique_ptr<board::RedisConnection> redis;
         long long commandsBefore = 0;
         if (countRedis) {
-            redis = std::make_unique<board::RedisConnection>("127.0.0.1", Board::Shared().redis->Port(), std::chrono::seconds(10));
+            redis = std::make_unique<board::RedisConnection>("127.0.0.1", Board::Shared().redis->Port(),
+                                                             std::chrono::seconds(10));
             commandsBefore = ClientCommands(*redis);
         }
         const auto start = Clock::now();
@@ -300,13 +317,13 @@ void BM_RedisMemory(benchmark::State& state) {
         const long long empty = UsedMemory(redis);
         inParallel([&](int i) {
             ids[static_cast<std::size_t>(i)] = store.RegisterPlayer("Player " + std::to_string(i)).value_or("");
-            store.Submit("classic", BoardSignature::RandomHex(16), ids[static_cast<std::size_t>(i)], "Player " + std::to_string(i),
-                         1000 + i % 50'000, std::chrono::system_clock::now());
+            store.Submit("classic", BoardSignature::RandomHex(16), ids[static_cast<std::size_t>(i)],
+                         "Player " + std::to_string(i), 1000 + i % 50'000, std::chrono::system_clock::now());
         });
         const long long withPlayers = UsedMemory(redis);
         inParallel([&](int i) {
-            store.Submit("classic", BoardSignature::RandomHex(16), ids[static_cast<std::size_t>(i)], "Player " + std::to_string(i), 1,
-                         std::chrono::system_clock::now());
+            store.Submit("classic", BoardSignature::RandomHex(16), ids[static_cast<std::size_t>(i)],
+                         "Player " + std::to_string(i), 1, std::chrono::system_clock::now());
         });
         const long long withMarkers = UsedMemory(redis);
         state.counters["bytes_per_player"] = static_cast<double>(withPlayers - empty) / players;

@@ -87,7 +87,9 @@ constexpr float kBallMass = 10.0f;
 // Falling balls are thrown back up from here (world units), above the bar's face.
 constexpr float kThrowHeight = FieldLayout::kBarY + 0.7f;
 
-double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double Seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
 
 double Median(std::vector<double> values) {
     if (values.empty()) return 0.0;
@@ -212,8 +214,8 @@ private:
         vellix::BallsManager& manager = *vellix::BallsManager::instance;
         const int columns = 32;
         for (int i = 0; i < options_.balls; ++i) {
-            const float x = kLeftmostLanding + (kRightmostLanding - kLeftmostLanding) * static_cast<float>(i % columns) /
-                                                   static_cast<float>(columns - 1);
+            const float x = kLeftmostLanding + (kRightmostLanding - kLeftmostLanding) *
+                                                   static_cast<float>(i % columns) / static_cast<float>(columns - 1);
             const float y = kThrowHeight + 0.3f + 0.25f * static_cast<float>((i / columns) % 16);
             std::shared_ptr<vellix::Ball> ball = vellix::Ball::Create({x, y, 0.0f}, 1 + i % 8, false, false);
             manager.ballsList.push_back(ball);
@@ -362,7 +364,8 @@ void KeepFlying(RawPeer& peer, float physicsPerWorld) {
     const float height = kThrowHeight * physicsPerWorld;
     for (b2Body* body = peer.world->GetBodyList(); body; body = body->GetNext()) {
         const b2Fixture* fixture = body->GetFixtureList();
-        if (body->GetType() != b2_dynamicBody || !fixture || !IsFlyingLayer(fixture->GetFilterData().groupIndex)) continue;
+        if (body->GetType() != b2_dynamicBody || !fixture || !IsFlyingLayer(fixture->GetFilterData().groupIndex))
+            continue;
         if (body->GetPosition().y > height || body->GetLinearVelocity().y >= 0.0f) continue;
         const platform::Vec2 velocity = peer.throws.Next(body->GetPosition().x / physicsPerWorld);
         body->SetLinearVelocity({velocity.x * physicsPerWorld, velocity.y * physicsPerWorld});
@@ -474,8 +477,8 @@ void ReportCase(benchmark::State& state, const std::string& name, const Game::Op
     state.counters["vsRawOff"] = ratio(result.rawOff);
     state.counters["vsRawOn"] = ratio(result.rawOn);
     state.counters["vsRawRule"] = ratio(result.rawRule);
-    state.counters["spread"] = std::max({result.game.Spread(), result.rawOff.Spread(), result.rawOn.Spread(),
-                                         result.rawRule.Spread()});
+    state.counters["spread"] =
+        std::max({result.game.Spread(), result.rawOff.Spread(), result.rawOn.Spread(), result.rawRule.Spread()});
     state.counters["continuous"] = result.continuousShare;
     state.counters["contactsGame"] = result.contactsGame;
     state.counters["contactsRaw"] = result.contactsRaw;
@@ -486,13 +489,9 @@ void ReportCase(benchmark::State& state, const std::string& name, const Game::Op
     state.counters["flying"] = result.flying;
 }
 
-void Pile(benchmark::State& state, int balls) {
-    ReportCase(state, "Pile/" + std::to_string(balls), {balls, false});
-}
+void Pile(benchmark::State& state, int balls) { ReportCase(state, "Pile/" + std::to_string(balls), {balls, false}); }
 
-void Live(benchmark::State& state, int balls) {
-    ReportCase(state, "Live/" + std::to_string(balls), {balls, true});
-}
+void Live(benchmark::State& state, int balls) { ReportCase(state, "Live/" + std::to_string(balls), {balls, true}); }
 
 struct DrawnResult {
     Figure cores, oneCore;
@@ -588,17 +587,19 @@ void PrintGoals() {
         if (found == results.end()) continue;
         const CaseResult& r = found->second;
         const double cheapest = std::min(r.rawOff.Value(), r.rawOn.Value());
-        std::printf("  settled pile %5d: game %.3f ms, raw cheapest correct (continuous off) %.3f ms: %.2fx (goal <= 1.05)\n",
-                    balls, 1e3 * r.game.Value(), 1e3 * cheapest, r.game.Value() / std::max(cheapest, 1e-12));
+        std::printf(
+            "  settled pile %5d: game %.3f ms, raw cheapest correct (continuous off) %.3f ms: %.2fx (goal <= 1.05)\n",
+            balls, 1e3 * r.game.Value(), 1e3 * cheapest, r.game.Value() / std::max(cheapest, 1e-12));
     }
     const auto live2000 = results.find("Live/2000");
     const auto live4000 = results.find("Live/4000");
     if (live2000 != results.end()) {
         const CaseResult& r = live2000->second;
         const double cheapest = std::min(r.rawOff.Value(), r.rawOn.Value());
-        std::printf("  live 2000: game %.3f ms, raw (off) %.3f ms, raw (on) %.3f ms: %.2fx the cheapest (goal <= 0.5)\n",
-                    1e3 * r.game.Value(), 1e3 * r.rawOff.Value(), 1e3 * r.rawOn.Value(),
-                    r.game.Value() / std::max(cheapest, 1e-12));
+        std::printf(
+            "  live 2000: game %.3f ms, raw (off) %.3f ms, raw (on) %.3f ms: %.2fx the cheapest (goal <= 0.5)\n",
+            1e3 * r.game.Value(), 1e3 * r.rawOff.Value(), 1e3 * r.rawOn.Value(),
+            r.game.Value() / std::max(cheapest, 1e-12));
     }
     if (live2000 != results.end() && live4000 != results.end()) {
         std::printf("  live 2000 -> 4000: %.2fx (goal <= 2.2)\n",
@@ -633,9 +634,13 @@ int main(int argc, char** argv) {
     Once(benchmark::RegisterBenchmark("Drawn/540x960", Drawn, 540, 960));
     Once(benchmark::RegisterBenchmark("Drawn/1080x1920", Drawn, 1080, 1920));
     benchmark::RegisterBenchmark("BotSpeed/2000", BotSpeed, 2000)
-        ->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+        ->Iterations(kMeasuredFrames)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SceneReload/4000", SceneReload, 4000)
-        ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     PrintGoals();
     benchmark::Shutdown();

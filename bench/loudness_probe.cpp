@@ -25,7 +25,7 @@ using vellix::SoundSetup;
 double Dbfs(double linear) { return linear > 0.0 ? 20.0 * std::log10(linear) : -200.0; }
 
 struct Level {
-    double rms = 0.0;   ///< full scale = 1
+    double rms = 0.0;  ///< full scale = 1
     double peak = 0.0;
 };
 
@@ -59,7 +59,8 @@ int main() {
     const Level musicLevel = Measure(Scaled(music, SoundSetup::kMusicVolume));
     std::printf("music  (volume %.2f): RMS %6.1f dBFS, peak %6.1f dBFS\n", SoundSetup::kMusicVolume,
                 Dbfs(musicLevel.rms), Dbfs(musicLevel.peak));
-    const char* names[] = {"MenuButton", "GameOver", "BallBounce", "BallReturn", "BallShot", "PowerUpHit", "PowerUpSpawn", "SpecialPoint"};
+    const char* names[] = {"MenuButton", "GameOver",   "BallBounce",   "BallReturn",
+                           "BallShot",   "PowerUpHit", "PowerUpSpawn", "SpecialPoint"};
     for (std::size_t i = 0; i < library.Effects().size(); ++i) {
         const Level level = Measure(Scaled(*library.Effects()[i], SoundSetup::kEffectsVolume));
         std::printf("%-13s (volume %.2f): RMS %6.1f dBFS, peak %6.1f dBFS\n", names[i], SoundSetup::kEffectsVolume,
@@ -70,10 +71,12 @@ int main() {
     const std::size_t rate = platform::AudioClip::kSampleRate;
     const std::size_t frames = 30 * rate;
     std::vector<Voice> voices;
-    for (std::size_t at = 0; at < frames; at += music.FrameCount()) voices.push_back({&music, SoundSetup::kMusicVolume, at});
+    for (std::size_t at = 0; at < frames; at += music.FrameCount())
+        voices.push_back({&music, SoundSetup::kMusicVolume, at});
     const auto every = [&](SoundEffect effect, double seconds, double offset) {
         for (double t = offset; t < 30.0; t += seconds) {
-            voices.push_back({library.Effect(effect).get(), SoundSetup::kEffectsVolume, static_cast<std::size_t>(t * rate)});
+            voices.push_back(
+                {library.Effect(effect).get(), SoundSetup::kEffectsVolume, static_cast<std::size_t>(t * rate)});
         }
     };
     every(SoundEffect::BallShot, 0.5, 0.1);
@@ -89,16 +92,19 @@ int main() {
     for (std::size_t first = 0; first < frames; first += block) {
         float summedPeaks = 0.0f;
         for (const Voice& v : voices) {
-            if (first + block > v.start && first < v.start + v.clip->FrameCount()) summedPeaks += v.clip->Peak() * v.volume;
+            if (first + block > v.start && first < v.start + v.clip->FrameCount())
+                summedPeaks += v.clip->Peak() * v.volume;
         }
         headroom.Limit(summedPeaks);
         headroom.Recover(summedPeaks, static_cast<float>(block) / static_cast<float>(rate));
         const float gain = headroom.Gain();
         for (const Voice& v : voices) {
-            const std::size_t from = std::max(first, v.start), to = std::min(first + block, v.start + v.clip->FrameCount());
+            const std::size_t from = std::max(first, v.start),
+                              to = std::min(first + block, v.start + v.clip->FrameCount());
             for (std::size_t f = from; f < to && f < frames; ++f) {
                 for (int c = 0; c < 2; ++c) {
-                    const float s = v.clip->Samples()[(f - v.start) * 2 + static_cast<std::size_t>(c)] / 32768.0f * v.volume * gain;
+                    const float s =
+                        v.clip->Samples()[(f - v.start) * 2 + static_cast<std::size_t>(c)] / 32768.0f * v.volume * gain;
                     mix[f * 2 + static_cast<std::size_t>(c)] += s;
                     if (v.clip != &music) effectsOnly[f * 2 + static_cast<std::size_t>(c)] += s;
                 }

@@ -106,7 +106,8 @@ class RawPile {
 public:
     RawPile(const RawPile&) = delete;
     RawPile& operator=(const RawPile&) = delete;
-    RawPile(int count, RawSettings settings) : settings_(settings), world_(b2Vec2(0.0f, -9.81f * settings.unitsPerWorldUnit)) {
+    RawPile(int count, RawSettings settings)
+        : settings_(settings), world_(b2Vec2(0.0f, -9.81f * settings.unitsPerWorldUnit)) {
         const float units = settings.unitsPerWorldUnit;
         for (platform::Vec2 position : StartPositions(count)) {
             b2BodyDef definition;
@@ -150,8 +151,9 @@ private:
         b2BodyDef definition;
         b2Body* body = world_.CreateBody(&definition);
         const platform::Vec2 half = box.size * 0.5f;
-        const platform::Vec2 corners[] = {box.center + platform::Vec2{-half.x, -half.y}, box.center + platform::Vec2{half.x, -half.y},
-                                          box.center + platform::Vec2{half.x, half.y}, box.center + platform::Vec2{-half.x, half.y}};
+        const platform::Vec2 corners[] = {
+            box.center + platform::Vec2{-half.x, -half.y}, box.center + platform::Vec2{half.x, -half.y},
+            box.center + platform::Vec2{half.x, half.y}, box.center + platform::Vec2{-half.x, half.y}};
         b2Vec2 scaled[4];
         for (int i = 0; i < 4; ++i) scaled[i].Set(corners[i].x * units, corners[i].y * units);
         b2PolygonShape shape;
@@ -263,7 +265,9 @@ struct SideBySide {
     RawPile raw;
 };
 
-std::string Key(const char* name, benchmark::State& state) { return std::string(name) + "/" + std::to_string(state.range(0)); }
+std::string Key(const char* name, benchmark::State& state) {
+    return std::string(name) + "/" + std::to_string(state.range(0));
+}
 
 void RunRaw(benchmark::State& state, const char* name, RawSettings settings) {
     RawPile& pile = SettledPile<RawPile>(Key(name, state), static_cast<int>(state.range(0)), settings);
@@ -316,11 +320,17 @@ void PhysicsPile_OursVersusRaw(benchmark::State& state) {
 // The engine's defaults: 2 physics units per world unit, 8/3 iterations, continuous when fast.
 void PhysicsPile_Raw(benchmark::State& state) { RunRaw(state, "Raw", {2.0f, 8, 3, ContinuousCollision::WhenFast}); }
 // Box2D as it comes: 1 unit per world unit, continuous collision every step.
-void PhysicsPile_RawDefault(benchmark::State& state) { RunRaw(state, "RawDefault", {1.0f, 8, 3, ContinuousCollision::Always}); }
+void PhysicsPile_RawDefault(benchmark::State& state) {
+    RunRaw(state, "RawDefault", {1.0f, 8, 3, ContinuousCollision::Always});
+}
 // One lever at a time away from the engine's defaults, for the record. ContinuousAlways is also
 // what the pile costs in play, while some ball flies fast enough to need time of impact.
-void PhysicsPile_RawScale1(benchmark::State& state) { RunRaw(state, "RawScale1", {1.0f, 8, 3, ContinuousCollision::WhenFast}); }
-void PhysicsPile_RawScale4(benchmark::State& state) { RunRaw(state, "RawScale4", {4.0f, 8, 3, ContinuousCollision::WhenFast}); }
+void PhysicsPile_RawScale1(benchmark::State& state) {
+    RunRaw(state, "RawScale1", {1.0f, 8, 3, ContinuousCollision::WhenFast});
+}
+void PhysicsPile_RawScale4(benchmark::State& state) {
+    RunRaw(state, "RawScale4", {4.0f, 8, 3, ContinuousCollision::WhenFast});
+}
 void PhysicsPile_RawContinuousAlways(benchmark::State& state) {
     RunRaw(state, "RawContinuousAlways", {2.0f, 8, 3, ContinuousCollision::Always});
 }

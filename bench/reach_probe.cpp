@@ -53,7 +53,7 @@ struct ProbeResult {
     int falls = 0;
     int outsideFullReach = 0;
     int outsideReachNow = 0;
-    int outsideLeft = 0;   ///< of outsideReachNow, left of the bar's travel
+    int outsideLeft = 0;     ///< of outsideReachNow, left of the bar's travel
     int crossedOutside = 0;  ///< passed down the bar's face outside the reach at the bar's width then
     int timerDeaths = 0;
     std::optional<double> gameOverAt;
@@ -86,7 +86,8 @@ public:
             if (OutsideReach(at.x, radius, bar->LocalScale().x)) {
                 ++result_.outsideReachNow;
                 if (at.x < 0.0f) ++result_.outsideLeft;
-                if (std::getenv("REACH_PROBE_VERBOSE")) std::printf("  out of reach: x %.2f r %.2f bar %.2f\n", at.x, radius, bar->Position().x);
+                if (std::getenv("REACH_PROBE_VERBOSE"))
+                    std::printf("  out of reach: x %.2f r %.2f bar %.2f\n", at.x, radius, bar->Position().x);
             }
         }
         for (auto it = crossings_.begin(); it != crossings_.end();) {
@@ -169,7 +170,8 @@ ProbeResult Probe(std::uint64_t seed, double seconds, Player player) {
     if (auto* menu = vellix::MainMenuGUI::instance.Get()) menu->OnPlayButtonClick();  // as the play button does
     while (driver.GetEngine().UnscaledTime() < seconds && !result.gameOverAt) driver.RunFrames(1);
     result.timerDeaths = static_cast<int>(vellix::RunStatistics::Current().deathsTimer);
-    for (const auto& [kind, counts] : vellix::PowerupStatistics::Current().ByKind()) result.powerUpsTaken += counts.taken;
+    for (const auto& [kind, counts] : vellix::PowerupStatistics::Current().ByKind())
+        result.powerUpsTaken += counts.taken;
     return result;
 }
 
@@ -179,13 +181,15 @@ int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 300.0;
     const int first = argc > 2 ? std::atoi(argv[2]) : 1;
     const int last = argc > 3 ? std::atoi(argv[3]) : 5;
-    std::printf("player  seed  falls  outside-full  outside-now (left)  crossed-outside  timer  powerups  gameOverAt\n");
+    std::printf(
+        "player  seed  falls  outside-full  outside-now (left)  crossed-outside  timer  powerups  gameOverAt\n");
     for (const Player player : {Player::Bot, Player::Ideal, Player::Idle}) {
         for (int seed = first; seed <= last; ++seed) {
             const ProbeResult r = Probe(static_cast<std::uint64_t>(seed), seconds, player);
             std::printf("%-7s %4d  %5d  %12d  %11d (%4d)  %15d  %5d  %8lld  %s\n", Name(player), seed, r.falls,
                         r.outsideFullReach, r.outsideReachNow, r.outsideLeft, r.crossedOutside, r.timerDeaths,
-                        static_cast<long long>(r.powerUpsTaken), r.gameOverAt ? std::to_string(*r.gameOverAt).c_str() : "-");
+                        static_cast<long long>(r.powerUpsTaken),
+                        r.gameOverAt ? std::to_string(*r.gameOverAt).c_str() : "-");
             std::fflush(stdout);
         }
     }

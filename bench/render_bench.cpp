@@ -38,7 +38,8 @@ struct Ball {
 
 class BusyScene {
 public:
-    explicit BusyScene(int balls) : target_(RenderTarget::CreateOffscreen(540, 960)), engine_(std::make_unique<Engine>()) {
+    explicit BusyScene(int balls)
+        : target_(RenderTarget::CreateOffscreen(540, 960)), engine_(std::make_unique<Engine>()) {
         auto render = std::make_unique<RenderModule>(*target_);
         render->AddScreenPass(std::make_unique<CanvasPass>());
         engine_->AddModule(std::move(render));

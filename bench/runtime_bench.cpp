@@ -82,7 +82,8 @@ static void RoutineResume(benchmark::State& state) {
     long long resumes = 0;
     for (int64_t i = 0; i < state.range(0); ++i) owner->StartRoutine(owner->WaitForever(&resumes));
     for (auto _ : state) engine.RunFrame(1.0f / 60.0f);
-    if (resumes < state.range(0) * static_cast<long long>(state.iterations())) state.SkipWithError("routines were not resumed");
+    if (resumes < state.range(0) * static_cast<long long>(state.iterations()))
+        state.SkipWithError("routines were not resumed");
     state.counters["resumes/frame"] = static_cast<double>(resumes) / static_cast<double>(state.iterations());
 }
 BENCHMARK(RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -119,7 +120,10 @@ static void DestroyInOneFrame(benchmark::State& state) {
     }
     state.SetComplexityN(count);
 }
-BENCHMARK(DestroyInOneFrame)->RangeMultiplier(4)->Range(1000, 64000)->Unit(benchmark::kMillisecond)
+BENCHMARK(DestroyInOneFrame)
+    ->RangeMultiplier(4)
+    ->Range(1000, 64000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -102,7 +102,8 @@ private:
         co_await Seconds(delay);
         co_await EndOfFrame{};
         if (const auto frame = ScreenCapture::ReadPixels(); frame && Png::Save(path, *frame)) {
-            Log::Info("Saved " + path + " (" + std::to_string(frame->width) + "x" + std::to_string(frame->height) + ")");
+            Log::Info("Saved " + path + " (" + std::to_string(frame->width) + "x" + std::to_string(frame->height) +
+                      ")");
         }
         if (done_) done_();
     }
@@ -148,7 +149,8 @@ void BuildWorld(Scene& scene) {
         ball->SetPosition({-1.8f + 0.6f * static_cast<float>(skin % 7), 3.5f - 0.6f * static_cast<float>(skin / 7), 0});
         ball->SetLocalScale({0.5f, 0.5f, 1});
         ball->SetRotation(static_cast<float>(skin) * 25.0f);
-        ball->AddComponent<SpriteRenderer>(GameSprites::Ball(static_cast<BallSkin>(skin)))->SetColor(kLevelColors[skin % std::size(kLevelColors)]);
+        ball->AddComponent<SpriteRenderer>(GameSprites::Ball(static_cast<BallSkin>(skin)))
+            ->SetColor(kLevelColors[skin % std::size(kLevelColors)]);
     }
     for (int badge = 0; badge < static_cast<int>(BadgeKind::Count); ++badge) {
         SceneObject* powerUp = scene.CreateObject("badge");

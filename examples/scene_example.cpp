@@ -24,7 +24,9 @@ public:
     void OnStart() override { StartRoutine(Tick()); }
 
     // Called every frame: Time::DeltaTime() is the scaled step in seconds.
-    void OnUpdate() override { Owner().SetLocalRotation(Owner().LocalRotation() + kDegreesPerSecond * Time::DeltaTime()); }
+    void OnUpdate() override {
+        Owner().SetLocalRotation(Owner().LocalRotation() + kDegreesPerSecond * Time::DeltaTime());
+    }
 
 private:
     // A routine is a coroutine that the engine resumes after each wait.
@@ -32,7 +34,8 @@ private:
         for (;;) {
             co_await Seconds(0.5f);
             ++ticks;
-            std::printf("tick %d at %.2f s, wheel at %.0f degrees\n", ticks, Time::ScaledTime(), Owner().LocalRotation());
+            std::printf("tick %d at %.2f s, wheel at %.0f degrees\n", ticks, Time::ScaledTime(),
+                        Owner().LocalRotation());
         }
     }
 };

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-BoardClient::BoardClient(BoardClientOptions options) : options_(std::move(options)),
-    outbox_(BoardOutbox::InDirectory(options_.dataDirectory)) {
+BoardClient::BoardClient(BoardClientOptions options)
+    : options_(std::move(options)), outbox_(BoardOutbox::InDirectory(options_.dataDirectory)) {
     frame_->client = this;
     options_.playerName = BoardName(options_.playerName);
     Log::Warning("The online board cannot be reached from the browser build; scores wait in the outbox");

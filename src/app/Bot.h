@@ -15,15 +15,15 @@ namespace vellix {
 class Bot : public platform::EngineModule {
 public:
     struct Settings {
-        float barY = -3.2f;             ///< world height of the bar's top surface
-        float gravity = 9.81f;          ///< world units / s²
-        float throwSpeedUp = 7.0f;      ///< the bar's upward throw speed
-        float returnZoneX = 2.0f;       ///< where a throw should carry the ball at its peak
+        float barY = -3.2f;         ///< world height of the bar's top surface
+        float gravity = 9.81f;      ///< world units / s²
+        float throwSpeedUp = 7.0f;  ///< the bar's upward throw speed
+        float returnZoneX = 2.0f;   ///< where a throw should carry the ball at its peak
         float barMinX = -2.0f;
         float barMaxX = 1.0f;
-        float wallLeft = -2.72f;        ///< inner faces of the side walls (ball centre limits)
+        float wallLeft = -2.72f;  ///< inner faces of the side walls (ball centre limits)
         float wallRight = 2.72f;
-        float maxOffset = 0.45f;        ///< largest contact offset from the bar's centre at full width
+        float maxOffset = 0.45f;  ///< largest contact offset from the bar's centre at full width
         /// Off: the bar is centred under the landing ball with no aim at the return zone (the
         /// "ideal tracker" that only saves balls, used to measure what the bar can reach).
         bool aimAtReturnZone = true;

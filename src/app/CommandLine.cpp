@@ -62,9 +62,7 @@ std::string CheckFolderName(const std::string& text) {
     return text.empty() ? "needs a folder name, not an empty one" : "";
 }
 
-std::string CheckFileName(const std::string& text) {
-    return text.empty() ? "needs a file name, not an empty one" : "";
-}
+std::string CheckFileName(const std::string& text) { return text.empty() ? "needs a file name, not an empty one" : ""; }
 
 std::string CheckScript(const std::string& path) {
     std::string error;
@@ -107,21 +105,26 @@ CLI::Validator Check(std::string (*check)(const std::string&)) {
 
 void AddOptions(CLI::App& app, GameOptions& options) {
     app.set_version_flag("--version", "vellix " VELLIX_VERSION);
-    app.add_flag("--headless", options.headless, "Run without a window or sound device, on a fixed step, as fast as possible");
+    app.add_flag("--headless", options.headless,
+                 "Run without a window or sound device, on a fixed step, as fast as possible");
     app.add_flag("--bot", options.bot, "Let the autopilot play through the pointer (implies --start)");
     app.add_flag("--start", options.start, "Start a run at once, as the menu's play button does");
     app.add_flag("--first-run", options.firstRun, "Headless: show the first-run tutorial as a window run does");
     app.add_option("--seconds", options.seconds, "Game seconds to run, " + SecondsRange() + "; headless default 120")
         ->check(Check(CheckSeconds));
-    app.add_option("--seed", options.seed, "Seed of the random source, 0 to 2^64-1 (same seed, same run)")->check(Check(CheckSeed));
+    app.add_option("--seed", options.seed, "Seed of the random source, 0 to 2^64-1 (same seed, same run)")
+        ->check(Check(CheckSeed));
     app.add_option("--clock", options.clock, "Start the game's wall clock at this Unix time (whole seconds)")
         ->check(Check(CheckClock));
-    app.add_option("--data-dir", options.dataDirectory, "Folder of the preference store")->check(Check(CheckFolderName));
-    app.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame to this file")->check(Check(CheckWritableFile));
+    app.add_option("--data-dir", options.dataDirectory, "Folder of the preference store")
+        ->check(Check(CheckFolderName));
+    app.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame to this file")
+        ->check(Check(CheckWritableFile));
     app.add_flag("--json", options.json, "Print the headless summary as one JSON object");
     app.add_option("--script", options.script, "Play a scenario script (see the README)")->check(Check(CheckScript));
-    app.add_option("--ads", options.ads, "Ads: house (the game's own promotions), test (scriptable) or off; "
-                                         "headless default test, window default house")
+    app.add_option("--ads", options.ads,
+                   "Ads: house (the game's own promotions), test (scriptable) or off; "
+                   "headless default test, window default house")
         ->check(CLI::IsMember({"house", "test", "off"}));
     app.add_option("--dump-state", options.dumpState, "Write a JSON state dump to this file at the end")
         ->check(Check(CheckWritableFile));

@@ -24,9 +24,7 @@ int FrameTimeHistogram::BucketOf(double milliseconds) {
     return std::clamp(bucket, 0, kBucketCount - 1);
 }
 
-double FrameTimeHistogram::MiddleOf(int bucket) {
-    return kSmallestMs * std::exp((bucket + 0.5) * kLogRatio);
-}
+double FrameTimeHistogram::MiddleOf(int bucket) { return kSmallestMs * std::exp((bucket + 0.5) * kLogRatio); }
 
 void FrameTimeHistogram::Add(double milliseconds) {
     if (std::isnan(milliseconds)) milliseconds = 0.0;

@@ -133,7 +133,8 @@ std::unique_ptr<platform::AdLayer> MakeAdLayer(const std::string& choice, bool h
     layer.closeButtonSeconds = settings.Number("ads.closeButtonSeconds", 5.0, 0.0, 60.0);
     layer.waitForWorker = headless;
     std::unique_ptr<platform::AdProvider> provider;
-    if (choice == "house") provider = std::make_unique<platform::HouseAdProvider>(settings.Number("ads.videoSeconds", 10.0, 1.0, 120.0));
+    if (choice == "house")
+        provider = std::make_unique<platform::HouseAdProvider>(settings.Number("ads.videoSeconds", 10.0, 1.0, 120.0));
     else provider = std::make_unique<platform::TestAdProvider>();
     return std::make_unique<platform::AdLayer>(std::move(provider), layer);
 }
@@ -151,7 +152,8 @@ EngineSetup GameSetup(const std::optional<ScenarioScript>& script, bool bot, pla
     };
     setup.addInputSources = [&script, bot, runner](platform::Engine& engine) {
         if (script) {
-            ScenarioRunner::Actions actions{&RunActions::StartRunFromMenu, [](const std::string& file) { StateDump::WriteTo(file); },
+            ScenarioRunner::Actions actions{&RunActions::StartRunFromMenu,
+                                            [](const std::string& file) { StateDump::WriteTo(file); },
                                             &RunActions::PlacePowerup};
             *runner = engine.AddModule(std::make_unique<ScenarioRunner>(*script, actions));
         }
@@ -200,10 +202,12 @@ GameApp::GameApp(GameOptions options) : options_(std::move(options)) {
 
 void GameApp::OpenPreferences() {
     const auto directory = platform::DataDirectory::Resolve(
-        kDataOwner, options_.dataDirectory ? std::optional<std::filesystem::path>(*options_.dataDirectory) : std::nullopt);
+        kDataOwner,
+        options_.dataDirectory ? std::optional<std::filesystem::path>(*options_.dataDirectory) : std::nullopt);
     // The player's files are theirs alone: a folder the game makes is 0700.
     if (std::string why; !platform::DataFile::MakePrivateFolder(directory, why)) {
-        platform::Log::Error("Data folder " + directory.string() + " cannot be made (" + why + "); nothing is saved this session");
+        platform::Log::Error("Data folder " + directory.string() + " cannot be made (" + why +
+                             "); nothing is saved this session");
     }
     platform::Prefs::Use(platform::SqlitePrefsStore::Open(platform::DataDirectory::PrefsFile(directory)));
     platform::SettingsFile::Use(platform::SettingsFile::Load(platform::SettingsFile::InDirectory(directory)));
@@ -222,9 +226,8 @@ std::optional<std::filesystem::path> GameApp::ReplayFolder() const {
 void GameApp::StartClock() const {
     if (!options_.clock) return;
     // The clock keeps pace with the game's own time, so a fast headless run ages it as it plays.
-    platform::DeviceClock::StartAt(*options_.clock, [] {
-        return platform::Engine::Exists() ? platform::Engine::Current().UnscaledTime() : 0.0;
-    });
+    platform::DeviceClock::StartAt(
+        *options_.clock, [] { return platform::Engine::Exists() ? platform::Engine::Current().UnscaledTime() : 0.0; });
 }
 
 int GameApp::Run() {
@@ -244,9 +247,7 @@ int GameApp::Run() {
     return code;
 }
 
-int GameApp::ExitCode() const {
-    return outputFailed_ ? kOutputFailedExitCode : 0;
-}
+int GameApp::ExitCode() const { return outputFailed_ ? kOutputFailedExitCode : 0; }
 
 void GameApp::PrintSummary(const RunSummary& summary) const {
     if (options_.json) std::printf("%s\n", summary.ToJson().dump().c_str());
@@ -331,7 +332,8 @@ int GameApp::RunWindowed() {
 #endif
     const platform::AudioOutput audio =
         options_.soundOnAnyDevice ? platform::AudioOutput::AnyDevice : platform::AudioOutput::Automatic;
-    EngineSetup setup = GameSetup(script, options_.bot, audio, &runner, options_.ads.value_or("house"), false, recording);
+    EngineSetup setup =
+        GameSetup(script, options_.bot, audio, &runner, options_.ads.value_or("house"), false, recording);
     GameOverWatch* watch = nullptr;
     FrameTimeWatch* frames = nullptr;
     setup.addOverlays = [&watch, &frames, &recording](platform::Engine& engine) {

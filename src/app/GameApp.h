@@ -17,14 +17,14 @@ struct GameOptions {
     bool headless = false;
     bool bot = false;
     bool start = false;
-    std::optional<double> seconds;       ///< game seconds to run (headless default 120)
+    std::optional<double> seconds;  ///< game seconds to run (headless default 120)
     std::optional<std::uint64_t> seed;
     std::optional<std::string> dataDirectory;
     std::optional<std::string> screenshot;
     bool json = false;
     std::optional<std::string> script;
     std::optional<std::string> dumpState;
-    bool firstRun = false;  ///< headless: show the first-run tutorial as a window run does
+    bool firstRun = false;              ///< headless: show the first-run tutorial as a window run does
     std::optional<std::int64_t> clock;  ///< the wall clock's start, Unix seconds (runs on with game time)
     /// Who serves ads: "house", "test" or "off"; by default "test" headless, "house" in a window.
     std::optional<std::string> ads;

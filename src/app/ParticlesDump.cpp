@@ -16,7 +16,8 @@ using nlohmann::json;
 json ParticlesDump::Capture() {
     std::size_t count = 0;
     std::map<std::string, std::size_t> byColor;
-    for (const platform::ParticleSystem* system : platform::Engine::Current().ActiveScene().FindAll<platform::ParticleSystem>()) {
+    for (const platform::ParticleSystem* system :
+         platform::Engine::Current().ActiveScene().FindAll<platform::ParticleSystem>()) {
         for (const platform::ParticleSystem::Particle& particle : system->Particles()) {
             ++count;
             ++byColor[HexColor(particle.color)];

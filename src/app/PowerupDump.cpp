@@ -25,7 +25,8 @@ using nlohmann::json;
 namespace {
 
 json Floating(json text, float x, float y, platform::Rgba colour, const char* space) {
-    return {{"text", std::move(text)}, {"x", x}, {"y", y}, {"alpha", colour.a}, {"color", HexColor(colour)}, {"space", space}};
+    return {{"text", std::move(text)},   {"x", x},        {"y", y}, {"alpha", colour.a},
+            {"color", HexColor(colour)}, {"space", space}};
 }
 
 json Powerups(const platform::Scene& scene) {

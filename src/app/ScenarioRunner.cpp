@@ -22,9 +22,7 @@ using platform::Input;
 ScenarioRunner::ScenarioRunner(ScenarioScript script, Actions actions)
     : script_(std::move(script)), actions_(std::move(actions)) {}
 
-double ScenarioRunner::EndTime() const {
-    return script_.Commands().empty() ? 0.0 : script_.Commands().back().at;
-}
+double ScenarioRunner::EndTime() const { return script_.Commands().empty() ? 0.0 : script_.Commands().back().at; }
 
 void ScenarioRunner::BeginFrame(platform::Engine& engine) {
     // The frame about to run ends at UnscaledTime + its step: commands due by then run now.
@@ -43,7 +41,8 @@ void ScenarioRunner::RunGuarded(const ScenarioCommand& command, double now) {
     try {
         Run(command, now);
     } catch (const std::exception& error) {
-        platform::Log::Error("Scenario: the command of line " + std::to_string(command.line) + " failed: " + error.what());
+        platform::Log::Error("Scenario: the command of line " + std::to_string(command.line) +
+                             " failed: " + error.what());
     } catch (...) {
         platform::Log::Error("Scenario: the command of line " + std::to_string(command.line) + " failed");
     }
@@ -103,7 +102,9 @@ bool ScenarioRunner::ClickObjectNamed(const std::string& name) {
 void ScenarioRunner::EndVideo(const std::string& outcome) {
     using platform::AdOutcome;
     platform::AdLayer* layer = platform::AdLayer::Current();
-    const AdOutcome ending = outcome == "finish" ? AdOutcome::Finished : outcome == "skip" ? AdOutcome::Skipped : AdOutcome::Failed;
+    const AdOutcome ending = outcome == "finish" ? AdOutcome::Finished
+                             : outcome == "skip" ? AdOutcome::Skipped
+                                                 : AdOutcome::Failed;
     if (!layer || !layer->EndVideo(ending)) platform::Log::Warning("Scenario: no rewarded video is showing");
 }
 

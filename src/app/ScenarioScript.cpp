@@ -34,7 +34,10 @@ using Kind = ScenarioCommand::Kind;
 using ReadArguments = std::string (*)(std::istringstream& in, const std::string& verb, ScenarioCommand& command);
 
 std::string ReadPointer(std::istringstream& in, const std::string& verb, ScenarioCommand& command) {
-    command.kind = verb == "press" ? Kind::Press : verb == "move" ? Kind::Move : verb == "release" ? Kind::Release : Kind::Tap;
+    command.kind = verb == "press"     ? Kind::Press
+                   : verb == "move"    ? Kind::Move
+                   : verb == "release" ? Kind::Release
+                                       : Kind::Tap;
     if (!ReadPixels(in, command.pixels)) return "expected two pixel coordinates after '" + verb + "'";
     return "";
 }
@@ -103,9 +106,9 @@ struct VerbReader {
 
 // The commands of a script: a new command is one line here (and its step in the runner).
 constexpr VerbReader kVerbs[] = {
-    {"press", ReadPointer}, {"move", ReadPointer},  {"release", ReadPointer}, {"tap", ReadPointer},
-    {"key", ReadKey},       {"click", ReadWord},    {"start", ReadStart},     {"dump", ReadWord},
-    {"powerup", ReadWord},  {"clock", ReadClock},   {"video", ReadVideo},     {"adfill", ReadAdFill},
+    {"press", ReadPointer}, {"move", ReadPointer}, {"release", ReadPointer}, {"tap", ReadPointer},
+    {"key", ReadKey},       {"click", ReadWord},   {"start", ReadStart},     {"dump", ReadWord},
+    {"powerup", ReadWord},  {"clock", ReadClock},  {"video", ReadVideo},     {"adfill", ReadAdFill},
     {"type", ReadType},
 };
 
@@ -121,9 +124,19 @@ const VerbReader* FindVerb(const std::string& verb) {
 platform::Key ScenarioScript::KeyFromName(const std::string& name) {
     using platform::Key;
     static const std::pair<const char*, Key> names[] = {
-        {"S", Key::S},         {"A", Key::A},     {"Q", Key::Q},         {"Space", Key::Space},
-        {"Escape", Key::Escape}, {"F11", Key::F11}, {"Enter", Key::Enter}, {"Alt", Key::Alt},
-        {"Left", Key::Left},   {"Right", Key::Right}, {"Up", Key::Up},   {"Down", Key::Down}, {"Backspace", Key::Backspace},
+        {"S", Key::S},
+        {"A", Key::A},
+        {"Q", Key::Q},
+        {"Space", Key::Space},
+        {"Escape", Key::Escape},
+        {"F11", Key::F11},
+        {"Enter", Key::Enter},
+        {"Alt", Key::Alt},
+        {"Left", Key::Left},
+        {"Right", Key::Right},
+        {"Up", Key::Up},
+        {"Down", Key::Down},
+        {"Backspace", Key::Backspace},
     };
     static_assert(std::size(names) == static_cast<std::size_t>(Key::Count));
     for (const auto& [text, key] : names) {

@@ -12,14 +12,30 @@ namespace vellix {
 
 /// One timed command of a scenario script.
 struct ScenarioCommand {
-    enum class Kind { Press, Move, Release, Tap, KeyDown, KeyUp, KeyPress, Click, StartGame, Dump, Powerup, Clock, Video, AdFill, Type };
-    double at = 0.0;              ///< seconds since the run began (unscaled, so pauses do not stall scripts)
+    enum class Kind {
+        Press,
+        Move,
+        Release,
+        Tap,
+        KeyDown,
+        KeyUp,
+        KeyPress,
+        Click,
+        StartGame,
+        Dump,
+        Powerup,
+        Clock,
+        Video,
+        AdFill,
+        Type
+    };
+    double at = 0.0;  ///< seconds since the run began (unscaled, so pauses do not stall scripts)
     Kind kind = Kind::Tap;
-    platform::Vec2 pixels;        ///< screen pixels, origin bottom-left (pointer commands)
+    platform::Vec2 pixels;  ///< screen pixels, origin bottom-left (pointer commands)
     platform::Key key = platform::Key::Count;
-    std::string argument;         ///< object name (Click), file (Dump), power-up kind (Powerup),
-                                  ///< finish|skip|fail (Video), on|off (AdFill) or text (Type)
-    std::int64_t seconds = 0;     ///< how far the wall clock moves (Clock)
+    std::string argument;      ///< object name (Click), file (Dump), power-up kind (Powerup),
+                               ///< finish|skip|fail (Video), on|off (AdFill) or text (Type)
+    std::int64_t seconds = 0;  ///< how far the wall clock moves (Clock)
     int line = 0;
 };
 

@@ -19,7 +19,8 @@ json ShopDump() {
     if (!shop) return json();
     json items = json::array();
     for (const auto& item : shop->shopItems) {
-        if (item) items.push_back({{"name", item->Owner().Name()}, {"price", item->price}, {"unlocked", item->unlocked}});
+        if (item)
+            items.push_back({{"name", item->Owner().Name()}, {"price", item->price}, {"unlocked", item->unlocked}});
     }
     const ScrollHandler* scroll = ScrollHandler::instance.Get();
     return {{"open", shop->IsOpen()},

@@ -167,7 +167,8 @@ json BallAsJson(const Ball& ball) {
     if (const platform::SceneObject* root = ball.ballTransform.Get()) {
         entry["x"] = root->Position().x;
         entry["y"] = root->Position().y;
-        if (const auto* reloader = root->GetComponent<BallSelfReloader>()) entry["savedPathIndex"] = reloader->savedPathIndex;
+        if (const auto* reloader = root->GetComponent<BallSelfReloader>())
+            entry["savedPathIndex"] = reloader->savedPathIndex;
     }
     if (const platform::RigidBody2D* body = ball.rigid.Get()) {
         entry["vx"] = body->Velocity().x;

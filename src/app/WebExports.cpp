@@ -62,8 +62,9 @@ EMSCRIPTEN_KEEPALIVE void vellix_text_entered(const char* text) {
     // The page's events arrive between frames; the game sees them in a frame, as any other.
     platform::PostQueue::Main().Post([entered = std::string(text ? text : "")] {
         if (!platform::Engine::Exists()) return;
-        platform::Scene* scenes[] = {&platform::Engine::Current().ActiveScene(),
-                                     platform::OverlayLayer::Current() ? &platform::OverlayLayer::Current()->Contents() : nullptr};
+        platform::Scene* scenes[] = {
+            &platform::Engine::Current().ActiveScene(),
+            platform::OverlayLayer::Current() ? &platform::OverlayLayer::Current()->Contents() : nullptr};
         for (platform::Scene* scene : scenes) {
             if (!scene) continue;
             for (platform::TextField* field : scene->FindAll<platform::TextField>()) {

@@ -47,7 +47,8 @@ int BoardAdmin::Run(const std::vector<std::string>& words, std::ostream& out, st
     app.require_subcommand(1);
     app.fallthrough();  // the Redis flags may come after the action too
     Target target;
-    app.add_option("--config", target.configPath, "the service's JSON config file (Redis and boards)")->check(CLI::ExistingFile);
+    app.add_option("--config", target.configPath, "the service's JSON config file (Redis and boards)")
+        ->check(CLI::ExistingFile);
     app.add_option("--redis-host", target.redisHost, "Redis host");
     app.add_option("--redis-port", target.redisPort, "Redis port")->check(CLI::Range(1, 65535));
     app.add_option("--redis-cluster", target.cluster, "Redis Cluster nodes as host:port,host:port");
@@ -59,7 +60,8 @@ int BoardAdmin::Run(const std::vector<std::string>& words, std::ostream& out, st
     remove->add_option("--board", board, "one board only");
     auto* ban = app.add_subcommand("ban", "take the player off every board and refuse their submissions from now on");
     ban->add_option("--player", player, "the player's id")->required();
-    auto* migrate = app.add_subcommand("migrate-layout", "move boards kept by an earlier version into this one's layout");
+    auto* migrate =
+        app.add_subcommand("migrate-layout", "move boards kept by an earlier version into this one's layout");
     auto* rename = app.add_subcommand("rename", "show the player under another name on every board");
     rename->add_option("--player", player, "the player's id")->required();
     rename->add_option("--name", name, "the new name (1 to 24 letters, digits, spaces, '-', '_' or '.')")->required();
@@ -68,7 +70,8 @@ int BoardAdmin::Run(const std::vector<std::string>& words, std::ostream& out, st
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError& error) {
-        (error.get_exit_code() == 0 ? out : err) << (error.get_exit_code() == 0 ? app.help() : std::string(error.what()) + "\n");
+        (error.get_exit_code() == 0 ? out : err)
+            << (error.get_exit_code() == 0 ? app.help() : std::string(error.what()) + "\n");
         return error.get_exit_code() == 0 ? 0 : 2;
     }
     if (!migrate->parsed() && !SubmissionRules::ValidPlayerId(player)) {
@@ -100,7 +103,8 @@ int BoardAdmin::Run(const std::vector<std::string>& words, std::ostream& out, st
         } else if (ban->parsed()) {
             out << "banned player " << player << "; removed " << store.Ban(boards, player) << " line(s)\n";
         } else {
-            out << "renamed player " << player << " to \"" << name << "\" on " << store.Rename(boards, player, name) << " line(s)\n";
+            out << "renamed player " << player << " to \"" << name << "\" on " << store.Rename(boards, player, name)
+                << " line(s)\n";
         }
         return 0;
     } catch (const ConfigError& error) {

@@ -73,20 +73,23 @@ void CheckRanges(const BoardConfig& config) {
             "max_connections_per_address (1..max_connections)");
     require(l.playerRequestsPerMinute >= 1 && l.addressRequestsPerMinute >= 1, "requests per minute (>= 1)");
     require(l.registrationsPerAddressPerHour >= 1, "registrations_per_address_per_hour (>= 1)");
-    require(l.pointsPerSecond >= 0 && l.pointsPerSecond <= 1'000'000 && l.pointsBase >= 0 && l.pointsBase <= 1'000'000'000,
-            "points_per_second / points_base");
+    require(
+        l.pointsPerSecond >= 0 && l.pointsPerSecond <= 1'000'000 && l.pointsBase >= 0 && l.pointsBase <= 1'000'000'000,
+        "points_per_second / points_base");
     require(l.maxRunSeconds > 0 && l.maxRunSeconds <= 7 * 86400, "max_run_seconds (0..604800]");
     require(l.timestampWindowSeconds >= 10 && l.timestampWindowSeconds <= 3600, "timestamp_window_seconds (10..3600)");
     require(l.maxTop >= 1 && l.maxTop <= 1000 && l.maxAround >= 0 && l.maxAround <= 100, "max_top / max_around");
     require(l.submissionMemoryHours >= 1 && l.submissionMemoryHours <= 24 * 3650, "submission_memory_hours (1..87600)");
     require(l.monthsKept >= 0 && l.monthsKept <= 1200, "months_kept (0..1200)");
     require(l.topCacheMs >= 0 && l.topCacheMs <= 60'000, "top_cache_ms (0..60000)");
-    require(config.redisFailoverWaitMs >= 0 && config.redisFailoverWaitMs <= 600'000, "redis failover_wait_ms (0..600000)");
+    require(config.redisFailoverWaitMs >= 0 && config.redisFailoverWaitMs <= 600'000,
+            "redis failover_wait_ms (0..600000)");
     require(config.redisReplicasToWait >= -1 && config.redisReplicasToWait <= 16, "redis replicas_to_wait (-1..16)");
     require(config.redisReplicaWaitMs >= 1 && config.redisReplicaWaitMs <= 60'000, "redis replica_wait_ms (1..60000)");
     for (const auto& node : config.redisCluster) {
         const std::size_t colon = node.find_last_of(':');
-        const bool ok = colon != std::string::npos && colon > 0 && colon + 1 < node.size() && node.size() - colon <= 6 &&
+        const bool ok = colon != std::string::npos && colon > 0 && colon + 1 < node.size() &&
+                        node.size() - colon <= 6 &&
                         node.find_first_not_of("0123456789", colon + 1) == std::string::npos;
         require(ok, "redis cluster (each node as host:port)");
     }
@@ -102,7 +105,7 @@ void CheckRanges(const BoardConfig& config) {
 BoardConfig BoardConfig::FromFile(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw ConfigError("cannot read config file " + path);
-    struct stat status{};
+    struct stat status {};
     const bool statusKnown = ::stat(path.c_str(), &status) == 0;
     nlohmann::json root;
     try {
@@ -139,35 +142,40 @@ BoardConfig BoardConfig::FromFile(const std::string& path) {
     if (holdsSecret && statusKnown && (status.st_mode & 077) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
-        throw ConfigError("config file " + path + " holds a secret (master_key or redis.password) but its mode " + mode +
-                          " lets others read it; make it private to the service: chmod 600 " + path);
+        throw ConfigError("config file " + path + " holds a secret (master_key or redis.password) but its mode " +
+                          mode + " lets others read it; make it private to the service: chmod 600 " + path);
     }
     return config;
 }
 
 std::optional<BoardConfig> BoardConfig::FromCommandLine(int argc, char** argv, int& exitCode) {
-    CLI::App app{"vellix-board: the online leaderboard service of Vellix, on Redis.\n"
-                 "The master key comes from the config file's \"master_key\" or $VELLIX_BOARD_MASTER_KEY."};
+    CLI::App app{
+        "vellix-board: the online leaderboard service of Vellix, on Redis.\n"
+        "The master key comes from the config file's \"master_key\" or $VELLIX_BOARD_MASTER_KEY."};
     std::string configPath;
     BoardConfig flags;
     app.add_option("--config", configPath, "JSON config file, read before the flags")->check(CLI::ExistingFile);
     auto* listen = app.add_option("--listen", flags.listenAddress, "address to listen on (default 127.0.0.1)");
     auto* port = app.add_option("--port", flags.port, "port to listen on (default 8080)")->check(CLI::Range(1, 65535));
     auto* redisHost = app.add_option("--redis-host", flags.redisHost, "Redis host (default 127.0.0.1)");
-    auto* redisPort = app.add_option("--redis-port", flags.redisPort, "Redis port (default 6379)")->check(CLI::Range(1, 65535));
+    auto* redisPort =
+        app.add_option("--redis-port", flags.redisPort, "Redis port (default 6379)")->check(CLI::Range(1, 65535));
     std::string cluster;
     auto* redisCluster = app.add_option("--redis-cluster", cluster,
                                         "Redis Cluster nodes as host:port,host:port (a few; the rest are found)");
-    auto* threads = app.add_option("--threads", flags.threads, "request threads (default 16)")->check(CLI::Range(1, 1024));
-    auto* body = app.add_option("--max-body", flags.limits.maxBodyBytes, "largest request body in bytes (default 4096)");
+    auto* threads =
+        app.add_option("--threads", flags.threads, "request threads (default 16)")->check(CLI::Range(1, 1024));
+    auto* body =
+        app.add_option("--max-body", flags.limits.maxBodyBytes, "largest request body in bytes (default 4096)");
     auto* perPlayer = app.add_option("--player-rate", flags.limits.playerRequestsPerMinute,
                                      "signed requests per player per minute (default 30)");
     auto* perAddress = app.add_option("--address-rate", flags.limits.addressRequestsPerMinute,
                                       "requests per client address per minute (default 600)");
     auto* proxy = app.add_option("--trusted-proxy", flags.trustedProxy,
                                  "address of the reverse proxy whose X-Forwarded-For is believed");
-    auto* origins = app.add_option("--allowed-origin", flags.allowedOrigins,
-                                   "a web page's origin (https://host[:port]) whose browser may use the board; repeatable");
+    auto* origins =
+        app.add_option("--allowed-origin", flags.allowedOrigins,
+                       "a web page's origin (https://host[:port]) whose browser may use the board; repeatable");
     try {
         app.parse(argc, argv);
         BoardConfig config = configPath.empty() ? BoardConfig{} : FromFile(configPath);
@@ -191,7 +199,8 @@ std::optional<BoardConfig> BoardConfig::FromCommandLine(int argc, char** argv, i
         if (proxy->count() > 0) config.trustedProxy = flags.trustedProxy;
         if (origins->count() > 0) config.allowedOrigins = flags.allowedOrigins;
         CheckRanges(config);
-        if (const char* password = std::getenv("VELLIX_BOARD_REDIS_PASSWORD"); password != nullptr && *password != '\0') {
+        if (const char* password = std::getenv("VELLIX_BOARD_REDIS_PASSWORD");
+            password != nullptr && *password != '\0') {
             config.redisPassword = password;
         }
         config.RequireMasterKey();
@@ -206,12 +215,14 @@ std::optional<BoardConfig> BoardConfig::FromCommandLine(int argc, char** argv, i
 }
 
 void BoardConfig::RequireMasterKey() {
-    if (const char* fromEnvironment = std::getenv("VELLIX_BOARD_MASTER_KEY"); fromEnvironment != nullptr && *fromEnvironment != '\0') {
+    if (const char* fromEnvironment = std::getenv("VELLIX_BOARD_MASTER_KEY");
+        fromEnvironment != nullptr && *fromEnvironment != '\0') {
         masterKey = fromEnvironment;
     }
     if (masterKey.empty()) {
-        throw ConfigError("no master key: set \"master_key\" in the config file or $VELLIX_BOARD_MASTER_KEY "
-                          "(at least 32 characters, e.g. from `openssl rand -hex 32`); it signs every player's token");
+        throw ConfigError(
+            "no master key: set \"master_key\" in the config file or $VELLIX_BOARD_MASTER_KEY "
+            "(at least 32 characters, e.g. from `openssl rand -hex 32`); it signs every player's token");
     }
     if (masterKey.size() < MinimumMasterKeyLength) {
         throw ConfigError("the master key is too short: give at least 32 characters (e.g. `openssl rand -hex 32`)");

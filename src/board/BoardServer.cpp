@@ -35,8 +35,10 @@ void Fail(httplib::Response& response, int status, const std::string& code, cons
 bool SaysJson(const httplib::Request& request) {
     std::string type = request.get_header_value("Content-Type");
     type = type.substr(0, type.find(';'));
-    type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c) != 0; }), type.end());
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c) != 0; }),
+               type.end());
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return type == "application/json";
 }
 
@@ -54,12 +56,12 @@ std::string Printable(const std::string& text, std::size_t limit) {
 
 std::string DefaultMessage(int status) {
     switch (status) {
-    case 400: return "bad request";
-    case 404: return "no such resource";
-    case 405: return "method not allowed";
-    case 413: return "request body too large";
-    case 414: return "request line too long";
-    default: return "request failed";
+        case 400: return "bad request";
+        case 404: return "no such resource";
+        case 405: return "method not allowed";
+        case 413: return "request body too large";
+        case 414: return "request line too long";
+        default: return "request failed";
     }
 }
 
@@ -68,7 +70,8 @@ std::optional<long long> IntegerParam(const httplib::Request& request, const cha
                                       long long minimum, long long maximum) {
     if (!request.has_param(name)) return fallback;
     const std::string text = request.get_param_value(name);
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
     const long long value = std::stoll(text);
     if (value < minimum || value > maximum) return std::nullopt;
     return value;
@@ -94,7 +97,8 @@ StoreOptions BoardServer::StoreOptionsOf(const BoardConfig& config) {
     options.submissionMemorySeconds = static_cast<long long>(config.limits.submissionMemoryHours) * 3600;
     options.monthsKept = config.limits.monthsKept;
     options.topCacheMs = config.limits.topCacheMs;
-    options.replicasToWait = config.redisReplicasToWait >= 0 ? config.redisReplicasToWait : (config.redisCluster.empty() ? 0 : 1);
+    options.replicasToWait =
+        config.redisReplicasToWait >= 0 ? config.redisReplicasToWait : (config.redisCluster.empty() ? 0 : 1);
     options.replicaWaitMs = config.redisReplicaWaitMs;
     return options;
 }
@@ -151,7 +155,8 @@ void BoardServer::Route() {
         return httplib::Server::HandlerResponse::Unhandled;
     });
     http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.body.empty()) Fail(response, response.status, "http_" + std::to_string(response.status), DefaultMessage(response.status));
+        if (response.body.empty())
+            Fail(response, response.status, "http_" + std::to_string(response.status), DefaultMessage(response.status));
     });
     http_->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
         try {
@@ -164,14 +169,18 @@ void BoardServer::Route() {
             Fail(response, 500, "internal_error", "the request failed inside the service");
         }
     });
-    http_->set_logger([this](const httplib::Request& request, const httplib::Response& response) { LogRequest(request, response); });
+    http_->set_logger(
+        [this](const httplib::Request& request, const httplib::Response& response) { LogRequest(request, response); });
 
     http_->Post("/v1/players", [this](const auto& request, auto& response) { Register(request, response); });
-    http_->Post(R"(/v1/boards/([a-z0-9-]{1,32})/scores)", [this](const auto& request, auto& response) { SubmitScore(request, response); });
-    http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/top)", [this](const auto& request, auto& response) { ShowTop(request, response); });
+    http_->Post(R"(/v1/boards/([a-z0-9-]{1,32})/scores)",
+                [this](const auto& request, auto& response) { SubmitScore(request, response); });
+    http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/top)",
+               [this](const auto& request, auto& response) { ShowTop(request, response); });
     http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/players/([0-9a-f]{32}))",
                [this](const auto& request, auto& response) { ShowPlayer(request, response); });
-    http_->Delete(R"(/v1/players/([0-9a-f]{32}))", [this](const auto& request, auto& response) { DeletePlayer(request, response); });
+    http_->Delete(R"(/v1/players/([0-9a-f]{32}))",
+                  [this](const auto& request, auto& response) { DeletePlayer(request, response); });
     http_->Get("/v1/health", [this](const auto& request, auto& response) { ShowHealth(request, response); });
 }
 
@@ -198,7 +207,9 @@ bool BoardServer::OverLimit(const std::string& who, int windowSeconds, long long
         return over;
     } catch (const RedisRefusal& refusal) {
         if (!counterRefused_.exchange(true)) {
-            std::fprintf(stderr, "vellix-board: Redis refuses the request counters (%s); requests pass uncounted until it takes them again\n",
+            std::fprintf(stderr,
+                         "vellix-board: Redis refuses the request counters (%s); requests pass uncounted until it "
+                         "takes them again\n",
                          refusal.what());
         }
         return false;
@@ -232,22 +243,25 @@ std::string BoardServer::Authenticate(const httplib::Request& request, httplib::
     const std::string nonce = request.get_header_value(BoardSignature::NonceHeader);
     const std::string signature = request.get_header_value(BoardSignature::SignatureHeader);
     if (!SubmissionRules::ValidPlayerId(id) || !SubmissionRules::ValidClientId(nonce) || signature.empty() ||
-        timestampText.empty() || timestampText.size() > 12 || timestampText.find_first_not_of("0123456789") != std::string::npos) {
+        timestampText.empty() || timestampText.size() > 12 ||
+        timestampText.find_first_not_of("0123456789") != std::string::npos) {
         Fail(response, 401, "unauthenticated", "the request is not signed");
         return {};
     }
     const long long timestamp = std::stoll(timestampText);
     const long long now = static_cast<long long>(std::time(nullptr));
-    if (timestamp < now - config_.limits.timestampWindowSeconds || timestamp > now + config_.limits.timestampWindowSeconds) {
+    if (timestamp < now - config_.limits.timestampWindowSeconds ||
+        timestamp > now + config_.limits.timestampWindowSeconds) {
         // The service's own time goes with the refusal, so a client with a wrong clock can mend
         // its offset and sign again.
         response.set_header("X-Board-Time", std::to_string(now));
-        Fail(response, 401, "stale_timestamp", "the request's time is too far from the service's clock", {{"server_time", now}});
+        Fail(response, 401, "stale_timestamp", "the request's time is too far from the service's clock",
+             {{"server_time", now}});
         return {};
     }
     const std::string token = BoardSignature::PlayerToken(config_.masterKey, id);
-    const std::string expected =
-        BoardSignature::Sign(token, BoardSignature::SignedText(request.method, request.path, timestamp, nonce, request.body));
+    const std::string expected = BoardSignature::Sign(
+        token, BoardSignature::SignedText(request.method, request.path, timestamp, nonce, request.body));
     if (!BoardSignature::SameText(expected, signature)) {
         Fail(response, 401, "bad_signature", "the request's signature does not match");
         return {};
@@ -257,21 +271,18 @@ std::string BoardServer::Authenticate(const httplib::Request& request, httplib::
     // pass with. A refused script (Redis full) is a refused write: 503.
     switch (store_.Admit(id, nonce, BoardSignature::RandomHex(8), config_.limits.playerRequestsPerMinute,
                          2 * config_.limits.timestampWindowSeconds)) {
-    case Admission::RateLimited:
-        response.set_header("Retry-After", "60");
-        Fail(response, 429, "rate_limited", "too many submissions from this player; try again in a minute");
-        return {};
-    case Admission::Replayed:
-        Fail(response, 409, "replayed", "this request was already received");
-        return {};
-    case Admission::UnknownPlayer:
-        Fail(response, 403, "unknown_player", "this player is not registered");
-        return {};
-    case Admission::Banned:
-        Fail(response, 403, "banned", "this player may no longer submit to this board");
-        return {};
-    case Admission::Admitted:
-        break;
+        case Admission::RateLimited:
+            response.set_header("Retry-After", "60");
+            Fail(response, 429, "rate_limited", "too many submissions from this player; try again in a minute");
+            return {};
+        case Admission::Replayed: Fail(response, 409, "replayed", "this request was already received"); return {};
+        case Admission::UnknownPlayer:
+            Fail(response, 403, "unknown_player", "this player is not registered");
+            return {};
+        case Admission::Banned:
+            Fail(response, 403, "banned", "this player may no longer submit to this board");
+            return {};
+        case Admission::Admitted: break;
     }
     return id;
 }
@@ -296,24 +307,31 @@ void BoardServer::SubmitScore(const httplib::Request& request, httplib::Response
     if (!SubmissionRules::ValidName(name)) {
         return Fail(response, 422, "bad_name", "a name has 1 to 24 letters, digits, spaces, '-', '_' or '.'");
     }
-    if (!rules_.PlausibleRun(seconds)) return Fail(response, 422, "implausible_run", "the run's length is not plausible");
-    const bool negative = body["score"].is_number_integer() && !body["score"].is_number_unsigned() && body["score"].get<long long>() < 0;
-    const bool huge = body["score"].is_number_unsigned() && body["score"].get<unsigned long long>() > 1'000'000'000'000ULL;
+    if (!rules_.PlausibleRun(seconds))
+        return Fail(response, 422, "implausible_run", "the run's length is not plausible");
+    const bool negative =
+        body["score"].is_number_integer() && !body["score"].is_number_unsigned() && body["score"].get<long long>() < 0;
+    const bool huge =
+        body["score"].is_number_unsigned() && body["score"].get<unsigned long long>() > 1'000'000'000'000ULL;
     if (negative || huge || !rules_.PlausibleScore(body["score"].get<long long>(), seconds)) {
         return Fail(response, 422, "implausible_score",
                     "the score is not plausible for a run of this length (at most " +
                         std::to_string(rules_.MaxScore(seconds)) + ")");
     }
-    const SubmitOutcome outcome =
-        store_.Submit(board, submission, player, name, body["score"].get<long long>(), std::chrono::system_clock::now());
+    const SubmitOutcome outcome = store_.Submit(board, submission, player, name, body["score"].get<long long>(),
+                                                std::chrono::system_clock::now());
     if (!outcome.replicated) {
         // Stored on the master only: a failover now could lose it, so it is not acknowledged.
         // The retry finds it applied and answers once a replica holds it.
         response.set_header("Retry-After", "1");
         return Fail(response, 503, "storage_unavailable", "the score is not yet safely stored; try again");
     }
-    Reply(response, 200, {{"accepted", true}, {"duplicate", outcome.duplicate}, {"season", outcome.season},
-                          {"best", outcome.best}, {"rank", outcome.rank}});
+    Reply(response, 200,
+          {{"accepted", true},
+           {"duplicate", outcome.duplicate},
+           {"season", outcome.season},
+           {"best", outcome.best},
+           {"rank", outcome.rank}});
 }
 
 void BoardServer::ShowTop(const httplib::Request& request, httplib::Response& response) {
@@ -322,7 +340,8 @@ void BoardServer::ShowTop(const httplib::Request& request, httplib::Response& re
     const std::string season = SeasonOf(request, response);
     if (season.empty()) return;
     const auto n = IntegerParam(request, "n", 10, 1, config_.limits.maxTop);
-    if (!n) return Fail(response, 400, "bad_request", "n is a count from 1 to " + std::to_string(config_.limits.maxTop));
+    if (!n)
+        return Fail(response, 400, "bad_request", "n is a count from 1 to " + std::to_string(config_.limits.maxTop));
     const auto start = IntegerParam(request, "start", 0, 0, 999'999);
     if (!start) return Fail(response, 400, "bad_request", "start is a position from 0 to 999999");
     const auto lines = *start == 0 ? store_.Top(board, season, static_cast<int>(*n))
@@ -338,19 +357,27 @@ void BoardServer::ShowPlayer(const httplib::Request& request, httplib::Response&
     const std::string season = SeasonOf(request, response);
     if (season.empty()) return;
     const auto around = IntegerParam(request, "around", 2, 0, config_.limits.maxAround);
-    if (!around) return Fail(response, 400, "bad_request", "around is a count from 0 to " + std::to_string(config_.limits.maxAround));
+    if (!around)
+        return Fail(response, 400, "bad_request",
+                    "around is a count from 0 to " + std::to_string(config_.limits.maxAround));
     const auto standing = store_.StandingOf(board, season, request.matches[2], static_cast<int>(*around));
     if (!standing) return Fail(response, 404, "not_ranked", "this player has no score on this board in this season");
     nlohmann::json neighbours = nlohmann::json::array();
     for (const auto& entry : standing->neighbours) neighbours.push_back(EntryJson(entry));
-    Reply(response, 200, {{"board", board}, {"season", season}, {"rank", standing->self.rank},
-                          {"score", standing->self.score}, {"name", standing->self.name}, {"neighbours", neighbours}});
+    Reply(response, 200,
+          {{"board", board},
+           {"season", season},
+           {"rank", standing->self.rank},
+           {"score", standing->self.score},
+           {"name", standing->self.name},
+           {"neighbours", neighbours}});
 }
 
 void BoardServer::DeletePlayer(const httplib::Request& request, httplib::Response& response) {
     const std::string player = Authenticate(request, response);
     if (player.empty()) return;
-    if (player != request.matches[1]) return Fail(response, 403, "not_yours", "a player may delete only their own data");
+    if (player != request.matches[1])
+        return Fail(response, 403, "not_yours", "a player may delete only their own data");
     const long long lines = store_.DeletePlayer(config_.boards, player);
     Reply(response, 200, {{"deleted", true}, {"lines", lines}});
 }
@@ -386,7 +413,8 @@ std::string BoardServer::ClientAddress(const httplib::Request& request) const {
     std::string hop = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
     hop.erase(0, hop.find_first_not_of(' '));
     hop.erase(hop.find_last_not_of(' ') + 1);
-    const bool looksLikeAddress = !hop.empty() && hop.size() <= 45 && hop.find_first_not_of("0123456789abcdefABCDEF:.") == std::string::npos;
+    const bool looksLikeAddress =
+        !hop.empty() && hop.size() <= 45 && hop.find_first_not_of("0123456789abcdefABCDEF:.") == std::string::npos;
     return looksLikeAddress ? hop : request.remote_addr;
 }
 
@@ -400,8 +428,8 @@ void BoardServer::LogRequest(const httplib::Request& request, const httplib::Res
     static std::mutex logMutex;
     std::lock_guard lock(logMutex);
     std::fprintf(stderr, "%s %s %d %.1fms addr=%s player=%s\n", Printable(request.method, 10).c_str(),
-                 Printable(request.path, 200).c_str(), response.status, ms, Printable(ClientAddress(request), 45).c_str(),
-                 shownPlayer.c_str());
+                 Printable(request.path, 200).c_str(), response.status, ms,
+                 Printable(ClientAddress(request), 45).c_str(), shownPlayer.c_str());
 }
 
 }  // namespace board

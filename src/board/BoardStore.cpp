@@ -156,15 +156,16 @@ long long BoardStore::MonthExpiry(const std::string& season, int monthsKept) {
     const int month = std::stoi(season.substr(5, 2));
     // The first month after the season is month + 1; monthsKept more after that.
     const int months = year * 12 + (month - 1) + 1 + monthsKept;
-    const std::chrono::sys_days day{std::chrono::year{months / 12} / std::chrono::month{static_cast<unsigned>(months % 12 + 1)} / 1};
+    const std::chrono::sys_days day{std::chrono::year{months / 12} /
+                                    std::chrono::month{static_cast<unsigned>(months % 12 + 1)} / 1};
     return std::chrono::duration_cast<std::chrono::seconds>(day.time_since_epoch()).count();
 }
 
 std::optional<std::string> BoardStore::RegisterPlayer(const std::string& name) {
     const std::string id = platform::BoardSignature::RandomHex(16);
-    const auto [reply, acknowledged] = redis_.Acknowledged(
-        {"HSET", PlayerKey(id), "name", name, "created", std::to_string(std::time(nullptr))}, options_.replicasToWait,
-        options_.replicaWaitMs);
+    const auto [reply, acknowledged] =
+        redis_.Acknowledged({"HSET", PlayerKey(id), "name", name, "created", std::to_string(std::time(nullptr))},
+                            options_.replicasToWait, options_.replicaWaitMs);
     if (acknowledged < options_.replicasToWait) return std::nullopt;
     return id;
 }
@@ -189,7 +190,8 @@ Admission BoardStore::Admit(const std::string& playerId, const std::string& nonc
 
 long long BoardStore::CountRequest(const std::string& who, int windowSeconds) {
     const long long window = static_cast<long long>(std::time(nullptr)) / windowSeconds;
-    return redis_.Command(CountScript.Call({"rate:{" + who + "}:" + std::to_string(window)}, {std::to_string(windowSeconds)}))
+    return redis_
+        .Command(CountScript.Call({"rate:{" + who + "}:" + std::to_string(window)}, {std::to_string(windowSeconds)}))
         .integer;
 }
 
@@ -200,17 +202,19 @@ SubmitOutcome BoardStore::Submit(const std::string& board, const std::string& su
     const std::string month = BoardKey(board, season);
     const std::string prefix = "board:{" + board + "}:";
     const auto [reply, acknowledged] = redis_.Acknowledged(
-        SubmitScript.Call({all + ":scores", all + ":names", all + ":accepted", prefix + "sub:" + playerId + ":" + submissionId,
-                           month + ":scores", month + ":names", month + ":accepted"},
-                          {playerId, std::to_string(-score), name, std::to_string(options_.submissionMemorySeconds), season,
-                           std::to_string(MonthExpiry(season, options_.monthsKept)), prefix}),
+        SubmitScript.Call(
+            {all + ":scores", all + ":names", all + ":accepted", prefix + "sub:" + playerId + ":" + submissionId,
+             month + ":scores", month + ":names", month + ":accepted"},
+            {playerId, std::to_string(-score), name, std::to_string(options_.submissionMemorySeconds), season,
+             std::to_string(MonthExpiry(season, options_.monthsKept)), prefix}),
         options_.replicasToWait, options_.replicaWaitMs);
     topCache_.Forget(board);
     SubmitOutcome outcome;
     outcome.duplicate = reply.items.at(0).integer == 0;
     outcome.season = reply.items.at(1).text;
     // A retry whose month's board has expired since its first arrival finds no score there.
-    if (reply.items.at(2).IsNil()) throw RedisError("the board " + BoardKey(board, outcome.season) + " has no score of the player");
+    if (reply.items.at(2).IsNil())
+        throw RedisError("the board " + BoardKey(board, outcome.season) + " has no score of the player");
     outcome.best = ToInteger(reply.items.at(2));
     outcome.rank = ToInteger(reply.items.at(3));
     outcome.replicated = acknowledged >= options_.replicasToWait;
@@ -248,10 +252,11 @@ std::vector<BoardEntry> BoardStore::Top(const std::string& board, const std::str
     return entries;
 }
 
-std::vector<BoardEntry> BoardStore::Page(const std::string& board, const std::string& season, long long start, int count) {
+std::vector<BoardEntry> BoardStore::Page(const std::string& board, const std::string& season, long long start,
+                                         int count) {
     const std::string key = BoardKey(board, season);
-    const RedisReply reply = redis_.Command(
-        RangeScript.Call({key + ":scores", key + ":names"}, {std::to_string(start), std::to_string(start + count - 1)}));
+    const RedisReply reply = redis_.Command(RangeScript.Call(
+        {key + ":scores", key + ":names"}, {std::to_string(start), std::to_string(start + count - 1)}));
     return Ranked(reply, start);
 }
 
@@ -294,7 +299,8 @@ long long BoardStore::RemoveLines(const std::string& board, const std::string& p
     return ChangeLines(board, playerId, "remove", "");
 }
 
-long long BoardStore::Rename(const std::vector<std::string>& boards, const std::string& playerId, const std::string& name) {
+long long BoardStore::Rename(const std::vector<std::string>& boards, const std::string& playerId,
+                             const std::string& name) {
     long long touched = 0;
     if (PlayerExists(playerId)) redis_.Command({"HSET", PlayerKey(playerId), "name", name});
     for (const auto& board : boards) touched += ChangeLines(board, playerId, "rename", name);

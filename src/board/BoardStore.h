@@ -31,11 +31,11 @@ enum class Admission { Admitted, RateLimited, Replayed, UnknownPlayer, Banned };
 
 /// How long the board keeps what it keeps, and how sure a write is before it is acknowledged.
 struct StoreOptions {
-    long long submissionMemorySeconds = 3600;   ///< a submission id is remembered this long for retries
-    int monthsKept = 13;                        ///< a month's board is kept this many months after it ends
-    int replicasToWait = 0;                     ///< a submission is answered once this many replicas hold it
-    int replicaWaitMs = 500;                    ///< ... waiting at most this long
-    int topCacheMs = 1000;                      ///< top lists are answered from memory this long
+    long long submissionMemorySeconds = 3600;  ///< a submission id is remembered this long for retries
+    int monthsKept = 13;                       ///< a month's board is kept this many months after it ends
+    int replicasToWait = 0;                    ///< a submission is answered once this many replicas hold it
+    int replicaWaitMs = 500;                   ///< ... waiting at most this long
+    int topCacheMs = 1000;                     ///< top lists are answered from memory this long
 };
 
 /// The boards in Redis. All keys of one board carry its hash tag, `{<board>}`, so a board (its
@@ -79,8 +79,8 @@ public:
     /// Entries of board in season from position start (0 = the best), at most count.
     std::vector<BoardEntry> Page(const std::string& board, const std::string& season, long long start, int count);
     /// The player's rank and around neighbours on each side; nothing when not on the board.
-    std::optional<Standing> StandingOf(const std::string& board, const std::string& season,
-                                       const std::string& playerId, int around);
+    std::optional<Standing> StandingOf(const std::string& board, const std::string& season, const std::string& playerId,
+                                       int around);
     /// Distinct submissions accepted on board in season.
     long long Accepted(const std::string& board, const std::string& season);
 
@@ -119,7 +119,8 @@ public:
 private:
     std::vector<BoardEntry> Ranked(const RedisReply& reply, long long start) const;
     long long MigrateKey(const std::string& key);
-    long long ChangeLines(const std::string& board, const std::string& playerId, const char* action, const std::string& name);
+    long long ChangeLines(const std::string& board, const std::string& playerId, const char* action,
+                          const std::string& name);
 
     RedisClient& redis_;
     StoreOptions options_;

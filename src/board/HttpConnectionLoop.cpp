@@ -30,22 +30,23 @@ constexpr std::size_t ReadChunkBytes = 16384;
 
 const char* StatusText(int status) {
     switch (status) {
-    case 400: return "Bad Request";
-    case 408: return "Request Timeout";
-    case 413: return "Payload Too Large";
-    case 414: return "URI Too Long";
-    case 417: return "Expectation Failed";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    case 505: return "HTTP Version Not Supported";
-    default: return "Error";
+        case 400: return "Bad Request";
+        case 408: return "Request Timeout";
+        case 413: return "Payload Too Large";
+        case 414: return "URI Too Long";
+        case 417: return "Expectation Failed";
+        case 429: return "Too Many Requests";
+        case 431: return "Request Header Fields Too Large";
+        case 501: return "Not Implemented";
+        case 503: return "Service Unavailable";
+        case 505: return "HTTP Version Not Supported";
+        default: return "Error";
     }
 }
 
 // A whole answer that closes the connection, in the service's error form.
-std::string ClosingAnswer(int status, const std::string& code, const std::string& message, const char* retryAfter = nullptr) {
+std::string ClosingAnswer(int status, const std::string& code, const std::string& message,
+                          const char* retryAfter = nullptr) {
     const std::string body = nlohmann::json{{"error", code}, {"message", message}}.dump();
     std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) + "\r\n";
     answer += "Content-Type: application/json\r\nConnection: close\r\n";
@@ -56,7 +57,9 @@ std::string ClosingAnswer(int status, const std::string& code, const std::string
 
 // Sends what the socket takes now; the answers sent this way are small, and a client that
 // cannot take them is not waited for.
-void SendNow(int socket, const std::string& bytes) { (void)::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT); }
+void SendNow(int socket, const std::string& bytes) {
+    (void)::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
 
 std::string PeerText(const sockaddr_storage& address, int& port) {
     char text[INET6_ADDRSTRLEN] = {};
@@ -95,8 +98,8 @@ struct HttpConnectionLoop::Connection {
     HttpRequestFramer framer;
     State state = State::Idle;
     Clock::time_point deadline{};
-    std::string request;   // the request being answered, while Busy
-    bool keep = false;     // set by the request thread: the connection stays open
+    std::string request;  // the request being answered, while Busy
+    bool keep = false;    // set by the request thread: the connection stays open
     std::size_t drained = 0;
 };
 
@@ -124,7 +127,8 @@ bool HttpConnectionLoop::Bind(const std::string& address, int port) {
     addrinfo* found = nullptr;
     if (::getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
     for (addrinfo* candidate = found; candidate != nullptr && listening_ < 0; candidate = candidate->ai_next) {
-        const int fd = ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, candidate->ai_protocol);
+        const int fd = ::socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                                candidate->ai_protocol);
         if (fd < 0) continue;
         int yes = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -146,7 +150,8 @@ bool HttpConnectionLoop::Bind(const std::string& address, int port) {
     epoll_event wake{};
     wake.events = EPOLLIN;
     wake.data.fd = wake_;
-    return ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listening_, &listen) == 0 && ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &wake) == 0;
+    return ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listening_, &listen) == 0 &&
+           ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &wake) == 0;
 }
 
 void HttpConnectionLoop::Run() {
@@ -283,15 +288,16 @@ void HttpConnectionLoop::OnReadable(Connection& connection) {
 
 void HttpConnectionLoop::Frame(Connection& connection) {
     switch (connection.framer.Feed(connection.received)) {
-    case HttpRequestFramer::Result::NeedMore:
-        if (connection.framer.TakeContinueRequest()) SendNow(connection.fd, "HTTP/1.1 100 Continue\r\n\r\n");
-        return;
-    case HttpRequestFramer::Result::Refused:
-        std::fprintf(stderr, "vellix-board: refused a request from %s while reading it: %d %s\n", connection.address.c_str(),
-                     connection.framer.RefusalStatus(), connection.framer.RefusalCode().c_str());
-        return RefuseAndDrain(connection, connection.framer.RefusalStatus(), connection.framer.RefusalCode(),
-                              connection.framer.RefusalMessage());
-    case HttpRequestFramer::Result::Complete: break;
+        case HttpRequestFramer::Result::NeedMore:
+            if (connection.framer.TakeContinueRequest()) SendNow(connection.fd, "HTTP/1.1 100 Continue\r\n\r\n");
+            return;
+        case HttpRequestFramer::Result::Refused:
+            std::fprintf(stderr, "vellix-board: refused a request from %s while reading it: %d %s\n",
+                         connection.address.c_str(), connection.framer.RefusalStatus(),
+                         connection.framer.RefusalCode().c_str());
+            return RefuseAndDrain(connection, connection.framer.RefusalStatus(), connection.framer.RefusalCode(),
+                                  connection.framer.RefusalMessage());
+        case HttpRequestFramer::Result::Complete: break;
     }
     connection.request = connection.framer.Request();
     connection.received.erase(0, connection.framer.Consumed());
@@ -303,7 +309,8 @@ void HttpConnectionLoop::Frame(Connection& connection) {
     ready_.notify_one();
 }
 
-void HttpConnectionLoop::RefuseAndDrain(Connection& connection, int status, const std::string& code, const std::string& message) {
+void HttpConnectionLoop::RefuseAndDrain(Connection& connection, int status, const std::string& code,
+                                        const std::string& message) {
     SendNow(connection.fd, ClosingAnswer(status, code, message));
     ::shutdown(connection.fd, SHUT_WR);
     connection.state = Connection::State::Draining;
@@ -333,7 +340,8 @@ void HttpConnectionLoop::Sweep() {
     }
     std::vector<Connection*> expired;
     for (auto& [fd, connection] : connections_) {
-        if (connection->state != Connection::State::Busy && now >= connection->deadline) expired.push_back(connection.get());
+        if (connection->state != Connection::State::Busy && now >= connection->deadline)
+            expired.push_back(connection.get());
     }
     for (Connection* connection : expired) {
         if (connection->state == Connection::State::Reading) {

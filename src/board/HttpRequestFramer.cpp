@@ -10,8 +10,9 @@ namespace {
 constexpr std::size_t MaxChunkLineBytes = 1024;
 
 bool SameWord(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -21,7 +22,8 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 bool TokenCharacter(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
 bool PlainText(std::string_view text) {
@@ -32,7 +34,8 @@ bool PlainText(std::string_view text) {
 }
 
 bool Digits(std::string_view text) {
-    return !text.empty() && text.size() <= 18 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && text.size() <= 18 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -76,54 +79,57 @@ bool HttpRequestFramer::NextLine(const std::string& received, std::string_view& 
 HttpRequestFramer::Result HttpRequestFramer::Step(const std::string& received) {
     std::string_view line;
     switch (phase_) {
-    case Phase::RequestLine:
-    case Phase::Headers:
-    case Phase::Trailers: {
-        const std::size_t start = pos_;
-        const bool whole = NextLine(received, line);
-        const std::size_t taken = whole ? pos_ - start : line.size();
-        if (phase_ == Phase::RequestLine && line.size() > MaxRequestLineBytes) {
-            return Refuse(414, "uri_too_long", "the request line is too long");
+        case Phase::RequestLine:
+        case Phase::Headers:
+        case Phase::Trailers: {
+            const std::size_t start = pos_;
+            const bool whole = NextLine(received, line);
+            const std::size_t taken = whole ? pos_ - start : line.size();
+            if (phase_ == Phase::RequestLine && line.size() > MaxRequestLineBytes) {
+                return Refuse(414, "uri_too_long", "the request line is too long");
+            }
+            if (headBytes_ + taken > limits_.maxHeadBytes) {
+                return Refuse(431, "headers_too_large", "the request's headers are too large");
+            }
+            if (!whole) return Result::NeedMore;
+            headBytes_ += taken;
+            if (phase_ == Phase::RequestLine) return TakeRequestLine(line);
+            if (phase_ == Phase::Headers) return TakeHeader(line);
+            return TakeTrailer(line);
         }
-        if (headBytes_ + taken > limits_.maxHeadBytes) {
-            return Refuse(431, "headers_too_large", "the request's headers are too large");
+        case Phase::FixedBody: {
+            const std::size_t available = received.size() - pos_;
+            if (available < length_) return Result::NeedMore;
+            body_.assign(received, pos_, length_);
+            pos_ += length_;
+            return Finish();
         }
-        if (!whole) return Result::NeedMore;
-        headBytes_ += taken;
-        if (phase_ == Phase::RequestLine) return TakeRequestLine(line);
-        if (phase_ == Phase::Headers) return TakeHeader(line);
-        return TakeTrailer(line);
-    }
-    case Phase::FixedBody: {
-        const std::size_t available = received.size() - pos_;
-        if (available < length_) return Result::NeedMore;
-        body_.assign(received, pos_, length_);
-        pos_ += length_;
-        return Finish();
-    }
-    case Phase::ChunkSize: {
-        const bool whole = NextLine(received, line);
-        if (line.size() > MaxChunkLineBytes) return Refuse(400, "bad_chunk", "a chunk size line is too long");
-        if (!whole) return Result::NeedMore;
-        return TakeChunkSize(line);
-    }
-    case Phase::ChunkData: {
-        const std::size_t take = static_cast<std::size_t>(std::min<unsigned long long>(chunkLeft_, received.size() - pos_));
-        body_.append(received, pos_, take);
-        pos_ += take;
-        chunkLeft_ -= take;
-        if (chunkLeft_ > 0) return Result::NeedMore;
-        phase_ = Phase::ChunkEnd;
-        return Result::NeedMore;
-    }
-    case Phase::ChunkEnd: {
-        const bool whole = NextLine(received, line);
-        if (!whole) return line.size() > 2 ? Refuse(400, "bad_chunk", "a chunk does not end where its size says") : Result::NeedMore;
-        if (!line.empty()) return Refuse(400, "bad_chunk", "a chunk does not end where its size says");
-        phase_ = Phase::ChunkSize;
-        return Result::NeedMore;
-    }
-    case Phase::Done: return Result::Complete;
+        case Phase::ChunkSize: {
+            const bool whole = NextLine(received, line);
+            if (line.size() > MaxChunkLineBytes) return Refuse(400, "bad_chunk", "a chunk size line is too long");
+            if (!whole) return Result::NeedMore;
+            return TakeChunkSize(line);
+        }
+        case Phase::ChunkData: {
+            const std::size_t take =
+                static_cast<std::size_t>(std::min<unsigned long long>(chunkLeft_, received.size() - pos_));
+            body_.append(received, pos_, take);
+            pos_ += take;
+            chunkLeft_ -= take;
+            if (chunkLeft_ > 0) return Result::NeedMore;
+            phase_ = Phase::ChunkEnd;
+            return Result::NeedMore;
+        }
+        case Phase::ChunkEnd: {
+            const bool whole = NextLine(received, line);
+            if (!whole)
+                return line.size() > 2 ? Refuse(400, "bad_chunk", "a chunk does not end where its size says")
+                                       : Result::NeedMore;
+            if (!line.empty()) return Refuse(400, "bad_chunk", "a chunk does not end where its size says");
+            phase_ = Phase::ChunkSize;
+            return Result::NeedMore;
+        }
+        case Phase::Done: return Result::Complete;
     }
     return Result::NeedMore;
 }
@@ -144,7 +150,8 @@ HttpRequestFramer::Result HttpRequestFramer::TakeRequestLine(std::string_view li
     if (!methodOk || target.empty() || !PlainText(target) || target.find('\t') != std::string_view::npos) {
         return Refuse(400, "bad_request", "the request line is malformed");
     }
-    if (version != "HTTP/1.1" && version != "HTTP/1.0") return Refuse(505, "http_version", "only HTTP/1.0 and 1.1 are spoken");
+    if (version != "HTTP/1.1" && version != "HTTP/1.0")
+        return Refuse(505, "http_version", "only HTTP/1.0 and 1.1 are spoken");
     head_.assign(line);
     head_ += "\r\n";
     phase_ = Phase::Headers;
@@ -153,8 +160,10 @@ HttpRequestFramer::Result HttpRequestFramer::TakeRequestLine(std::string_view li
 
 HttpRequestFramer::Result HttpRequestFramer::TakeHeader(std::string_view line) {
     if (line.empty()) return EndOfHead();
-    if (++headerCount_ > limits_.maxHeaders) return Refuse(431, "headers_too_large", "the request has too many headers");
-    if (line.front() == ' ' || line.front() == '\t') return Refuse(400, "bad_request", "folded header lines are not taken");
+    if (++headerCount_ > limits_.maxHeaders)
+        return Refuse(431, "headers_too_large", "the request has too many headers");
+    if (line.front() == ' ' || line.front() == '\t')
+        return Refuse(400, "bad_request", "folded header lines are not taken");
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0) return Refuse(400, "bad_request", "a header line is malformed");
     const std::string_view name = line.substr(0, colon);
@@ -171,12 +180,14 @@ HttpRequestFramer::Result HttpRequestFramer::TakeHeader(std::string_view line) {
         return Result::NeedMore;
     }
     if (SameWord(name, "Transfer-Encoding")) {
-        if (!SameWord(value, "chunked") || chunked_) return Refuse(501, "not_implemented", "only the chunked transfer coding is taken");
+        if (!SameWord(value, "chunked") || chunked_)
+            return Refuse(501, "not_implemented", "only the chunked transfer coding is taken");
         chunked_ = true;
         return Result::NeedMore;
     }
     if (SameWord(name, "Expect")) {
-        if (!SameWord(value, "100-continue")) return Refuse(417, "expectation_failed", "only 100-continue is understood");
+        if (!SameWord(value, "100-continue"))
+            return Refuse(417, "expectation_failed", "only 100-continue is understood");
         wantsContinue_ = true;
         return Result::NeedMore;
     }
@@ -189,7 +200,8 @@ HttpRequestFramer::Result HttpRequestFramer::TakeHeader(std::string_view line) {
 
 HttpRequestFramer::Result HttpRequestFramer::EndOfHead() {
     if (hasLength_ && chunked_) return Refuse(400, "bad_request", "Content-Length and Transfer-Encoding together");
-    if (hasLength_ && length_ > limits_.maxBodyBytes) return Refuse(413, "body_too_large", "the request body is too large");
+    if (hasLength_ && length_ > limits_.maxBodyBytes)
+        return Refuse(413, "body_too_large", "the request body is too large");
     if (chunked_) {
         phase_ = Phase::ChunkSize;
     } else if (hasLength_ && length_ > 0) {
@@ -202,11 +214,14 @@ HttpRequestFramer::Result HttpRequestFramer::EndOfHead() {
 
 HttpRequestFramer::Result HttpRequestFramer::TakeChunkSize(std::string_view line) {
     const std::string_view digits = Trimmed(line.substr(0, line.find(';')));
-    if (digits.empty() || digits.size() > 15 || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+    if (digits.empty() || digits.size() > 15 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c));
+        })) {
         return Refuse(400, "bad_chunk", "a chunk size is malformed");
     }
     const unsigned long long size = std::stoull(std::string(digits), nullptr, 16);
-    if (body_.size() + size > limits_.maxBodyBytes) return Refuse(413, "body_too_large", "the request body is too large");
+    if (body_.size() + size > limits_.maxBodyBytes)
+        return Refuse(413, "body_too_large", "the request body is too large");
     if (size == 0) {
         phase_ = Phase::Trailers;
         return Result::NeedMore;
@@ -219,7 +234,8 @@ HttpRequestFramer::Result HttpRequestFramer::TakeChunkSize(std::string_view line
 HttpRequestFramer::Result HttpRequestFramer::TakeTrailer(std::string_view line) {
     if (line.empty()) return Finish();
     // Trailer fields are read past (they count against the head's bounds) and not kept.
-    if (++headerCount_ > limits_.maxHeaders) return Refuse(431, "headers_too_large", "the request has too many headers");
+    if (++headerCount_ > limits_.maxHeaders)
+        return Refuse(431, "headers_too_large", "the request has too many headers");
     return Result::NeedMore;
 }
 

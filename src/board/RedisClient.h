@@ -24,7 +24,7 @@ public:
     /// over from it has none: refusing then would stop the board until an operator adds one).
     /// With replicas 0 it is Command. Throws like Command.
     virtual std::pair<RedisReply, long long> Acknowledged(const std::vector<std::string>& words, int replicas,
-                                                         int timeoutMs) = 0;
+                                                          int timeoutMs) = 0;
     /// Runs a keyless command on every master node (one for a single node); the replies in node
     /// order. For operations over the whole data set: SCAN, FLUSHALL, INFO.
     virtual std::vector<RedisReply> OnEveryMaster(const std::vector<std::string>& words) = 0;

@@ -47,7 +47,8 @@ std::string FieldText(const RedisReply& map, const std::string& name) {
     return value->kind == RedisReply::Kind::Integer ? std::to_string(value->integer) : value->text;
 }
 
-void Fill(std::vector<RedisCluster::Address>& slots, long long first, long long last, const RedisCluster::Address& address) {
+void Fill(std::vector<RedisCluster::Address>& slots, long long first, long long last,
+          const RedisCluster::Address& address) {
     first = std::clamp<long long>(first, 0, RedisSlot::Count - 1);
     last = std::clamp<long long>(last, 0, RedisSlot::Count - 1);
     for (long long slot = first; slot <= last; ++slot) slots[static_cast<std::size_t>(slot)] = address;
@@ -83,8 +84,9 @@ bool ReadSlots(const RedisReply& ranges, std::vector<RedisCluster::Address>& slo
     for (const auto& range : ranges.items) {
         if (range.items.size() < 3 || range.items[2].items.size() < 2) continue;
         const auto& master = range.items[2];
-        const std::string port =
-            master.items[1].kind == RedisReply::Kind::Integer ? std::to_string(master.items[1].integer) : master.items[1].text;
+        const std::string port = master.items[1].kind == RedisReply::Kind::Integer
+                                     ? std::to_string(master.items[1].integer)
+                                     : master.items[1].text;
         Fill(slots, ReplyInteger(range.items[0]), ReplyInteger(range.items[1]), master.items[0].text + ":" + port);
         any = true;
     }
@@ -100,12 +102,14 @@ RedisCluster::RedisCluster(std::vector<Address> seeds, std::chrono::milliseconds
 std::optional<std::string> RedisCluster::KeyOf(const std::vector<std::string>& words) {
     if (words.empty()) return std::nullopt;
     std::string name = words[0];
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (name == "EVAL" || name == "EVALSHA") {
         if (words.size() < 4 || words[2] == "0") return std::nullopt;
         return words[3];
     }
-    static const char* const Keyless[] = {"PING", "INFO", "SCRIPT", "CLUSTER", "FLUSHALL", "DBSIZE", "SCAN", "WAIT", "CONFIG"};
+    static const char* const Keyless[] = {"PING",   "INFO", "SCRIPT", "CLUSTER", "FLUSHALL",
+                                          "DBSIZE", "SCAN", "WAIT",   "CONFIG"};
     for (const char* keyless : Keyless) {
         if (name == keyless) return std::nullopt;
     }
@@ -209,7 +213,8 @@ std::vector<RedisCluster::Address> RedisCluster::Masters() {
     std::shared_lock lock(mapMutex_);
     std::vector<Address> masters;
     for (const auto& address : slots_) {
-        if (!address.empty() && std::find(masters.begin(), masters.end(), address) == masters.end()) masters.push_back(address);
+        if (!address.empty() && std::find(masters.begin(), masters.end(), address) == masters.end())
+            masters.push_back(address);
     }
     std::sort(masters.begin(), masters.end());
     return masters;
@@ -224,14 +229,14 @@ RedisReply RedisCluster::Routed(int slot, const std::vector<std::string>& words,
         std::this_thread::sleep_for(RetryPause);
         try {
             Refresh();
-        } catch (const RedisError&) {
-        }
+        } catch (const RedisError&) {}
     };
     for (;;) {
         RedisReply reply;
         try {
             const Address address = asked ? *asked : MasterOf(slot);
-            reply = PoolFor(address).Run([&](RedisConnection& redis) { return asked ? redis.Asking(words) : sendOn(redis); });
+            reply = PoolFor(address).Run(
+                [&](RedisConnection& redis) { return asked ? redis.Asking(words) : sendOn(redis); });
         } catch (const RedisRefusal&) {
             throw;
         } catch (const RedisError&) {
@@ -243,7 +248,8 @@ RedisReply RedisCluster::Routed(int slot, const std::vector<std::string>& words,
         if (!reply.IsError()) return reply;
         const bool moved = StartsWith(reply.text, "MOVED ");
         if (moved || StartsWith(reply.text, "ASK ")) {
-            if (++redirects > MaxRedirects) throw RedisError("the cluster keeps redirecting " + words.front() + ": " + reply.text);
+            if (++redirects > MaxRedirects)
+                throw RedisError("the cluster keeps redirecting " + words.front() + ": " + reply.text);
             if (moved) {
                 Learn(slot, RedirectAddress(reply.text));
                 asked.reset();
@@ -270,7 +276,8 @@ RedisReply RedisCluster::Command(const std::vector<std::string>& words) {
     return reply;
 }
 
-std::pair<RedisReply, long long> RedisCluster::Acknowledged(const std::vector<std::string>& words, int replicas, int timeoutMs) {
+std::pair<RedisReply, long long> RedisCluster::Acknowledged(const std::vector<std::string>& words, int replicas,
+                                                            int timeoutMs) {
     if (replicas <= 0) return {Command(words), 0};
     long long acknowledged = 0;
     const std::vector<std::string> wait{"WAIT", std::to_string(replicas), std::to_string(timeoutMs)};

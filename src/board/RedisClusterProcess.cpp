@@ -58,9 +58,10 @@ bool RedisClusterProcess::Start(std::string& why) {
         ports.push_back(port);
         const auto directory = directory_ / ("node-" + std::to_string(port));
         nodes_.push_back(std::make_unique<RedisProcess>(
-            directory, std::filesystem::path{}, std::vector<std::string>{"--cluster-enabled", "yes",
-                                                "--cluster-config-file", (directory / "nodes.conf").string(),
-                                                "--cluster-node-timeout", "1000", "--cluster-replica-validity-factor", "0"}));
+            directory, std::filesystem::path{},
+            std::vector<std::string>{"--cluster-enabled", "yes", "--cluster-config-file",
+                                     (directory / "nodes.conf").string(), "--cluster-node-timeout", "1000",
+                                     "--cluster-replica-validity-factor", "0"}));
         nodes_.back()->UsePort(port);
         if (!nodes_.back()->Start(why)) return false;
     }
@@ -87,8 +88,9 @@ bool RedisClusterProcess::CreateCluster(std::string& why) {
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        why = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "redis-cli is not installed (Debian package redis-tools)"
-                                                                : "redis-cli --cluster create failed; see " + log;
+        why = WIFEXITED(status) && WEXITSTATUS(status) == 127
+                  ? "redis-cli is not installed (Debian package redis-tools)"
+                  : "redis-cli --cluster create failed; see " + log;
         return false;
     }
     return true;
@@ -107,7 +109,8 @@ bool RedisClusterProcess::WaitHealthy(std::chrono::milliseconds limit, std::stri
                 healthy = healthy && InfoField(cluster, "cluster_state") == "ok" &&
                           InfoField(cluster, "cluster_known_nodes") == std::to_string(nodes_.size());
                 const std::string replication = redis.Command({"INFO", "replication"}).text;
-                if (InfoField(replication, "role") == "master" && InfoField(replication, "slave0").find("state=online") != std::string::npos) {
+                if (InfoField(replication, "role") == "master" &&
+                    InfoField(replication, "slave0").find("state=online") != std::string::npos) {
                     ++syncedMasters;
                 }
             }
@@ -136,8 +139,7 @@ int RedisClusterProcess::MasterOf(int slot) {
                     if (nodes_[k]->Port() == port) return static_cast<int>(k);
                 }
             }
-        } catch (const RedisError&) {
-        }
+        } catch (const RedisError&) {}
     }
     return -1;
 }

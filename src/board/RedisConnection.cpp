@@ -10,25 +10,24 @@ namespace {
 RedisReply Copy(const redisReply* reply) {
     RedisReply copy;
     switch (reply->type) {
-    case REDIS_REPLY_INTEGER:
-        copy.kind = RedisReply::Kind::Integer;
-        copy.integer = reply->integer;
-        break;
-    case REDIS_REPLY_STRING:
-    case REDIS_REPLY_STATUS:
-        copy.kind = RedisReply::Kind::Text;
-        copy.text.assign(reply->str, reply->len);
-        break;
-    case REDIS_REPLY_ERROR:
-        copy.kind = RedisReply::Kind::Error;
-        copy.text.assign(reply->str, reply->len);
-        break;
-    case REDIS_REPLY_ARRAY:
-        copy.kind = RedisReply::Kind::Array;
-        for (std::size_t i = 0; i < reply->elements; ++i) copy.items.push_back(Copy(reply->element[i]));
-        break;
-    default:
-        break;
+        case REDIS_REPLY_INTEGER:
+            copy.kind = RedisReply::Kind::Integer;
+            copy.integer = reply->integer;
+            break;
+        case REDIS_REPLY_STRING:
+        case REDIS_REPLY_STATUS:
+            copy.kind = RedisReply::Kind::Text;
+            copy.text.assign(reply->str, reply->len);
+            break;
+        case REDIS_REPLY_ERROR:
+            copy.kind = RedisReply::Kind::Error;
+            copy.text.assign(reply->str, reply->len);
+            break;
+        case REDIS_REPLY_ARRAY:
+            copy.kind = RedisReply::Kind::Array;
+            for (std::size_t i = 0; i < reply->elements; ++i) copy.items.push_back(Copy(reply->element[i]));
+            break;
+        default: break;
     }
     return copy;
 }
@@ -39,8 +38,7 @@ long long ReplyInteger(const RedisReply& reply) {
     if (reply.kind == RedisReply::Kind::Integer) return reply.integer;
     try {
         if (reply.kind == RedisReply::Kind::Text) return std::stoll(reply.text);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     throw RedisError("Redis answered something other than a number");
 }
 

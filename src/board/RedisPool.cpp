@@ -35,7 +35,8 @@ RedisReply RedisPool::Command(const std::vector<std::string>& words) {
     return Run([&](RedisConnection& redis) { return redis.Command(words); });
 }
 
-std::pair<RedisReply, long long> RedisPool::Acknowledged(const std::vector<std::string>& words, int replicas, int timeoutMs) {
+std::pair<RedisReply, long long> RedisPool::Acknowledged(const std::vector<std::string>& words, int replicas,
+                                                         int timeoutMs) {
     if (replicas <= 0) return {Command(words), 0};
     return Run([&](RedisConnection& redis) {
         const auto replies = redis.Pipeline({words, {"WAIT", std::to_string(replicas), std::to_string(timeoutMs)}});

@@ -48,7 +48,8 @@ public:
     }
 
     RedisReply Command(const std::vector<std::string>& words) override;
-    std::pair<RedisReply, long long> Acknowledged(const std::vector<std::string>& words, int replicas, int timeoutMs) override;
+    std::pair<RedisReply, long long> Acknowledged(const std::vector<std::string>& words, int replicas,
+                                                  int timeoutMs) override;
     std::vector<RedisReply> OnEveryMaster(const std::vector<std::string>& words) override;
     RedisReply OnMaster(std::size_t node, const std::vector<std::string>& words) override;
 

@@ -72,9 +72,21 @@ bool RedisProcess::Start(std::string& why) {
         return false;
     }
     if (port_ == 0) port_ = FreePort();
-    std::vector<std::string> words{"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1",
-                                   "--dir", directory_.string(), "--appendonly", "yes", "--save", "",
-                                   "--daemonize", "no", "--logfile", (directory_ / "redis.log").string()};
+    std::vector<std::string> words{"redis-server",
+                                   "--port",
+                                   std::to_string(port_),
+                                   "--bind",
+                                   "127.0.0.1",
+                                   "--dir",
+                                   directory_.string(),
+                                   "--appendonly",
+                                   "yes",
+                                   "--save",
+                                   "",
+                                   "--daemonize",
+                                   "no",
+                                   "--logfile",
+                                   (directory_ / "redis.log").string()};
     if (!configFile_.empty()) words.insert(words.begin() + 1, configFile_.string());
     words.insert(words.end(), extraArguments_.begin(), extraArguments_.end());
     pid_ = ::fork();
@@ -95,8 +107,7 @@ bool RedisProcess::Start(std::string& why) {
             RedisConnection probe("127.0.0.1", port_, std::chrono::milliseconds(500));
             // Loading a large append-only file answers LOADING until it is done.
             if (probe.Command({"PING"}).text == "PONG") return true;
-        } catch (const RedisError&) {
-        }
+        } catch (const RedisError&) {}
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;

@@ -36,7 +36,8 @@ RedisScript::RedisScript(std::string text) : text_(std::move(text)), sha_(Sha1He
     Known(lock).emplace(sha_, text_);
 }
 
-std::vector<std::string> RedisScript::Call(const std::vector<std::string>& keys, const std::vector<std::string>& arguments) const {
+std::vector<std::string> RedisScript::Call(const std::vector<std::string>& keys,
+                                           const std::vector<std::string>& arguments) const {
     std::vector<std::string> words{"EVALSHA", sha_, std::to_string(keys.size())};
     words.insert(words.end(), keys.begin(), keys.end());
     words.insert(words.end(), arguments.begin(), arguments.end());

@@ -18,7 +18,8 @@ public:
     /// Lower-case hex SHA-1 of the text, as Redis names scripts.
     const std::string& Sha() const { return sha_; }
     /// The words of EVALSHA for keys and arguments.
-    std::vector<std::string> Call(const std::vector<std::string>& keys, const std::vector<std::string>& arguments) const;
+    std::vector<std::string> Call(const std::vector<std::string>& keys,
+                                  const std::vector<std::string>& arguments) const;
 
     /// The same command as EVAL with the full text, for an EVALSHA of a known script; nothing
     /// when words is not such a call.

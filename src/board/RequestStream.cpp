@@ -13,7 +13,10 @@ namespace board {
 
 RequestStream::RequestStream(int socket, std::string request, std::string peerAddress, int peerPort,
                              std::chrono::milliseconds writeTimeout)
-    : socket_(socket), request_(std::move(request)), peerAddress_(std::move(peerAddress)), peerPort_(peerPort),
+    : socket_(socket),
+      request_(std::move(request)),
+      peerAddress_(std::move(peerAddress)),
+      peerPort_(peerPort),
       writeTimeout_(writeTimeout) {}
 
 ssize_t RequestStream::read(char* ptr, size_t size) {
@@ -63,7 +66,8 @@ bool RequestStream::Flush() {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd waiting{socket_, POLLOUT, 0};
         if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) return false;

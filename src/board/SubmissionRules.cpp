@@ -43,7 +43,8 @@ bool SubmissionRules::PlausibleRun(double seconds) const {
 
 long long SubmissionRules::MaxScore(double seconds) const {
     // Both factors are bounded by the config check, so this stays far inside a long long.
-    return static_cast<long long>(std::floor(static_cast<double>(limits_.pointsPerSecond) * seconds)) + limits_.pointsBase;
+    return static_cast<long long>(std::floor(static_cast<double>(limits_.pointsPerSecond) * seconds)) +
+           limits_.pointsBase;
 }
 
 bool SubmissionRules::PlausibleScore(long long score, double seconds) const {

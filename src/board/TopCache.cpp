@@ -2,7 +2,8 @@
 
 namespace board {
 
-TopCache::TopCache(std::chrono::milliseconds lifetime, std::size_t capacity) : lifetime_(lifetime), capacity_(capacity) {}
+TopCache::TopCache(std::chrono::milliseconds lifetime, std::size_t capacity)
+    : lifetime_(lifetime), capacity_(capacity) {}
 
 std::optional<std::vector<BoardEntry>> TopCache::Find(const std::string& board, const std::string& season, int n,
                                                       Clock::time_point now) {

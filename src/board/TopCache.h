@@ -24,8 +24,10 @@ public:
     explicit TopCache(std::chrono::milliseconds lifetime, std::size_t capacity = 256);
 
     /// The list of board in season of length n, when one younger than the lifetime is held.
-    std::optional<std::vector<BoardEntry>> Find(const std::string& board, const std::string& season, int n, Clock::time_point now);
-    void Keep(const std::string& board, const std::string& season, int n, std::vector<BoardEntry> entries, Clock::time_point now);
+    std::optional<std::vector<BoardEntry>> Find(const std::string& board, const std::string& season, int n,
+                                                Clock::time_point now);
+    void Keep(const std::string& board, const std::string& season, int n, std::vector<BoardEntry> entries,
+              Clock::time_point now);
     /// Forgets every list of board.
     void Forget(const std::string& board);
 

@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &signal);
         server.Stop();
     });
-    std::fprintf(stderr, "vellix-board: listening on %s:%d, Redis at %s:%d\n", config->listenAddress.c_str(), server.Port(),
-                 config->redisHost.c_str(), config->redisPort);
+    std::fprintf(stderr, "vellix-board: listening on %s:%d, Redis at %s:%d\n", config->listenAddress.c_str(),
+                 server.Port(), config->redisHost.c_str(), config->redisPort);
     server.Serve();
     // Serving also ends when listening fails; wake the stopper so it can be joined.
     pthread_kill(stopper.native_handle(), SIGTERM);

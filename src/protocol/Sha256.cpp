@@ -47,7 +47,8 @@ Sha256::Digest Sha256::Finish() {
     const std::size_t padding = (buffered_ < 56 ? 56 - buffered_ : 120 - buffered_);
     std::array<unsigned char, 72> tail{};
     tail[0] = 0x80;
-    for (int i = 0; i < 8; ++i) tail[padding + static_cast<std::size_t>(i)] = static_cast<unsigned char>(bits >> (56 - 8 * i));
+    for (int i = 0; i < 8; ++i)
+        tail[padding + static_cast<std::size_t>(i)] = static_cast<unsigned char>(bits >> (56 - 8 * i));
     Add(std::string_view(reinterpret_cast<const char*>(tail.data()), padding + 8));
     Digest digest{};
     for (std::size_t i = 0; i < state_.size(); ++i) {

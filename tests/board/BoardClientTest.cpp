@@ -40,7 +40,8 @@ public:
             ::_exit(127);
         }
         httplib::Client probe("127.0.0.1", port_);
-        ASSERT_TRUE(Eventually([&] { return static_cast<bool>(probe.Get("/v1/health")); })) << "vellix-board did not start";
+        ASSERT_TRUE(Eventually([&] { return static_cast<bool>(probe.Get("/v1/health")); }))
+            << "vellix-board did not start";
     }
     void Kill() {
         if (pid_ <= 0) return;
@@ -147,7 +148,8 @@ TEST_F(BoardClientFixture, AScoreMadeOfflineArrivesOnceTheBoardIsUp) {
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     const auto credentials = platform::BoardCredentials::Load(file);
     ASSERT_TRUE(credentials);
-    for (const auto& entry : log.Entries()) EXPECT_EQ(entry.text.find(credentials->token), std::string::npos) << entry.text;
+    for (const auto& entry : log.Entries())
+        EXPECT_EQ(entry.text.find(credentials->token), std::string::npos) << entry.text;
 }
 
 TEST_F(BoardClientFixture, WaitingScoresOutliveTheGame) {
@@ -208,7 +210,7 @@ TEST_F(BoardClientFixture, NothingIsLostWhileTheBoardAndRedisFlap) {
             service.Kill();
             service.Start();
         } else if (run % 20 == 14 && redis_->Single() != nullptr) {  // a cluster's node failure is the failover test's
-            redis_->Single()->Stop();  // the board answers 503 meanwhile
+            redis_->Single()->Stop();                                // the board answers 503 meanwhile
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             std::string why;
             ASSERT_TRUE(redis_->Single()->Start(why)) << why;
@@ -249,10 +251,18 @@ TEST(BoardClientUrl, TakesOnlyHttpAndHttpsBoards) {
         bool valid;
     };
     const Case cases[] = {
-        {"http://127.0.0.1:8080", true},   {"https://board.example.org", true}, {"http://[::1]:8080/", true},
-        {"ftp://board.example.org", false}, {"file:///etc/passwd", false},      {"http://board/x?y", false},
-        {"https://", false},               {"http://a b", false},               {"", false},
-        {"http://host:0", false},          {"http://host:99999", false},        {"http://-host", false},
+        {"http://127.0.0.1:8080", true},
+        {"https://board.example.org", true},
+        {"http://[::1]:8080/", true},
+        {"ftp://board.example.org", false},
+        {"file:///etc/passwd", false},
+        {"http://board/x?y", false},
+        {"https://", false},
+        {"http://a b", false},
+        {"", false},
+        {"http://host:0", false},
+        {"http://host:99999", false},
+        {"http://-host", false},
         {"http://user@host", false},
     };
     for (const Case& test : cases) EXPECT_EQ(BoardClient::ValidUrl(test.url), test.valid) << test.url;

@@ -20,10 +20,10 @@ TEST(RedisSlots, HashTagsAndCrcMatchTheCluster) {
         {"board:{classic}:2026-12:scores", "classic"},
         {"player:{0123abcd}", "0123abcd"},
         {"plain", "plain"},
-        {"empty{}tag", "empty{}tag"},      // an empty tag hashes the whole key
-        {"two{a}{b}", "a"},                // only the first tag counts
-        {"nested{{x}}", "{x"},             // up to the first closing brace
-        {"open{only", "open{only"},        // no closing brace: the whole key
+        {"empty{}tag", "empty{}tag"},  // an empty tag hashes the whole key
+        {"two{a}{b}", "a"},            // only the first tag counts
+        {"nested{{x}}", "{x"},         // up to the first closing brace
+        {"open{only", "open{only"},    // no closing brace: the whole key
     };
     std::string why;
     RedisClusterProcess* cluster = SharedCluster(why);
@@ -145,7 +145,8 @@ TEST_F(BoardCluster, AKilledMasterLosesNoAcknowledgedScore) {
         killed = true;
     }
     // The replica is elected about two node timeouts later; the service must find it.
-    const bool recovered = flowing && Eventually([&] { return answeredAfterKill.load() >= 4 * players; }, std::chrono::seconds(30));
+    const bool recovered =
+        flowing && Eventually([&] { return answeredAfterKill.load() >= 4 * players; }, std::chrono::seconds(30));
     stop = true;
     for (auto& sender : senders) sender.join();
     ASSERT_TRUE(flowing) << "the submissions did not get through before the kill";

@@ -143,9 +143,10 @@ TEST_F(BoardConnections, OversizedAndAmbiguousRequestsAreRefusedBeforeTheyAreRea
         {"a 256 MB chunked body", post + "Transfer-Encoding: chunked\r\n\r\n", chunk, 256 * MB, 413, "body_too_large"},
         {"a 256 MB body announced", post + "Content-Length: 268435456\r\n\r\n", std::string(0x4000, 'x'), 256 * MB, 413,
          "body_too_large"},
-        {"Content-Length beside chunked", post + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "", 0,
-         400, "bad_request"},
-        {"two different lengths", post + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef", "", 0, 400, "bad_request"},
+        {"Content-Length beside chunked", post + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "",
+         0, 400, "bad_request"},
+        {"two different lengths", post + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef", "", 0, 400,
+         "bad_request"},
         {"a chunk size that is not hex", post + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", "", 0, 400, "bad_chunk"},
         {"a chunk longer than it says", post + "Transfer-Encoding: chunked\r\n\r\n2\r\nabc\r\n0\r\n\r\n", "", 0, 400,
          "bad_chunk"},
@@ -156,7 +157,8 @@ TEST_F(BoardConnections, OversizedAndAmbiguousRequestsAreRefusedBeforeTheyAreRea
         const FloodResult result = Flood(server_->Port(), test.prefix, test.unit, test.limit);
         ASSERT_TRUE(result.answer) << test.what;
         EXPECT_EQ(result.answer->first, test.status) << test.what;
-        EXPECT_EQ(nlohmann::json::parse(result.answer->second, nullptr, false).value("error", ""), test.error) << test.what;
+        EXPECT_EQ(nlohmann::json::parse(result.answer->second, nullptr, false).value("error", ""), test.error)
+            << test.what;
         EXPECT_TRUE(result.closed) << test.what;
         if (test.limit > 0) {
             EXPECT_LT(result.sent, test.limit) << test.what << ": the service read it all";
@@ -173,9 +175,10 @@ TEST_F(BoardConnections, RequestsBackToBackAreEachReadWhole) {
     StartAll(config);
     RawConnection connection(server_->Port());
     // A chunked body with an extension and a trailer, then a request right behind it.
-    ASSERT_TRUE(connection.Send("POST /v1/players HTTP/1.1\r\nHost: board\r\nContent-Type: application/json\r\n"
-                                "Transfer-Encoding: chunked\r\n\r\n6;note=1\r\n{\"name\r\n8\r\n\":\"Ann\"}\r\n0\r\nX-Trailer: 1\r\n\r\n"
-                                "GET /v1/health HTTP/1.1\r\nHost: board\r\n\r\n"));
+    ASSERT_TRUE(connection.Send(
+        "POST /v1/players HTTP/1.1\r\nHost: board\r\nContent-Type: application/json\r\n"
+        "Transfer-Encoding: chunked\r\n\r\n6;note=1\r\n{\"name\r\n8\r\n\":\"Ann\"}\r\n0\r\nX-Trailer: 1\r\n\r\n"
+        "GET /v1/health HTTP/1.1\r\nHost: board\r\n\r\n"));
     const auto registered = connection.ReadAnswer();
     ASSERT_TRUE(registered);
     EXPECT_EQ(registered->first, 201);
@@ -183,8 +186,9 @@ TEST_F(BoardConnections, RequestsBackToBackAreEachReadWhole) {
     ASSERT_TRUE(health);
     EXPECT_EQ(health->first, 200);
     // A client that waits for "100 Continue" before its body gets it.
-    ASSERT_TRUE(connection.Send("POST /v1/players HTTP/1.1\r\nHost: board\r\nContent-Type: application/json\r\n"
-                                "Expect: 100-continue\r\nContent-Length: 14\r\n\r\n"));
+    ASSERT_TRUE(
+        connection.Send("POST /v1/players HTTP/1.1\r\nHost: board\r\nContent-Type: application/json\r\n"
+                        "Expect: 100-continue\r\nContent-Length: 14\r\n\r\n"));
     const auto goOn = connection.ReadAnswer();
     ASSERT_TRUE(goOn);
     EXPECT_EQ(goOn->first, 100);
@@ -198,7 +202,8 @@ TEST_F(BoardConnections, RequestsBackToBackAreEachReadWhole) {
     // old body.
     for (const char* what : {"rate limited", "storage gone"}) {
         if (std::string(what) == "storage gone") redis_->Single()->Stop();
-        ASSERT_TRUE(connection.Send(RegisterHead + RegisterBody + "GET /v1/health HTTP/1.1\r\nHost: board\r\n\r\n")) << what;
+        ASSERT_TRUE(connection.Send(RegisterHead + RegisterBody + "GET /v1/health HTTP/1.1\r\nHost: board\r\n\r\n"))
+            << what;
         const int expected = std::string(what) == "storage gone" ? 503 : 429;
         for (int i = 0; i < 2; ++i) {
             const auto answer = connection.ReadAnswer();

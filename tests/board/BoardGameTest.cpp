@@ -79,9 +79,10 @@ protected:
     }
     bool ClickWhenShown(const std::string& name) {
         const bool clicked = Framing([&] {
-            const platform::SceneObject* object = vellix::ScenarioRunner::FindClickable(name);
-            return object && vellix::ScenarioRunner::Settled(*object);
-        }) && vellix::ScenarioRunner::ClickObjectNamed(name);
+                                 const platform::SceneObject* object = vellix::ScenarioRunner::FindClickable(name);
+                                 return object && vellix::ScenarioRunner::Settled(*object);
+                             }) &&
+                             vellix::ScenarioRunner::ClickObjectNamed(name);
         driver_->RunFrames(2);
         return clicked;
     }
@@ -96,7 +97,11 @@ protected:
     }
 
     static platform::SceneObject* Online() {
-        return platform::Engine::Current().ActiveScene().Find("LeaderboardGUI")->FindChild("Frame")->FindChild("Online");
+        return platform::Engine::Current()
+            .ActiveScene()
+            .Find("LeaderboardGUI")
+            ->FindChild("Frame")
+            ->FindChild("Online");
     }
     static std::string TextOf(const std::string& path) {
         platform::SceneObject* object = Online();
@@ -177,7 +182,8 @@ TEST_F(GameWithBoard, TheScreenShowsMonthsAllTimePagesAndTheLinesAroundThePlayer
                      "P" + std::to_string(i + 1), 2000 - 10 * i, now);
     }
     // A score of an earlier month counts on the all-time board only.
-    store.Submit("classic", "earlier-run-00001", platform::BoardSignature::RandomHex(16), "Old", 5000, now - std::chrono::hours(24 * 62));
+    store.Submit("classic", "earlier-run-00001", platform::BoardSignature::RandomHex(16), "Old", 5000,
+                 now - std::chrono::hours(24 * 62));
     BoardConfig config = ConfigFor(redis.Port());
     config.port = RedisProcess::FreePort();
     BoardServer server(config);
@@ -199,7 +205,8 @@ TEST_F(GameWithBoard, TheScreenShowsMonthsAllTimePagesAndTheLinesAroundThePlayer
     EXPECT_EQ(TextOf("OnlineNextButton/Label"), "") << "a page that is not full has no next";
 
     ASSERT_TRUE(ClickWhenShown("OnlineAroundButton"));
-    ASSERT_TRUE(Framing([] { return TextOf("OnlineTitleText") == "THIS MONTH AROUND YOU" && TextOf("OnlineRow1/Rank") == "9"; }));
+    ASSERT_TRUE(Framing(
+        [] { return TextOf("OnlineTitleText") == "THIS MONTH AROUND YOU" && TextOf("OnlineRow1/Rank") == "9"; }));
     EXPECT_EQ(TextOf("OnlineRow5/Name"), "Tester");
     EXPECT_EQ(TextOf("OnlineRow5/Rank"), "13");
     EXPECT_EQ(TextOf("OnlineAroundButton/Label"), "Top");

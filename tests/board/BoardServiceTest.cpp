@@ -146,7 +146,8 @@ TEST_F(BoardService, RefusesWhatIsNotTrustworthy) {
         {"a replayed request", replayed, 409, "replayed"},
         {"a timestamp from an hour ago", Signed(ann, "classic", Score(10, 60), now - 3600), 401, "stale_timestamp"},
         {"an absurd score", Signed(ann, "classic", Score(1'000'000'000, 60)), 422, "implausible_score"},
-        {"a score just over the bound", Signed(ann, "classic", Score(100 * 60 + 1000 + 1, 60)), 422, "implausible_score"},
+        {"a score just over the bound", Signed(ann, "classic", Score(100 * 60 + 1000 + 1, 60)), 422,
+         "implausible_score"},
         {"a negative score", Signed(ann, "classic", Score(-5, 60)), 422, "implausible_score"},
         {"a run longer than a day", Signed(ann, "classic", Score(10, 86401)), 422, "implausible_run"},
         {"an over-long name", Signed(ann, "classic", Score(10, 60, std::string(25, 'x'))), 422, "bad_name"},
@@ -154,8 +155,9 @@ TEST_F(BoardService, RefusesWhatIsNotTrustworthy) {
         {"an unknown board", Signed(ann, "nowhere", Score(10, 60)), 404, "unknown_board"},
         {"a body that is not JSON", SignedText(ann, "classic", "{not json"), 400, "bad_request"},
         {"JSON sent as text/plain", plainText, 415, "unsupported_media_type"},
-        {"a body without a score", Signed(ann, "classic", {{"submission", "abcdefghijklmnop"}, {"seconds", 5}, {"name", "Ann"}}),
-         400, "bad_request"},
+        {"a body without a score",
+         Signed(ann, "classic", {{"submission", "abcdefghijklmnop"}, {"seconds", 5}, {"name", "Ann"}}), 400,
+         "bad_request"},
     };
     for (const Case& test : cases) {
         const auto [status, body] = Send(test.request);
@@ -215,7 +217,9 @@ TEST_F(BoardService, AnOperatorRemovesBansAndRenamesAndAPlayerDeletesTheirOwn) {
     ASSERT_EQ(Submit(bob, 800, 600, "Bob").first, 200);
     ASSERT_EQ(Submit(cat, 700, 600, "Cat").first, 200);
     using Lines = std::vector<std::pair<std::string, long long>>;
-    auto top = [&](const std::string& season) { return NamesAndScores(Get("/v1/boards/classic/top?season=" + season).second["entries"]); };
+    auto top = [&](const std::string& season) {
+        return NamesAndScores(Get("/v1/boards/classic/top?season=" + season).second["entries"]);
+    };
     ASSERT_EQ(top("all"), (Lines{{"Ann", 900}, {"Bob", 800}, {"Cat", 700}}));
 
     std::string said;
@@ -226,7 +230,12 @@ TEST_F(BoardService, AnOperatorRemovesBansAndRenamesAndAPlayerDeletesTheirOwn) {
     // The service answers top lists from memory for a second, so another process's change shows
     // within that.
     for (const std::string season : {std::string("all"), BoardStore::SeasonOf(std::chrono::system_clock::now())}) {
-        EXPECT_TRUE(Eventually([&] { return top(season) == Lines{{"Robert", 800}}; }, std::chrono::seconds(5))) << season;
+        EXPECT_TRUE(Eventually(
+            [&] {
+                return top(season) == Lines{{"Robert", 800}};
+            },
+            std::chrono::seconds(5)))
+            << season;
     }
     const auto [bannedStatus, banned] = Submit(ann, 950);
     EXPECT_EQ(bannedStatus, 403);
@@ -244,12 +253,13 @@ TEST_F(BoardService, AnOperatorRemovesBansAndRenamesAndAPlayerDeletesTheirOwn) {
                      {platform::BoardSignature::TimestampHeader, std::to_string(now)},
                      {platform::BoardSignature::NonceHeader, nonce},
                      {platform::BoardSignature::SignatureHeader,
-                      platform::BoardSignature::Sign(bob.token, platform::BoardSignature::SignedText("DELETE", erase.path, now, nonce, ""))}};
+                      platform::BoardSignature::Sign(
+                          bob.token, platform::BoardSignature::SignedText("DELETE", erase.path, now, nonce, ""))}};
     const auto deleted = http_->Delete(erase.path.c_str(), erase.headers);
     ASSERT_TRUE(deleted);
     EXPECT_EQ(deleted->status, 200) << deleted->body;
     EXPECT_EQ(top("all"), (Lines{{"Cat", 100}}));  // the service's own change shows at once
-    EXPECT_EQ(Submit(bob, 10).first, 403);  // unknown now: the client registers afresh
+    EXPECT_EQ(Submit(bob, 10).first, 403);         // unknown now: the client registers afresh
 }
 
 TEST_F(BoardService, BoardsOfTheEarlierLayoutAreMovedIn) {
@@ -267,10 +277,14 @@ TEST_F(BoardService, BoardsOfTheEarlierLayoutAreMovedIn) {
     ASSERT_EQ(Admin(*redis_, {"migrate-layout"}, said), 0) << said;
     EXPECT_NE(said.find("moved 6 key(s)"), std::string::npos) << said;
     using Lines = std::vector<std::pair<std::string, long long>>;
-    EXPECT_TRUE(Eventually([&] {
-        return NamesAndScores(Get("/v1/boards/classic/top?season=all").second["entries"]) == Lines{{"Bob", 900}, {"Ann", 500}};
-    }, std::chrono::seconds(5)));
-    EXPECT_EQ(NamesAndScores(Get("/v1/boards/classic/top?season=2026-11").second["entries"]), (Lines{{"Bob", 900}, {"Ann", 300}}));
+    EXPECT_TRUE(Eventually(
+        [&] {
+            return NamesAndScores(Get("/v1/boards/classic/top?season=all").second["entries"]) ==
+                   Lines{{"Bob", 900}, {"Ann", 500}};
+        },
+        std::chrono::seconds(5)));
+    EXPECT_EQ(NamesAndScores(Get("/v1/boards/classic/top?season=2026-11").second["entries"]),
+              (Lines{{"Bob", 900}, {"Ann", 300}}));
     EXPECT_EQ(server_->Store().Accepted("classic", "all"), 3);
     EXPECT_EQ(redis.Command({"EXISTS", "board:{classic:all}:scores"}).integer, 0);
     ASSERT_EQ(Admin(*redis_, {"migrate-layout"}, said), 0) << said;
@@ -294,7 +308,9 @@ TEST_F(BoardService, PagesGoPastTheTopTen) {
 
 TEST(BoardSeasons, AMonthsBoardExpiresTheConfiguredMonthsAfterItEnds) {
     using std::chrono::sys_days;
-    auto unix = [](sys_days day) { return std::chrono::duration_cast<std::chrono::seconds>(day.time_since_epoch()).count(); };
+    auto unix = [](sys_days day) {
+        return std::chrono::duration_cast<std::chrono::seconds>(day.time_since_epoch()).count();
+    };
     struct Case {
         const char* season;
         int kept;
@@ -307,7 +323,8 @@ TEST(BoardSeasons, AMonthsBoardExpiresTheConfiguredMonthsAfterItEnds) {
         {"2026-06", 1200, sys_days{std::chrono::year{2126} / 7 / 1}},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(BoardStore::MonthExpiry(test.season, test.kept), unix(test.expires)) << test.season << " +" << test.kept;
+        EXPECT_EQ(BoardStore::MonthExpiry(test.season, test.kept), unix(test.expires))
+            << test.season << " +" << test.kept;
     }
 }
 
@@ -318,7 +335,8 @@ TEST_F(BoardService, AMonthsKeysCarryTheirExpiryAndTheAllTimeBoardNone) {
     RedisClient& redis = redis_->Client();
     const long long expected = BoardStore::MonthExpiry(season, StoreOptions{}.monthsKept);
     for (const char* part : {":scores", ":names", ":accepted"}) {
-        EXPECT_EQ(redis.Command({"EXPIRETIME", BoardStore::BoardKey("classic", season) + part}).integer, expected) << part;
+        EXPECT_EQ(redis.Command({"EXPIRETIME", BoardStore::BoardKey("classic", season) + part}).integer, expected)
+            << part;
         EXPECT_EQ(redis.Command({"TTL", BoardStore::BoardKey("classic", "all") + part}).integer, -1) << part;
     }
 }
@@ -395,7 +413,8 @@ long long InfoField(RedisConnection& redis, const std::string& field) {
 TEST_F(BoardOnShippedRedis, AFullRedisRefusesWritesWithoutEvictingAndReadsStillAnswer) {
     if (OnCluster) GTEST_SKIP() << "the shipped file configures a single node";
     RedisConnection redis("127.0.0.1", redis_->Port(), std::chrono::seconds(2));
-    EXPECT_GT(std::stoll(redis.Command({"CONFIG", "GET", "maxmemory"}).items.at(1).text), 0) << "no memory bound shipped";
+    EXPECT_GT(std::stoll(redis.Command({"CONFIG", "GET", "maxmemory"}).items.at(1).text), 0)
+        << "no memory bound shipped";
     EXPECT_EQ(redis.Command({"CONFIG", "GET", "maxmemory-policy"}).items.at(1).text, "noeviction");
 
     const Player ann = Register("Ann");
@@ -485,7 +504,8 @@ private:
             const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
             if (n <= 0) break;
             const std::string_view bytes(buffer, static_cast<std::size_t>(n));
-            if (towardRedis && bytes.find("nonce:{") != std::string_view::npos && !lost_.exchange(true)) *loseNextReply = true;
+            if (towardRedis && bytes.find("nonce:{") != std::string_view::npos && !lost_.exchange(true))
+                *loseNextReply = true;
             if (!towardRedis && loseNextReply->exchange(false)) continue;
             if (::send(to, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) break;
         }
@@ -545,10 +565,12 @@ TEST(BoardServiceConfig, RefusesToStartWithoutAMasterKey) {
     } catch (const ConfigError& error) {
         EXPECT_NE(std::string(error.what()).find("port"), std::string::npos);
     }
-    std::ofstream(file) << R"({"listen": {"port": 9000}, "limits": {"points_per_second": 5}, "master_key": ")" << MasterKey << R"("})";
+    std::ofstream(file) << R"({"listen": {"port": 9000}, "limits": {"points_per_second": 5}, "master_key": ")"
+                        << MasterKey << R"("})";
     // A file holding the key that others may read is refused, as ssh refuses such a key file.
     for (const auto mode : {std::filesystem::perms::others_read, std::filesystem::perms::group_read}) {
-        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | mode);
+        std::filesystem::permissions(file,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | mode);
         try {
             BoardConfig::FromFile(file.string());
             FAIL() << "a key file readable by others was taken";
@@ -563,8 +585,8 @@ TEST(BoardServiceConfig, RefusesToStartWithoutAMasterKey) {
     EXPECT_EQ(read.masterKey, MasterKey);
 
     // The shipped example believes no proxy's X-Forwarded-For.
-    const BoardConfig example =
-        BoardConfig::FromFile((std::filesystem::path(VELLIX_SOURCE_DIR) / "scripts/board/vellix-board.example.json").string());
+    const BoardConfig example = BoardConfig::FromFile(
+        (std::filesystem::path(VELLIX_SOURCE_DIR) / "scripts/board/vellix-board.example.json").string());
     EXPECT_EQ(example.trustedProxy, "");
 }
 
@@ -615,15 +637,16 @@ TEST_F(CorsBoardService, AnswersConfiguredOriginsOnly) {
     const auto preflight = From("OPTIONS", "https://play.example.org", "/v1/boards/classic/scores");
     ASSERT_TRUE(preflight);
     const std::string headers = preflight->get_header_value("Access-Control-Allow-Headers");
-    for (const char* header : {"Content-Type", "X-Vellix-Signature", "X-Vellix-Nonce", "X-Vellix-Timestamp", "X-Vellix-Player"}) {
+    for (const char* header :
+         {"Content-Type", "X-Vellix-Signature", "X-Vellix-Nonce", "X-Vellix-Timestamp", "X-Vellix-Player"}) {
         EXPECT_NE(headers.find(header), std::string::npos) << header;
     }
     EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
 }
 
 TEST(BoardServiceConfig, RefusesAnOriginThatIsNotOne) {
-    for (const std::string origin : {"*", "https://play.example.org/", "ftp://x.org", "https://", "https://a b.org",
-                                     "https://x.org:99999"}) {
+    for (const std::string origin :
+         {"*", "https://play.example.org/", "ftp://x.org", "https://", "https://a b.org", "https://x.org:99999"}) {
         EXPECT_FALSE(CorsPolicy::ValidOrigin(origin)) << origin;
     }
     for (const std::string origin : {"https://play.example.org", "http://127.0.0.1:8000", "http://localhost"}) {

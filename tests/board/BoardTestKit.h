@@ -36,7 +36,8 @@ inline const std::string MasterKey = "test-master-key-0123456789abcdef0123456789
 using testkit::ScratchFolder;
 
 /// Waits up to limit for condition, checking every 10 ms.
-inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+inline bool Eventually(const std::function<bool()>& condition,
+                       std::chrono::milliseconds limit = std::chrono::seconds(15)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
@@ -72,7 +73,8 @@ public:
         if constexpr (OnCluster) {
             cluster_ = SharedCluster(why_);
             if (cluster_ == nullptr) return;
-            client_ = std::make_unique<RedisCluster>(cluster_->Seeds(), std::chrono::seconds(2), "", std::chrono::seconds(10));
+            client_ = std::make_unique<RedisCluster>(cluster_->Seeds(), std::chrono::seconds(2), "",
+                                                     std::chrono::seconds(10));
             try {
                 client_->OnEveryMaster({"FLUSHALL"});
             } catch (const RedisError& error) {
@@ -158,7 +160,8 @@ inline SignedRequest SignedText(const Player& player, const std::string& board, 
         {platform::BoardSignature::TimestampHeader, std::to_string(timestamp)},
         {platform::BoardSignature::NonceHeader, nonce},
         {platform::BoardSignature::SignatureHeader,
-         platform::BoardSignature::Sign(key, platform::BoardSignature::SignedText("POST", request.path, timestamp, nonce, request.body))}};
+         platform::BoardSignature::Sign(
+             key, platform::BoardSignature::SignedText("POST", request.path, timestamp, nonce, request.body))}};
     return request;
 }
 
@@ -200,7 +203,8 @@ protected:
 
     /// Sends a signed request; the status and the JSON body.
     std::pair<int, nlohmann::json> Send(const SignedRequest& request) {
-        const auto result = http_->Post(request.path.c_str(), request.headers, request.body, request.contentType.c_str());
+        const auto result =
+            http_->Post(request.path.c_str(), request.headers, request.body, request.contentType.c_str());
         if (!result) return {0, {}};
         return {result->status, nlohmann::json::parse(result->body, nullptr, false)};
     }
@@ -278,8 +282,7 @@ public:
     }
     /// Whether the service closed the connection (reads the rest of what it sent).
     bool ClosedByService() {
-        while (ReadMore()) {
-        }
+        while (ReadMore()) {}
         return closed_;
     }
 

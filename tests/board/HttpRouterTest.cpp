@@ -30,7 +30,9 @@ TEST(HttpRouter, AnswersAFreshRoutersFirstRequestsOnSeveralThreadsAtOnce) {
         held = free.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
         response.set_content("held", "text/plain");
     });
-    router.Get("/free", [](const httplib::Request&, httplib::Response& response) { response.set_content("free", "text/plain"); });
+    router.Get("/free", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("free", "text/plain");
+    });
 
     bool heldAnswered = false;
     bool freeAnswered = false;

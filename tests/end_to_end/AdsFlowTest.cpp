@@ -78,9 +78,7 @@ protected:
         driver_->Start(setup);
         RunSeconds(0.5);
     }
-    void TearDown() override {
-        driver_.reset();
-    }
+    void TearDown() override { driver_.reset(); }
 
     void RunSeconds(double seconds) { driver_->RunSeconds(seconds); }
     /// Clicks a button once its screen has popped it in (within a few seconds), as a player would.

@@ -75,10 +75,10 @@ TEST_F(FieldReachTest, BallsFallingDownTheRightSideComeDownWithinTheBarsReach) {
     };
     const Drop drops[] = {
         {2.68f, -1.72f, 0.0f, -1.0f, false},  // down the right wall, just under the return zone
-        {2.2f, -1.7f, 0.0f, -9.0f, false},   // fast, as from high up
-        {1.45f, -1.8f, 0.0f, -3.0f, false},  // just right of the bar's widest reach
-        {1.3f, -2.2f, 1.5f, -2.0f, false},   // moving towards the wall
-        {2.4f, -1.9f, 0.0f, -1.0f, true},    // a double-size ball
+        {2.2f, -1.7f, 0.0f, -9.0f, false},    // fast, as from high up
+        {1.45f, -1.8f, 0.0f, -3.0f, false},   // just right of the bar's widest reach
+        {1.3f, -2.2f, 1.5f, -2.0f, false},    // moving towards the wall
+        {2.4f, -1.9f, 0.0f, -1.0f, true},     // a double-size ball
         {1.6f, -2.0f, 0.0f, -5.0f, true},
     };
     const float narrowestReach = 1.0f + FieldLayout::kBarWidth * 0.3f * 0.5f;

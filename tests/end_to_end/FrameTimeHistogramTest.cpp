@@ -27,7 +27,8 @@ TEST(FrameTimeHistogram, MedianAndP99StayWithinHalfAPercentOfTheExactOnes) {
     } cases[] = {
         {"steady frames", [] { return 1.25; }},
         {"uniform 0.5 to 20 ms", [&] { return 0.5 + 19.5 * uniform(random); }},
-        {"fast frames with 5 % slow ones", [&] { return uniform(random) < 0.95 ? 0.2 + 0.1 * uniform(random) : 30.0 + 10.0 * uniform(random); }},
+        {"fast frames with 5 % slow ones",
+         [&] { return uniform(random) < 0.95 ? 0.2 + 0.1 * uniform(random) : 30.0 + 10.0 * uniform(random); }},
         {"heavy tail", [&] { return 0.05 / std::pow(1.0 - uniform(random), 1.5); }},
         {"microseconds", [&] { return 0.001 + 0.004 * uniform(random); }},
     };

@@ -175,7 +175,8 @@ TEST_F(LabelsFitTest, EveryLabelFitsItsPlaceOnEveryScreen) {
         Click("BallShopButton");
         ExpectEveryLabelFits("shop");
         const auto selected = [] { return ShopHandler::instance->selectedItem.Get(); };
-        for (int swipe = 0; swipe < 30 && selected() && selected()->Owner().Name() != SkinCatalogue().back().name; ++swipe) {
+        for (int swipe = 0; swipe < 30 && selected() && selected()->Owner().Name() != SkinCatalogue().back().name;
+             ++swipe) {
             Swipe();
         }
         ASSERT_NE(selected(), nullptr);

@@ -60,7 +60,11 @@ TEST_F(MenuScenarioTest, TypingANameFiresNoShortcuts) {
     const std::string name = "Ada Lovelace Sq";
     double at = 3.5;
     for (const char c : name) {
-        const std::string key = c == ' ' ? "Space" : (c == 'a' || c == 'A') ? "A" : (c == 'S' || c == 's') ? "S" : (c == 'q') ? "Q" : "";
+        const std::string key = c == ' '                 ? "Space"
+                                : (c == 'a' || c == 'A') ? "A"
+                                : (c == 'S' || c == 's') ? "S"
+                                : (c == 'q')             ? "Q"
+                                                         : "";
         if (!key.empty()) lines.push_back("at " + std::to_string(at) + " key down " + key);
         lines.push_back("at " + std::to_string(at) + " type " + std::string(1, c));
         if (!key.empty()) lines.push_back("at " + std::to_string(at + 0.05) + " key up " + key);
@@ -99,13 +103,15 @@ TEST_F(MenuScenarioTest, AGhostGameOnTheMenuIsNotRecordedAsARun) {
 // A power-up's timer ring belongs to the field: the shop covers the field and hides it, and it is
 // back over the field when the shop is left.
 TEST_F(MenuScenarioTest, TheShopHidesThePowerUpsTimerRing) {
-    Play({"at 0.5 powerup MoreBalls", "at 0.8 click ShopButton", "at 2 dump " + (folder_ / "shop.json").string()}, 2.2, "shop");
+    Play({"at 0.5 powerup MoreBalls", "at 0.8 click ShopButton", "at 2 dump " + (folder_ / "shop.json").string()}, 2.2,
+         "shop");
     std::ifstream shopFile(folder_ / "shop.json");
     const json shop = json::parse(shopFile);
     ASSERT_EQ(shop["shop"]["open"], true);
     ASSERT_EQ(shop["powerUps"].size(), 1u);
     EXPECT_EQ(shop["powerUpTimer"]["shown"], false);
-    const Run back = Play({"at 0.5 powerup MoreBalls", "at 0.8 click ShopButton", "at 2 click BackButton"}, 3.0, "back");
+    const Run back =
+        Play({"at 0.5 powerup MoreBalls", "at 0.8 click ShopButton", "at 2 click BackButton"}, 3.0, "back");
     ASSERT_EQ(back.dump["powerUps"].size(), 1u);
     EXPECT_EQ(back.dump["powerUpTimer"]["shown"], true);
 }
@@ -136,7 +142,9 @@ TEST_F(MenuScenarioTest, EscapeOrTheQuitButtonOnTheMenuEndTheProgramAndNothingEl
         {"Escape on the menu", {"at 1 key press Escape"}, true},
         {"the quit button", {"at 1 click QuitButton"}, true},
         {"Escape on the settings panel", {"at 1 click SettingsButton", "at 2 key press Escape"}, false},
-        {"Escape in the name field", {"at 1 click SettingsButton", "at 2 click PlayerNameField", "at 3 key press Escape"}, false},
+        {"Escape in the name field",
+         {"at 1 click SettingsButton", "at 2 click PlayerNameField", "at 3 key press Escape"},
+         false},
         {"Escape in a run", {"at 1 click PlayButton", "at 2 key press Escape"}, false},
     };
     int index = 0;

@@ -38,7 +38,8 @@ TEST_F(PrivateFolderTest, AReadOnlyDataFolderStillPlays) {
             platform::Runtime start;
             if (GameApp(first).Run() != 0) return std::string("the first start failed");
         }
-        if (mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return std::string("skip: no read-only remount");
+        if (mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return std::string("skip: no read-only remount");
         GameOptions options = first;
         options.bot = true;
         options.seconds = 3.0;

@@ -55,7 +55,6 @@ protected:
     }
 
     std::string At(const std::string& name) const { return (folder_ / name).string(); }
-
 };
 
 TEST_F(ScenarioRun, AnUnattendedRunEndsInGameOverWithItsCountersStored) {
@@ -94,11 +93,17 @@ TEST_F(ScenarioRun, FirstRunShowsTheTutorialOnceAsAWindowRunDoes) {
 }
 
 TEST_F(ScenarioRun, PlayClickedByNameRunsToGameOverAndPlayAgainReturnsToTheMenu) {
-    const std::string script = "at 0.5 click PlayButton\n"
-                               "at 1.0 dump " + At("playing.json") + "\n"
-                               "at 100 dump " + At("over.json") + "\n"
-                               "at 100.5 click PlayButton\n"
-                               "at 101.5 dump " + At("again.json") + "\n";
+    const std::string script =
+        "at 0.5 click PlayButton\n"
+        "at 1.0 dump " +
+        At("playing.json") +
+        "\n"
+        "at 100 dump " +
+        At("over.json") +
+        "\n"
+        "at 100.5 click PlayButton\n"
+        "at 101.5 dump " +
+        At("again.json") + "\n";
     Play(script, 102.0);
 
     const json playing = Dump("playing.json");
@@ -137,7 +142,6 @@ TEST_F(ScenarioRun, TheSameSeedPlaysTheSameRun) {
     EXPECT_GT(first["barHits"].get<int>(), 0);
     EXPECT_EQ(first, play("second"));
 }
-
 
 TEST_F(ScenarioRun, DrawingEveryFrameLeavesTheRunUnchanged) {
     // Hit bursts are drawn only on rendered frames; the run must not depend on them.
@@ -190,22 +194,33 @@ json BallWithId(const json& dump, std::uint64_t id) {
 }
 
 TEST_F(ScenarioRun, DumpsShowTheBallsTheQueueTheBarTheSoundsAndEveryLabel) {
-    const std::string script = "at 0.4 dump " + At("menu.json") + "\n"
+    const std::string script = "at 0.4 dump " + At("menu.json") +
+                               "\n"
                                "at 0.5 click PlayButton\n"
-                               "at 3.0 dump " + At("early.json") + "\n"
-                               "at 3.05 dump " + At("later.json") + "\n"
+                               "at 3.0 dump " +
+                               At("early.json") +
+                               "\n"
+                               "at 3.05 dump " +
+                               At("later.json") +
+                               "\n"
                                "at 3.1 click NoSuchButton\n"
-                               "at 100 dump " + At("over.json") + "\n"
+                               "at 100 dump " +
+                               At("over.json") +
+                               "\n"
                                "at 100.5 click PlayButton\n"
-                               "at 101.5 dump " + At("again.json") + "\n";
+                               "at 101.5 dump " +
+                               At("again.json") + "\n";
     Play(script, 102.0);
 
     // Every label of the menu has a key of its own, down to the two L of the title.
     const json menu = Dump("menu.json");
     const std::pair<const char*, const char*> menuTexts[] = {
-        {"MainMenuGUI/PlayButton/Label", "PLAY"}, {"MainMenuGUI/ShopButton/Label", "SHOP"},
-        {"MainMenuGUI/RateButton/Label", "RATE"}, {"MainMenuGUI/TitleL", "L"},
-        {"MainMenuGUI/TitleL#2", "L"},           {"MainMenuGUI/GamesPlayedText", "GAMES PLAYED 0"},
+        {"MainMenuGUI/PlayButton/Label", "PLAY"},
+        {"MainMenuGUI/ShopButton/Label", "SHOP"},
+        {"MainMenuGUI/RateButton/Label", "RATE"},
+        {"MainMenuGUI/TitleL", "L"},
+        {"MainMenuGUI/TitleL#2", "L"},
+        {"MainMenuGUI/GamesPlayedText", "GAMES PLAYED 0"},
     };
     for (const auto& [key, text] : menuTexts) EXPECT_EQ(menu["texts"][key], text) << key;
     EXPECT_EQ(menu["oneMoreChanceUsed"], false);
@@ -249,8 +264,8 @@ TEST_F(ScenarioRun, DumpsShowTheBallsTheQueueTheBarTheSoundsAndEveryLabel) {
     const json over = Dump("over.json");
     ASSERT_EQ(over["gameState"], "gameover");
     const std::pair<const char*, const char*> overTexts[] = {
-        {"GameOverGUI/PlayButton/Label", "PLAY"},        {"GameOverGUI/GetCoinButton/Label", "+75\u201399"},
-        {"GameOverGUI/BallShopButton/Label", "SKINS"},   {"GameOverGUI/LeaderboardButton/Label", "RANKS"},
+        {"GameOverGUI/PlayButton/Label", "PLAY"},      {"GameOverGUI/GetCoinButton/Label", "+75\u201399"},
+        {"GameOverGUI/BallShopButton/Label", "SKINS"}, {"GameOverGUI/LeaderboardButton/Label", "RANKS"},
         {"GameOverGUI/ShareButton/Label", "SHARE"},
     };
     for (const auto& [key, text] : overTexts) EXPECT_EQ(over["texts"][key], text) << key;

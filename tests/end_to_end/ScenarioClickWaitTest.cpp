@@ -24,7 +24,7 @@ namespace {
 
 struct ClickWaitCase {
     const char* name;
-    float timeScale;       ///< 0: the screen's scaled-time entrance never runs
+    float timeScale;  ///< 0: the screen's scaled-time entrance never runs
     int expectedClicks;
     bool warns;
 };

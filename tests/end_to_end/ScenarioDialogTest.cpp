@@ -52,7 +52,8 @@ TEST(ScenarioDialogTest, ClickFindsTheOpenDialogsButtonsFirst) {
     platform::DialogSpec spec;
     spec.title = "Continue?";
     spec.buttons = {{"OkButton", "OK"}};
-    platform::Dialog::Show(*platform::OverlayLayer::Current(), spec, [&answers](int index) { answers.push_back(index); });
+    platform::Dialog::Show(*platform::OverlayLayer::Current(), spec,
+                           [&answers](int index) { answers.push_back(index); });
 
     driver.RunSeconds(0.4);
     EXPECT_EQ(answers, std::vector<int>{0});

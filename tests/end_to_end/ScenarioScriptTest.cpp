@@ -67,8 +67,12 @@ TEST(ScenarioClockTest, ReadsWholeSecondsAfterAPlus) {
         std::int64_t seconds;
     };
     const std::vector<Row> rows = {
-        {"at 1 clock +3601", true, 3601}, {"at 1 clock +0", true, 0},  {"at 1 clock 3601", false, 0},
-        {"at 1 clock -5", false, 0},      {"at 1 clock +1.5", false, 0}, {"at 1 clock +", false, 0},
+        {"at 1 clock +3601", true, 3601},
+        {"at 1 clock +0", true, 0},
+        {"at 1 clock 3601", false, 0},
+        {"at 1 clock -5", false, 0},
+        {"at 1 clock +1.5", false, 0},
+        {"at 1 clock +", false, 0},
         {"at 1 clock +99999999999999999999", false, 0},
     };
     for (const Row& row : rows) {

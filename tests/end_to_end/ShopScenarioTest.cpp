@@ -49,7 +49,6 @@ protected:
     }
 
     std::string At(const char* name) const { return (folder_ / name).string(); }
-
 };
 
 TEST_F(ShopScenario, ASkinBoughtWithEarnedDiamondsIsWornInTheRunAndAfterARestart) {
@@ -59,19 +58,25 @@ TEST_F(ShopScenario, ASkinBoughtWithEarnedDiamondsIsWornInTheRunAndAfterARestart
         store->SetInt("TUTORIALSHOWN", 1);
     }
     // A quick swipe to the left, then buy, wear and play.
-    Launch("at 0.5 click ShopButton\n"
-           "at 1.0 press 400 480\n"
-           "at 1.02 move 360 480\n"
-           "at 1.04 move 320 480\n"
-           "at 1.06 move 280 480\n"
-           "at 1.08 release 280 480\n"
-           "at 2.5 dump " + At("browsed.json") + "\n"
-           "at 2.6 click UnlockButton\n"
-           "at 3.0 dump " + At("bought.json") + "\n"
-           "at 3.1 click ShopPlayButton\n"
-           "at 3.5 click PlayButton\n"
-           "at 6.0 dump " + At("run.json") + "\n",
-           6.5);
+    Launch(
+        "at 0.5 click ShopButton\n"
+        "at 1.0 press 400 480\n"
+        "at 1.02 move 360 480\n"
+        "at 1.04 move 320 480\n"
+        "at 1.06 move 280 480\n"
+        "at 1.08 release 280 480\n"
+        "at 2.5 dump " +
+            At("browsed.json") +
+            "\n"
+            "at 2.6 click UnlockButton\n"
+            "at 3.0 dump " +
+            At("bought.json") +
+            "\n"
+            "at 3.1 click ShopPlayButton\n"
+            "at 3.5 click PlayButton\n"
+            "at 6.0 dump " +
+            At("run.json") + "\n",
+        6.5);
 
     const json browsed = Dump("browsed.json");
     ASSERT_TRUE(browsed["shop"]["open"].get<bool>());

@@ -82,10 +82,12 @@ protected:
     /// Clicks the button of that name as soon as it has settled (screens animate in first).
     bool ClickWhenShown(const std::string& name) {
         platform::LogCapture quiet;
-        const bool settled = RunUntil([&] {
-            const platform::SceneObject* object = ScenarioRunner::FindClickable(name);
-            return object && ScenarioRunner::Settled(*object);
-        }, 20.0);
+        const bool settled = RunUntil(
+            [&] {
+                const platform::SceneObject* object = ScenarioRunner::FindClickable(name);
+                return object && ScenarioRunner::Settled(*object);
+            },
+            20.0);
         const bool clicked = settled && ScenarioRunner::ClickObjectNamed(name);
         driver_->RunFrames(2);
         return clicked;
@@ -138,7 +140,8 @@ TEST_F(SocialScenario, ThreeRunsOnTheBoardThenAShare) {
         EXPECT_EQ(entry["date"].get<std::string>().size(), 10u);
         highlighted += entry["highlighted"].get<bool>() ? 1 : 0;
         const std::string row = "Row" + std::to_string(i + 1);
-        auto* label = platform::Engine::Current().ActiveScene().Find("LeaderboardGUI")->FindChild("Frame")->FindChild(row);
+        auto* label =
+            platform::Engine::Current().ActiveScene().Find("LeaderboardGUI")->FindChild("Frame")->FindChild(row);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->FindChild("Score")->GetComponent<platform::Text>()->GetText(), std::to_string(expected[i]));
     }

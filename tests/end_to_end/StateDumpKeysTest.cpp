@@ -106,7 +106,8 @@ TEST_F(StateDumpKeys, AScreenIsListedAsLeavingWhileItsExitEffectsPlay) {
     const json leaving = StateDump::Capture();
     EXPECT_EQ(leaving["leavingScreens"], json::array({"MainMenuGUI"}));
     EXPECT_NE(std::find(leaving["activeScreens"].begin(), leaving["activeScreens"].end(), "MainMenuGUI"),
-              leaving["activeScreens"].end()) << "still shown";
+              leaving["activeScreens"].end())
+        << "still shown";
     driver_->RunSeconds(0.6);
     const json gone = StateDump::Capture();
     EXPECT_EQ(gone["leavingScreens"], json::array());

@@ -47,7 +47,8 @@ TEST_F(WindowRunTest, AWindowRunPrintsItsSummaryWithJsonAndEndsAtEscapeOnTheMenu
     ASSERT_FALSE(printed.empty()) << "nothing printed";
     const nlohmann::json summary = nlohmann::json::parse(printed, nullptr, false);
     ASSERT_FALSE(summary.is_discarded()) << printed;
-    for (const char* key : {"score", "highScore", "shots", "returns", "gameOverAt", "frames", "frameMsMedian", "frameMsP99"}) {
+    for (const char* key :
+         {"score", "highScore", "shots", "returns", "gameOverAt", "frames", "frameMsMedian", "frameMsP99"}) {
         EXPECT_TRUE(summary.contains(key)) << key;
     }
     EXPECT_GT(summary["frames"].get<int>(), 0);

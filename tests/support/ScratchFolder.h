@@ -17,7 +17,8 @@ public:
     explicit ScratchFolder(const std::string& purpose = "test") {
         std::string pattern = (std::filesystem::temp_directory_path() / ("vellix-" + purpose + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::filesystem::filesystem_error("mkdtemp", pattern, std::error_code(errno, std::generic_category()));
+            throw std::filesystem::filesystem_error("mkdtemp", pattern,
+                                                    std::error_code(errno, std::generic_category()));
         }
         path_ = pattern;
     }

@@ -46,9 +46,10 @@ void Symbol(P& painter, BadgeKind kind, float k) {
             break;
         }
         case BadgeKind::LevelUp:
-            painter.Fill(P::Polygon({at(64, 26), at(98, 62), at(76, 62), at(76, 100), at(52, 100), at(52, 62), at(30, 62)},
-                                    3.0f * k),
-                         white);
+            painter.Fill(
+                P::Polygon({at(64, 26), at(98, 62), at(76, 62), at(76, 100), at(52, 100), at(52, 62), at(30, 62)},
+                           3.0f * k),
+                white);
             break;
         case BadgeKind::MoreBalls: {
             painter.Fill(P::Segment(at(22, 66), at(52, 66), stroke), white);

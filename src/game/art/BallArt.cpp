@@ -55,7 +55,9 @@ void DrawPattern(PixelPainter& painter, BallSkin skin, Vec2 c, float r) {
             });
             const Shape ellipse = PixelPainter::Ellipse(c, {r * 0.97f, r * 0.3f}, -18.0f);
             const Shape ring = [ellipse, r](Vec2 p) { return std::fabs(ellipse(p)) - r * 0.055f; };
-            const Shape shadow = [ellipse, r](Vec2 p) { return std::fabs(ellipse(p + Vec2{0, -r * 0.09f})) - r * 0.03f; };
+            const Shape shadow = [ellipse, r](Vec2 p) {
+                return std::fabs(ellipse(p + Vec2{0, -r * 0.09f})) - r * 0.03f;
+            };
             painter.Fill(clipped(shadow), Grey(0.45f));
             painter.Fill(clipped(ring), Grey(1.0f));
             break;
@@ -100,7 +102,8 @@ void DrawPattern(PixelPainter& painter, BallSkin skin, Vec2 c, float r) {
         }
         case BallSkin::HalfMoon: {
             // The lower right half dark, split along the diagonal.
-            const Shape half = PixelPainter::Polygon({c + Vec2{r * 2, -r * 2}, c + Vec2{r * 2, r * 2}, c + Vec2{-r * 2, r * 2}});
+            const Shape half =
+                PixelPainter::Polygon({c + Vec2{r * 2, -r * 2}, c + Vec2{r * 2, r * 2}, c + Vec2{-r * 2, r * 2}});
             painter.Fill(clipped(half), Grey(0.3f));
             break;
         }

@@ -14,7 +14,8 @@ using platform::Rgba;
 namespace {
 
 std::uint32_t Pack(Rgba colour) {
-    return (std::uint32_t{platform::ChannelToByte(colour.a)} << 24) | (std::uint32_t{platform::ChannelToByte(colour.r)} << 16) |
+    return (std::uint32_t{platform::ChannelToByte(colour.a)} << 24) |
+           (std::uint32_t{platform::ChannelToByte(colour.r)} << 16) |
            (std::uint32_t{platform::ChannelToByte(colour.g)} << 8) | std::uint32_t{platform::ChannelToByte(colour.b)};
 }
 
@@ -46,10 +47,11 @@ const GameArt& GameArt::Shared() {
         made.circle = platform::SpriteFactory::Circle(100.0f);
         made.glow = platform::SpriteFactory::SoftDot();
         made.bar = platform::SpriteFactory::RoundedRect(160.0f, 24.0f, 12.0f);
-        made.backdrop = MakeSprite("Backdrop", Paint(8, 128, [](float, float v) {
-                                       return platform::Lerp(Rgba::FromHex(0x0b0f2a), Rgba::FromHex(0x1b2456), v);
-                                   }),
-                                   8.0f);
+        made.backdrop = MakeSprite(
+            "Backdrop",
+            Paint(8, 128,
+                  [](float, float v) { return platform::Lerp(Rgba::FromHex(0x0b0f2a), Rgba::FromHex(0x1b2456), v); }),
+            8.0f);
         return made;
     }();
     return art;

@@ -31,8 +31,9 @@ SpriteRef GameSprites::Ball(BallSkin skin) {
     if (skin >= BallSkin::Count) skin = BallSkin::Classic;
     SpriteRef& slot = Slot(balls, skin);
     if (!slot) {
-        slot = std::make_shared<Sprite>(std::string("ball-") + Name(skin), kSide, kSide,
-                                        [skin] { return BallArt::Draw(skin, kSide); }, static_cast<float>(kSide));
+        slot = std::make_shared<Sprite>(
+            std::string("ball-") + Name(skin), kSide, kSide, [skin] { return BallArt::Draw(skin, kSide); },
+            static_cast<float>(kSide));
     }
     return slot;
 }
@@ -43,8 +44,9 @@ SpriteRef GameSprites::Ball(int side, float pixelsPerUnit, BallSkin skin) {
     side = platform::Clamp(side, 8, 1024);
     SpriteRef& slot = made[{side, pixelsPerUnit, skin}];
     if (!slot) {
-        slot = std::make_shared<Sprite>(std::string("ball-") + Name(skin), side, side,
-                                        [skin, side] { return BallArt::Draw(skin, side); }, pixelsPerUnit);
+        slot = std::make_shared<Sprite>(
+            std::string("ball-") + Name(skin), side, side, [skin, side] { return BallArt::Draw(skin, side); },
+            pixelsPerUnit);
     }
     return slot;
 }
@@ -54,8 +56,9 @@ SpriteRef GameSprites::Icon(IconKind kind) {
     if (kind >= IconKind::Count) kind = IconKind::Close;
     SpriteRef& slot = Slot(icons, kind);
     if (!slot) {
-        slot = std::make_shared<Sprite>(std::string("icon-") + Name(kind), kSide, kSide,
-                                        [kind] { return IconArt::Draw(kind, kSide); }, static_cast<float>(kSide));
+        slot = std::make_shared<Sprite>(
+            std::string("icon-") + Name(kind), kSide, kSide, [kind] { return IconArt::Draw(kind, kSide); },
+            static_cast<float>(kSide));
     }
     return slot;
 }
@@ -65,8 +68,9 @@ SpriteRef GameSprites::Badge(BadgeKind kind) {
     if (kind >= BadgeKind::Count) kind = BadgeKind::Diamond;
     SpriteRef& slot = Slot(badges, kind);
     if (!slot) {
-        slot = std::make_shared<Sprite>(std::string("badge-") + Name(kind), kSide, kSide,
-                                        [kind] { return BadgeArt::Draw(kind, kSide); }, static_cast<float>(kSide));
+        slot = std::make_shared<Sprite>(
+            std::string("badge-") + Name(kind), kSide, kSide, [kind] { return BadgeArt::Draw(kind, kSide); },
+            static_cast<float>(kSide));
     }
     return slot;
 }
@@ -78,16 +82,16 @@ void GameSprites::GenerateAll() {
 }
 
 const char* GameSprites::Name(BallSkin skin) {
-    static constexpr const char* kNames[] = {"classic",  "stripe",   "eight-ball", "ringed-planet", "eyeball",
-                                             "smiley",   "lucky-star", "checkers", "bullseye",    "heart",
-                                             "half-moon", "dice",     "football",   "plus"};
+    static constexpr const char* kNames[] = {"classic",   "stripe",     "eight-ball", "ringed-planet", "eyeball",
+                                             "smiley",    "lucky-star", "checkers",   "bullseye",      "heart",
+                                             "half-moon", "dice",       "football",   "plus"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(BallSkin::Count));
     return skin < BallSkin::Count ? kNames[static_cast<int>(skin)] : "classic";
 }
 
 const char* GameSprites::Name(IconKind kind) {
-    static constexpr const char* kNames[] = {"diamond", "pause", "play", "sound-on", "sound-off", "shop",
-                                             "leaderboard", "share", "rate", "like", "close", "home"};
+    static constexpr const char* kNames[] = {"diamond",     "pause", "play", "sound-on", "sound-off", "shop",
+                                             "leaderboard", "share", "rate", "like",     "close",     "home"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(IconKind::Count));
     return kind < IconKind::Count ? kNames[static_cast<int>(kind)] : "close";
 }

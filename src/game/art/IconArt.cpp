@@ -79,11 +79,11 @@ void IconArt::Paint(PixelPainter& painter, IconKind kind, Rgba color, float scal
         case IconKind::Rate: painter.Fill(P::Star(at(64, 68), at(56), at(24), 5, at(4)), color); break;
         case IconKind::Like: {
             painter.Fill(P::Box(at(28, 82), {at(11), at(26)}, at(3)), color);
-            const Shape hand = P::Union(P::Box(at(76, 82), {at(28), at(26)}, at(10)),
-                                        P::Segment(at(58, 64), at(70, 24), at(18)));
-            const Shape gaps = P::Union(P::Segment(at(70, 76), at(108, 76), at(3)),
-                                        P::Union(P::Segment(at(70, 90), at(106, 90), at(3)),
-                                                 P::Segment(at(70, 103), at(100, 103), at(3))));
+            const Shape hand =
+                P::Union(P::Box(at(76, 82), {at(28), at(26)}, at(10)), P::Segment(at(58, 64), at(70, 24), at(18)));
+            const Shape gaps = P::Union(
+                P::Segment(at(70, 76), at(108, 76), at(3)),
+                P::Union(P::Segment(at(70, 90), at(106, 90), at(3)), P::Segment(at(70, 103), at(100, 103), at(3))));
             painter.Fill(P::Subtraction(hand, gaps), color);
             break;
         }
@@ -93,7 +93,8 @@ void IconArt::Paint(PixelPainter& painter, IconKind kind, Rgba color, float scal
             break;
         case IconKind::Home:
             painter.Fill(P::Polygon({at(64, 18), at(114, 62), at(14, 62)}, at(4)), color);
-            painter.Fill(P::Subtraction(P::Box(at(64, 84), {at(34), at(28)}, at(4)), P::Box(at(64, 98), {at(11), at(16)}, at(3))),
+            painter.Fill(P::Subtraction(P::Box(at(64, 84), {at(34), at(28)}, at(4)),
+                                        P::Box(at(64, 98), {at(11), at(16)}, at(3))),
                          color);
             break;
         case IconKind::Count: break;

@@ -12,7 +12,8 @@ public:
     static platform::Image32 Draw(IconKind kind, int side);
     /// Paints the icon's shapes in a colour onto a painter, scaled by scale and moved by offset
     /// (the badges reuse the diamond).
-    static void Paint(platform::PixelPainter& painter, IconKind kind, platform::Rgba color, float scale, platform::Vec2 offset);
+    static void Paint(platform::PixelPainter& painter, IconKind kind, platform::Rgba color, float scale,
+                      platform::Vec2 offset);
 };
 
 }  // namespace vellix

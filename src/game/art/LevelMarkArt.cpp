@@ -41,13 +41,13 @@ std::vector<std::pair<Vec2, Vec2>> DigitSegments(int digit, Vec2 centre, Vec2 ha
     const float left = centre.x - half.x, right = centre.x + half.x;
     const float top = centre.y - half.y, bottom = centre.y + half.y, middle = centre.y;
     const std::array<std::pair<Vec2, Vec2>, 7> segments{{
-        {{left, top}, {right, top}},           // a
-        {{right, top}, {right, middle}},       // b
-        {{right, middle}, {right, bottom}},    // c
-        {{left, bottom}, {right, bottom}},     // d
-        {{left, middle}, {left, bottom}},      // e
-        {{left, top}, {left, middle}},         // f
-        {{left, middle}, {right, middle}},     // g
+        {{left, top}, {right, top}},         // a
+        {{right, top}, {right, middle}},     // b
+        {{right, middle}, {right, bottom}},  // c
+        {{left, bottom}, {right, bottom}},   // d
+        {{left, middle}, {left, bottom}},    // e
+        {{left, top}, {left, middle}},       // f
+        {{left, middle}, {right, middle}},   // g
     }};
     std::vector<std::pair<Vec2, Vec2>> lines;
     for (std::size_t s = 0; s < segments.size(); ++s) {
@@ -99,9 +99,9 @@ platform::SpriteRef LevelMarkArt::Sprite(int level) {
     const int shown = Shown(level);
     platform::SpriteRef& slot = marks[static_cast<std::size_t>(shown - 1)];
     if (!slot) {
-        slot = std::make_shared<platform::Sprite>("level-mark-" + std::to_string(shown), kSpriteSide, kSpriteSide,
-                                                  [shown] { return Draw(shown, kSpriteSide); },
-                                                  static_cast<float>(kSpriteSide));
+        slot = std::make_shared<platform::Sprite>(
+            "level-mark-" + std::to_string(shown), kSpriteSide, kSpriteSide,
+            [shown] { return Draw(shown, kSpriteSide); }, static_cast<float>(kSpriteSide));
     }
     return slot;
 }

@@ -51,8 +51,9 @@ SpriteRef VideoIcon() {
         const auto frame = PixelPainter::Subtraction(PixelPainter::Box(centre, {s * 0.44f, s * 0.32f}, s * 0.1f),
                                                      PixelPainter::Box(centre, {s * 0.34f, s * 0.22f}, s * 0.04f));
         painter.Fill(frame, Rgba::White());
-        painter.Fill(PixelPainter::Polygon({{s * 0.42f, s * 0.37f}, {s * 0.64f, s * 0.5f}, {s * 0.42f, s * 0.63f}}, s * 0.02f),
-                     Rgba::White());
+        painter.Fill(
+            PixelPainter::Polygon({{s * 0.42f, s * 0.37f}, {s * 0.64f, s * 0.5f}, {s * 0.42f, s * 0.63f}}, s * 0.02f),
+            Rgba::White());
         return painter.Take();
     });
 }
@@ -89,8 +90,8 @@ SpriteRef IconDisc(const std::string& name, IconKind kind, Rgba disc, Rgba ink) 
             const float u = (point.x - iconLow) / iconSize;
             const float v = (point.y - iconLow) / iconSize;
             return ink.WithAlpha(AlphaAt(icon->Pixels(), u, v));
-    });
-    return painter.Take();
+        });
+        return painter.Take();
     });
 }
 
@@ -113,8 +114,10 @@ const ScreenArt& ScreenArt::Shared() {
         made.help = HelpIcon();
         made.video = VideoIcon();
         // Sky for sound on; a muted slate with the struck-out speaker for sound off.
-        made.soundOnButton = IconDisc("sound on button", IconKind::SoundOn, Rgba::FromHex(0x4fc3f7), Rgba::FromHex(0x0d1230));
-        made.soundOffButton = IconDisc("sound off button", IconKind::SoundOff, Rgba::FromHex(0x56618f), Rgba::FromHex(0xf5f7ff));
+        made.soundOnButton =
+            IconDisc("sound on button", IconKind::SoundOn, Rgba::FromHex(0x4fc3f7), Rgba::FromHex(0x0d1230));
+        made.soundOffButton =
+            IconDisc("sound off button", IconKind::SoundOff, Rgba::FromHex(0x56618f), Rgba::FromHex(0xf5f7ff));
         made.ball = GameSprites::Ball();
         made.bar = platform::SpriteFactory::RoundedRect(84.0f, 16.0f, 8.0f);
         made.powerUp = GameSprites::Badge(BadgeKind::LevelUp);

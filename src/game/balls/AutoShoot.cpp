@@ -56,7 +56,8 @@ platform::StepRoutine AutoShoot::autoShoot() {
         }
         co_await Seconds(shootFrequency);
         // A little faster every cycle, down to the floor.
-        shootFrequency = platform::Clamp(shootFrequency - shootFrequencyDecrease, minShootFrequency, originalShootFrequency);
+        shootFrequency =
+            platform::Clamp(shootFrequency - shootFrequencyDecrease, minShootFrequency, originalShootFrequency);
     }
 }
 

@@ -49,7 +49,8 @@ const platform::SceneObject* ReturnPoint(std::size_t index) {
 }
 
 bool IsBounceLayer(int layer) {
-    return layer == platform::PhysicsLayers::NameToLayer("Path") || layer == platform::PhysicsLayers::NameToLayer("Bar");
+    return layer == platform::PhysicsLayers::NameToLayer("Path") ||
+           layer == platform::PhysicsLayers::NameToLayer("Bar");
 }
 }  // namespace
 

@@ -34,7 +34,8 @@ void BarForceAdder::OnCollisionBegin(const platform::Collision2D& collision) {
     body->SetVelocity({kBaseSideSpeed - kSideSpeedPerUnit * (barX + kNeutralContactOffset - contact.x), kThrowUp});
     // A burst in the ball's trail colour, or in the template's own without an active trail.
     BallsManager* manager = BallsManager::instance.Get();
-    if (platform::SceneObject* burst = manager ? manager->HitParticle.Instantiate({contact.x, contact.y, 0.0f}) : nullptr) {
+    if (platform::SceneObject* burst =
+            manager ? manager->HitParticle.Instantiate({contact.x, contact.y, 0.0f}) : nullptr) {
         HitParticle* hit = burst->GetComponent<HitParticle>();
         if (const BallParticle* trail = colliding->GetComponentInChildren<BallParticle>(); trail && hit) {
             hit->CloneColor(trail->currentColor);
@@ -42,7 +43,8 @@ void BarForceAdder::OnCollisionBegin(const platform::Collision2D& collision) {
         platform::Destroy(burst, kHitParticleLifetime);
     }
     // The flight timer starts over.
-    if (BallProperty* property = colliding->GetComponent<BallProperty>()) property->suicideTimer = property->suicideTime;
+    if (BallProperty* property = colliding->GetComponent<BallProperty>())
+        property->suicideTimer = property->suicideTime;
 }
 
 }  // namespace vellix

@@ -25,8 +25,8 @@ void DeadBallPile::Add(const std::shared_ptr<Ball>& ball) {
 void DeadBallPile::OnUpdate() {
     if (moving.empty()) return;
     const BallsManager* manager = BallsManager::instance.Get();
-    const float deathHeight = manager && manager->deathZone ? manager->deathZone->Position().y
-                                                            : -std::numeric_limits<float>::infinity();
+    const float deathHeight =
+        manager && manager->deathZone ? manager->deathZone->Position().y : -std::numeric_limits<float>::infinity();
     const double now = platform::Time::ScaledTime();
     std::erase_if(moving, [&](Watched& watched) { return Settles(watched, deathHeight, now); });
 }

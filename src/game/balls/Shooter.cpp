@@ -46,8 +46,8 @@ platform::StepRoutine Shooter::Shoot(int number) {
     BallsManager* manager = BallsManager::instance.Get();
     const platform::Vec3 force = manager ? platform::Vec3(manager->ballRandomShootForce()) : platform::Vec3::Zero();
     int remaining = number;
-    const int ballsNotMoving = static_cast<int>(
-        std::count_if(balls.begin(), balls.end(), [](const std::shared_ptr<Ball>& ball) { return !ball->SelfReloader_Moving; }));
+    const int ballsNotMoving = static_cast<int>(std::count_if(
+        balls.begin(), balls.end(), [](const std::shared_ptr<Ball>& ball) { return !ball->SelfReloader_Moving; }));
     // A burst that cannot be served in full fires one ball, or none.
     if (ballsNotMoving < remaining) remaining = std::min(ballsNotMoving, 1);
     while (remaining > 0) {
@@ -70,7 +70,8 @@ platform::StepRoutine Shooter::Shoot(int number) {
 platform::StepRoutine Shooter::CheckConstantReload() {
     for (;;) {
         co_await platform::EndOfFrame{};
-        const std::shared_ptr<Ball> ballToReload = backCapturePoint ? getNearestBall(backCapturePoint->Position()) : nullptr;
+        const std::shared_ptr<Ball> ballToReload =
+            backCapturePoint ? getNearestBall(backCapturePoint->Position()) : nullptr;
         if (ballToReload && balls.size() < pathPoints.size()) {
             co_await Seconds(reloadTime);
             // Captured whatever happened to it during the wait.

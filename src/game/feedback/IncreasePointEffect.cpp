@@ -63,7 +63,9 @@ bool IncreasePointEffect::AddToNewest(int points) {
     return true;
 }
 
-platform::StepRoutine IncreasePointEffect::EffectRoutine(Text* txt) { return RiseAndFade::Run(FloatingUiText(txt), kRise); }
+platform::StepRoutine IncreasePointEffect::EffectRoutine(Text* txt) {
+    return RiseAndFade::Run(FloatingUiText(txt), kRise);
+}
 
 std::vector<Text*> IncreasePointEffect::LiveTexts() const {
     std::vector<Text*> live;
@@ -72,7 +74,8 @@ std::vector<Text*> IncreasePointEffect::LiveTexts() const {
     if (!parent) return live;
     for (SceneObject* child : parent->Children()) {
         Text* text = child->GetComponent<Text>();
-        if (text && text != base && child->Name() == base->Owner().Name() && !child->DestroyQueued()) live.push_back(text);
+        if (text && text != base && child->Name() == base->Owner().Name() && !child->DestroyQueued())
+            live.push_back(text);
     }
     return live;
 }

@@ -13,7 +13,7 @@ namespace vellix {
 /// throw reaches, the return rail up the right edge and along the top back to the hopper.
 struct FieldLayout {
     static constexpr float kHalfHeight = 5.0f;
-    static constexpr float kWallX = 2.8f;        ///< inner faces of the side walls
+    static constexpr float kWallX = 2.8f;  ///< inner faces of the side walls
     static constexpr float kCeilingY = 4.98f;
 
     // The hopper where free balls gather: a lopsided V closed at the bottom.
@@ -34,8 +34,8 @@ struct FieldLayout {
     /// unattended run ends soon instead of being played by a bar that happens to sit in the way.
     static constexpr float kBarStartX = -2.0f;
     static constexpr float kBarWidth = 1.2f;
-    static constexpr float kBarHeight = 0.18f;       ///< drawn
-    static constexpr float kBarSolidHeight = 0.5f;   ///< collider, from the same top face down
+    static constexpr float kBarHeight = 0.18f;      ///< drawn
+    static constexpr float kBarSolidHeight = 0.5f;  ///< collider, from the same top face down
     static constexpr float kDeathZoneY = -3.62f;
     /// The bar's centre travels from -2 to 1, so without help a ball falling down the right side
     /// (a throw that missed the return zone) would pass out of its reach. A slope under the
@@ -56,8 +56,18 @@ struct FieldLayout {
     static constexpr platform::Vec2 kReturnZoneCenter{2.17f, -0.95f};
     static constexpr platform::Vec2 kReturnZoneSize{1.2f, 1.3f};
     static constexpr std::array<platform::Vec2, 12> kReturnPath{{
-        {2.55f, -0.55f}, {2.6f, 0.45f}, {2.6f, 1.45f}, {2.6f, 2.45f}, {2.6f, 3.45f}, {2.52f, 4.3f},
-        {2.15f, 4.66f}, {1.55f, 4.72f}, {0.95f, 4.72f}, {0.4f, 4.7f}, {-0.05f, 4.67f}, {-0.32f, 4.62f},
+        {2.55f, -0.55f},
+        {2.6f, 0.45f},
+        {2.6f, 1.45f},
+        {2.6f, 2.45f},
+        {2.6f, 3.45f},
+        {2.52f, 4.3f},
+        {2.15f, 4.66f},
+        {1.55f, 4.72f},
+        {0.95f, 4.72f},
+        {0.4f, 4.7f},
+        {-0.05f, 4.67f},
+        {-0.32f, 4.62f},
     }};
 
     /// Level colours, level 1 first, chosen to stay apart for players (and for colour-blind ones

@@ -7,7 +7,6 @@
 
 namespace vellix {
 
-
 namespace {
 
 constexpr int kRingSide = 128;

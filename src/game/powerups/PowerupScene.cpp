@@ -75,7 +75,8 @@ platform::SpriteRenderer* AddPicture(Scene& scene, SceneObject& parent, const ch
 
 void RegisterPictureMessage(const char* name, platform::SpriteRef sprite, Rgba colour) {
     Scene::RegisterTemplate(name, [sprite, colour](SceneObject& root) {
-        root.SetLocalScale({kMessagePictureSize / sprite->WorldSize().x, kMessagePictureSize / sprite->WorldSize().y, 1.0f});
+        root.SetLocalScale(
+            {kMessagePictureSize / sprite->WorldSize().x, kMessagePictureSize / sprite->WorldSize().y, 1.0f});
         root.AddComponent<platform::SpriteRenderer>(sprite)->SetColor(colour);
         root.GetComponent<platform::SpriteRenderer>()->SetSortingOrder(PowerupScene::kMessageOrder);
         root.AddComponent<PlusEffectSprite>();
@@ -120,8 +121,9 @@ void BuildKind(SceneObject& root, const KindData& data) {
     const Rgba colour = PowerupArt::Colour(data.kind);
     root.SetLayer(platform::PhysicsLayers::NameToLayer(GameLayers::kPowerUp));
     AddPicture(scene, root, "Glow", art.glow, kGlowSize, colour.WithAlpha(kGlowAlpha), PowerupScene::kGraphicOrder - 1);
-    SceneObject& graphic = AddPicture(scene, root, "Graphic", art.Badge(data.kind), kBadgeSize, Rgba::White(),
-                                      PowerupScene::kGraphicOrder)->Owner();
+    SceneObject& graphic =
+        AddPicture(scene, root, "Graphic", art.Badge(data.kind), kBadgeSize, Rgba::White(), PowerupScene::kGraphicOrder)
+            ->Owner();
     auto* trigger = root.AddComponent<platform::CircleCollider2D>();
     trigger->SetRadius(kTriggerRadius);
     trigger->SetTrigger(true);

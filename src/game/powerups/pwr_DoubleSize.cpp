@@ -5,9 +5,7 @@
 
 namespace vellix {
 
-void pwr_DoubleSize::Effect(BallProperty& ball) {
-    ball.ball->DoubleSize();
-}
+void pwr_DoubleSize::Effect(BallProperty& ball) { ball.ball->DoubleSize(); }
 
 void pwr_DoubleSize::Activate() { GrowIn(); }
 

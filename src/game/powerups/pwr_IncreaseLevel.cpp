@@ -13,9 +13,7 @@
 
 namespace vellix {
 
-void pwr_IncreaseLevel::Effect(BallProperty& ball) {
-    ball.ball->IncreaseLevel();
-}
+void pwr_IncreaseLevel::Effect(BallProperty& ball) { ball.ball->IncreaseLevel(); }
 
 void pwr_IncreaseLevel::Activate() { GrowIn(); }
 

@@ -110,12 +110,13 @@ void BuildCamera(Scene& scene) {
 void BuildBackdrop(Scene& scene, const GameArt& art) {
     AddSprite(scene, "Backdrop", art.backdrop, {0.0f, 0.0f}, {5.8f, 10.2f}, Rgba::White(), kOrderBackground);
     // The return zone glows where balls score.
-    AddSprite(scene, "ReturnZoneGlow", art.glow, FieldLayout::kReturnZoneCenter,
-              FieldLayout::kReturnZoneSize * 1.25f, Rgba::FromHex(0x5be37d, 0.35f), kOrderDecor);
+    AddSprite(scene, "ReturnZoneGlow", art.glow, FieldLayout::kReturnZoneCenter, FieldLayout::kReturnZoneSize * 1.25f,
+              Rgba::FromHex(0x5be37d, 0.35f), kOrderDecor);
     // Dots along the rail that carries scoring balls back to the hopper.
     int index = 0;
     for (const Vec2& point : FieldLayout::kReturnPath) {
-        AddSprite(scene, "RailDot" + std::to_string(index++), art.circle, point, {0.1f, 0.1f}, kRailColour, kOrderDecor);
+        AddSprite(scene, "RailDot" + std::to_string(index++), art.circle, point, {0.1f, 0.1f}, kRailColour,
+                  kOrderDecor);
     }
     // The launcher's chute.
     const Vec2 chuteCentre = (FieldLayout::kChuteTop + FieldLayout::kFiringPosition) * 0.5f;

@@ -32,14 +32,8 @@ using ScreenBuilder = void (*)(Scene&, const ScreenArt&, BuiltScreens&);
 /// Every screen, topmost first: where two open screens share a button name (the pause over the
 /// tutorial), finding the button by name finds the one on top.
 constexpr ScreenBuilder kScreens[] = {
-    &SettingsScreen::Build,
-    &PauseScreen::Build,
-    &TutorialScreen::Build,
-    &OneMoreChanceScreen::Build,
-    &LeaderboardScreen::Build,
-    &GameOverScreen::Build,
-    &InGameScreen::Build,
-    &MainMenuScreen::Build,
+    &SettingsScreen::Build,    &PauseScreen::Build,    &TutorialScreen::Build, &OneMoreChanceScreen::Build,
+    &LeaderboardScreen::Build, &GameOverScreen::Build, &InGameScreen::Build,   &MainMenuScreen::Build,
 };
 
 GUIManager* BuildRouter(Scene& scene, const BuiltScreens& built) {

@@ -11,9 +11,7 @@
 
 namespace vellix {
 
-void GameOverGUI::OnStart() {
-    hsStarting = highScoreText->GetText();
-}
+void GameOverGUI::OnStart() { hsStarting = highScoreText->GetText(); }
 
 void GameOverGUI::OnUpdate() {
     const ScoreHandler& scores = *ScoreHandler::instance;

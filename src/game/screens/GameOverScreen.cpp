@@ -55,8 +55,8 @@ void AddNewBestBadge(Scene& scene, SceneObject* frame) {
     SceneObject* holder = scene.CreateObject("NewBest", frame);
     auto* badge = holder->AddComponent<NewBestBadge>();
     // Between the title and the score card, clear of both.
-    platform::Text* label = AddText(scene, holder, "NewBestText", "NEW BEST", {30, kGreen, true}, {0.0f, 289.0f},
-                                    {200.0f, 40.0f});
+    platform::Text* label =
+        AddText(scene, holder, "NewBestText", "NEW BEST", {30, kGreen, true}, {0.0f, 289.0f}, {200.0f, 40.0f});
     label->Owner().SetRotation(-4.0f);
     label->Owner().SetActive(false);
     badge->badge = &label->Owner();
@@ -72,10 +72,10 @@ void GameOverScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& bui
     card->SetPreserveAspect(false);
     auto* gameOver = screen.root->AddComponent<GameOverGUI>();
     AddText(scene, screen.frame, "ScoreCaption", "SCORE", {26, kMutedInk, true}, {0.0f, 235.0f}, {300.0f, 36.0f});
-    gameOver->scoreText = AddText(scene, screen.frame, "ScoreText", "0", {96, kInk, true}, {0.0f, 170.0f},
-                                  {360.0f, 110.0f});
-    gameOver->highScoreText = AddText(scene, screen.frame, "HighScoreText", "BEST ", {34, kYellow, true},
-                                      {0.0f, 85.0f}, {360.0f, 50.0f});
+    gameOver->scoreText =
+        AddText(scene, screen.frame, "ScoreText", "0", {96, kInk, true}, {0.0f, 170.0f}, {360.0f, 110.0f});
+    gameOver->highScoreText =
+        AddText(scene, screen.frame, "HighScoreText", "BEST ", {34, kYellow, true}, {0.0f, 85.0f}, {360.0f, 50.0f});
     AddImage(scene, screen.frame, "DiamondIcon", art.diamond, kSky, {-26.0f, 35.0f}, {32.0f, 32.0f});
     gameOver->diamondText = AddText(scene, screen.frame, "DiamondText", "0", {32, kSky, true, TextAlignment::Left},
                                     {30.0f, 35.0f}, {70.0f, 44.0f});

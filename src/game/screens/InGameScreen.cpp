@@ -21,8 +21,8 @@ void InGameScreen::Build(platform::Scene& scene, const ScreenArt& art, BuiltScre
     const ScreenParts screen = AddScreen(scene, "InGameGUI", kOrderInGame, 0.0f);
     auto* inGame = screen.root->AddComponent<InGameGUI>();
     const Vec2 top{0.5f, 1.0f};
-    inGame->scoreText = AddText(scene, screen.frame, "ScoreText", "0", {66, kInk, true}, {0.0f, -95.0f},
-                                {200.0f, 80.0f}, top);
+    inGame->scoreText =
+        AddText(scene, screen.frame, "ScoreText", "0", {66, kInk, true}, {0.0f, -95.0f}, {200.0f, 80.0f}, top);
     AddImage(scene, screen.frame, "DiamondIcon", art.diamond, kSky, {-24.0f, -150.0f}, {30.0f, 30.0f}, top);
     inGame->specialPointsText = AddText(scene, screen.frame, "SpecialPointsText", "0",
                                         {30, kSky, true, TextAlignment::Left}, {26.0f, -150.0f}, {60.0f, 40.0f}, top);

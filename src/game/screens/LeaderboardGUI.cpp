@@ -18,7 +18,8 @@ void LeaderboardGUI::Open(const std::vector<platform::ScoreRow>& scores, std::op
     }
     if (platform::Text* empty = emptyText.Get()) empty->Owner().SetActive(scores.empty());
     std::error_code ignored;
-    if (platform::SceneObject* watch = watchButton.Get()) watch->SetActive(std::filesystem::is_regular_file(BestReplay(), ignored));
+    if (platform::SceneObject* watch = watchButton.Get())
+        watch->SetActive(std::filesystem::is_regular_file(BestReplay(), ignored));
     view = OnlineView{};
     FetchOnline();
     Owner().SetActive(true);

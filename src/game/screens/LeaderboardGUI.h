@@ -47,8 +47,8 @@ public:
         platform::Ref<platform::Text> rank;
         platform::Ref<platform::Text> status;
         platform::Ref<platform::Text> title;
-        platform::Ref<platform::Text> seasonLabel;  ///< on OnlineSeasonButton
-        platform::Ref<platform::Text> aroundLabel;  ///< on OnlineAroundButton
+        platform::Ref<platform::Text> seasonLabel;      ///< on OnlineSeasonButton
+        platform::Ref<platform::Text> aroundLabel;      ///< on OnlineAroundButton
         platform::Ref<platform::SceneObject> previous;  ///< OnlinePrevButton
         platform::Ref<platform::SceneObject> next;      ///< OnlineNextButton
     };

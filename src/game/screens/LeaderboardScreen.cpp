@@ -50,7 +50,9 @@ constexpr float kOnlineFirstRowY = 2.0f;
 constexpr float kOnlineStatusY = -130.0f;
 constexpr float kOnlineRankY = -318.0f;
 
-int Scaled(int fontSize, const Layout& layout) { return static_cast<int>(static_cast<float>(fontSize) * layout.textScale + 0.5f); }
+int Scaled(int fontSize, const Layout& layout) {
+    return static_cast<int>(static_cast<float>(fontSize) * layout.textScale + 0.5f);
+}
 
 /// A row's root (hidden until filled) at height y with its highlight; the caller adds the labels.
 LeaderboardGUI::Row AddRowBase(Scene& scene, SceneObject* parent, const std::string& name, float y, float height) {
@@ -72,10 +74,14 @@ LeaderboardGUI::Row AddRow(Scene& scene, SceneObject* frame, int index, const La
     LeaderboardGUI::Row row = AddRowBase(scene, frame, "Row" + std::to_string(index + 1), y, layout.rowHeight);
     SceneObject* root = row.root.Get();
     const float h = std::min(40.0f, layout.rowHeight);
-    row.rank = AddText(scene, root, "Rank", "", {Scaled(26, layout), kYellow, true, TextAlignment::Left}, {-200.0f, 0.0f}, {50.0f, h});
-    row.date = AddText(scene, root, "Date", "", {Scaled(20, layout), kMutedInk, false, TextAlignment::Left}, {-120.0f, 0.0f}, {120.0f, h});
-    row.name = AddText(scene, root, "Name", "", {Scaled(24, layout), kInk, false, TextAlignment::Left}, {40.0f, 0.0f}, {180.0f, h});
-    row.score = AddText(scene, root, "Score", "", {Scaled(26, layout), kInk, true, TextAlignment::Right}, {180.0f, 0.0f}, {100.0f, h});
+    row.rank = AddText(scene, root, "Rank", "", {Scaled(26, layout), kYellow, true, TextAlignment::Left},
+                       {-200.0f, 0.0f}, {50.0f, h});
+    row.date = AddText(scene, root, "Date", "", {Scaled(20, layout), kMutedInk, false, TextAlignment::Left},
+                       {-120.0f, 0.0f}, {120.0f, h});
+    row.name = AddText(scene, root, "Name", "", {Scaled(24, layout), kInk, false, TextAlignment::Left}, {40.0f, 0.0f},
+                       {180.0f, h});
+    row.score = AddText(scene, root, "Score", "", {Scaled(26, layout), kInk, true, TextAlignment::Right},
+                        {180.0f, 0.0f}, {100.0f, h});
     return row;
 }
 
@@ -84,16 +90,21 @@ LeaderboardGUI::Row AddOnlineRow(Scene& scene, SceneObject* parent, int index, c
     LeaderboardGUI::Row row = AddRowBase(scene, parent, "OnlineRow" + std::to_string(index + 1), y, layout.rowHeight);
     SceneObject* root = row.root.Get();
     const float h = std::min(40.0f, layout.rowHeight);
-    row.rank = AddText(scene, root, "Rank", "", {Scaled(26, layout), kYellow, true, TextAlignment::Left}, {-200.0f, 0.0f}, {50.0f, h});
-    row.name = AddText(scene, root, "Name", "", {Scaled(24, layout), kInk, false, TextAlignment::Left}, {-20.0f, 0.0f}, {300.0f, h});
-    row.score = AddText(scene, root, "Score", "", {Scaled(26, layout), kInk, true, TextAlignment::Right}, {180.0f, 0.0f}, {100.0f, h});
+    row.rank = AddText(scene, root, "Rank", "", {Scaled(26, layout), kYellow, true, TextAlignment::Left},
+                       {-200.0f, 0.0f}, {50.0f, h});
+    row.name = AddText(scene, root, "Name", "", {Scaled(24, layout), kInk, false, TextAlignment::Left}, {-20.0f, 0.0f},
+                       {300.0f, h});
+    row.score = AddText(scene, root, "Score", "", {Scaled(26, layout), kInk, true, TextAlignment::Right},
+                        {180.0f, 0.0f}, {100.0f, h});
     return row;
 }
 
 /// A small labelled button of the online part; its label text, for the screen to rewrite.
 platform::Text* AddOnlineButton(Scene& scene, SceneObject* parent, const std::string& name, platform::Vec2 position,
-                                float width, const std::string& label, platform::Rgba colour, std::function<void()> click) {
-    platform::Button* button = AddButton(scene, parent, name, ButtonShape::Wide, position, {width, 38.0f}, {colour, nullptr, label, kNavy, 18});
+                                float width, const std::string& label, platform::Rgba colour,
+                                std::function<void()> click) {
+    platform::Button* button = AddButton(scene, parent, name, ButtonShape::Wide, position, {width, 38.0f},
+                                         {colour, nullptr, label, kNavy, 18});
     button->AddClickHandler(std::move(click));
     SceneObject* labelObject = button->Owner().FindChild("Label");
     return labelObject ? labelObject->GetComponent<platform::Text>() : nullptr;
@@ -102,10 +113,10 @@ platform::Text* AddOnlineButton(Scene& scene, SceneObject* parent, const std::st
 /// Either side of the title: this month or all time, the top list or the lines around the
 /// player; either side of the rank line: the previous and the next ten.
 void AddOnlineButtons(Scene& scene, SceneObject* root, LeaderboardGUI& board) {
-    board.online.seasonLabel = AddOnlineButton(scene, root, "OnlineSeasonButton", {-180.0f, kOnlineTitleY}, 100.0f, "Month",
-                                               kYellow, Calls(&board, &LeaderboardGUI::OnSeasonButtonClick));
-    board.online.aroundLabel = AddOnlineButton(scene, root, "OnlineAroundButton", {180.0f, kOnlineTitleY}, 100.0f, "Around me",
-                                               kPink, Calls(&board, &LeaderboardGUI::OnAroundButtonClick));
+    board.online.seasonLabel = AddOnlineButton(scene, root, "OnlineSeasonButton", {-180.0f, kOnlineTitleY}, 100.0f,
+                                               "Month", kYellow, Calls(&board, &LeaderboardGUI::OnSeasonButtonClick));
+    board.online.aroundLabel = AddOnlineButton(scene, root, "OnlineAroundButton", {180.0f, kOnlineTitleY}, 100.0f,
+                                               "Around me", kPink, Calls(&board, &LeaderboardGUI::OnAroundButtonClick));
     AddOnlineButton(scene, root, "OnlinePrevButton", {-205.0f, kOnlineRankY}, 50.0f, "<", kYellow,
                     Calls(&board, &LeaderboardGUI::OnPrevPageButtonClick));
     AddOnlineButton(scene, root, "OnlineNextButton", {205.0f, kOnlineRankY}, 50.0f, ">", kYellow,
@@ -121,10 +132,13 @@ void AddOnlineButtons(Scene& scene, SceneObject* root, LeaderboardGUI& board) {
 void AddOnlinePart(Scene& scene, SceneObject* frame, LeaderboardGUI& board, const Layout& layout) {
     SceneObject* root = AddElement(scene, frame, "Online", {0.0f, 0.0f}, {kRowWidth, 2.0f * -kOnlineRankY});
     board.online.root = root;
-    board.online.title = AddText(scene, root, "OnlineTitleText", "", {24, kYellow, true}, {0.0f, kOnlineTitleY}, {250.0f, 40.0f});
+    board.online.title =
+        AddText(scene, root, "OnlineTitleText", "", {24, kYellow, true}, {0.0f, kOnlineTitleY}, {250.0f, 40.0f});
     for (int i = 0; i < OnlineBoard::kTopCount; ++i) board.online.rows.push_back(AddOnlineRow(scene, root, i, layout));
-    board.online.status = AddText(scene, root, "OnlineStatusText", "", {24, kMutedInk}, {0.0f, kOnlineStatusY}, {440.0f, 40.0f});
-    board.online.rank = AddText(scene, root, "OnlineRankText", "", {20, kInk, true}, {0.0f, kOnlineRankY}, {360.0f, 32.0f});
+    board.online.status =
+        AddText(scene, root, "OnlineStatusText", "", {24, kMutedInk}, {0.0f, kOnlineStatusY}, {440.0f, 40.0f});
+    board.online.rank =
+        AddText(scene, root, "OnlineRankText", "", {20, kInk, true}, {0.0f, kOnlineRankY}, {360.0f, 32.0f});
     AddOnlineButtons(scene, root, board);
     root->SetActive(false);
 }
@@ -136,8 +150,8 @@ void LeaderboardScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& 
     const bool online = OnlineBoard::Configured();
     const Layout& layout = online ? kWithOnline : kLocalOnly;
     const ScreenParts screen = AddScreen(scene, "LeaderboardGUI", kOrderLeaderboard, 0.85f);
-    auto* card = AddImage(scene, screen.frame, "Card", CardFace({500.0f, layout.cardHeight}), kCard, {0.0f, layout.cardY},
-                          {500.0f, layout.cardHeight});
+    auto* card = AddImage(scene, screen.frame, "Card", CardFace({500.0f, layout.cardHeight}), kCard,
+                          {0.0f, layout.cardY}, {500.0f, layout.cardHeight});
     card->SetPreserveAspect(false);
     AddText(scene, screen.frame, "Title", "BEST SCORES", {layout.titleSize, kYellow, true}, {0.0f, layout.titleY},
             {460.0f, static_cast<float>(layout.titleSize) + 20.0f});
@@ -150,13 +164,11 @@ void LeaderboardScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& 
                                {0.0f, layout.emptyY}, {440.0f, 40.0f});
     if (online) AddOnlinePart(scene, screen.frame, *board, layout);
     AddButton(scene, screen.frame, "CloseLeaderboardButton", ButtonShape::Round, {0.0f, layout.closeY},
-              {layout.closeSide, layout.closeSide},
-              {kPink, art.close, ""})
+              {layout.closeSide, layout.closeSide}, {kPink, art.close, ""})
         ->AddClickHandler(Calls(board, &LeaderboardGUI::OnCloseButtonClick));
     // Watches the player's best run in a window of its own; shown while there is one.
-    platform::Button* watch = AddButton(scene, screen.frame, "WatchButton", ButtonShape::Wide,
-                                        {-170.0f, layout.closeY}, {130.0f, layout.closeSide * 0.7f},
-                                        {kYellow, nullptr, "WATCH", kNavy, 26});
+    platform::Button* watch = AddButton(scene, screen.frame, "WatchButton", ButtonShape::Wide, {-170.0f, layout.closeY},
+                                        {130.0f, layout.closeSide * 0.7f}, {kYellow, nullptr, "WATCH", kNavy, 26});
     watch->AddClickHandler(Calls(board, &LeaderboardGUI::OnWatchButtonClick));
     board->watchButton = &watch->Owner();
 }

@@ -39,7 +39,8 @@ void AddTitleLetters(Scene& scene, SceneObject* frame) {
 
 /// The like button: opens the game's page, and ads are off for an hour.
 void AddLikeButton(Scene& scene, SceneObject* frame) {
-    AddButton(scene, frame, "LikeButton", ButtonShape::Round, {200.0f, 410.0f}, {90.0f, 90.0f}, {kSky, GameSprites::Icon(IconKind::Like), ""})
+    AddButton(scene, frame, "LikeButton", ButtonShape::Round, {200.0f, 410.0f}, {90.0f, 90.0f},
+              {kSky, GameSprites::Icon(IconKind::Like), ""})
         ->AddClickHandler([] {
             if (FBLikeToUnlock* like = FBLikeToUnlock::instance.Get()) like->LikePage();
         });
@@ -55,8 +56,8 @@ void MainMenuScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& bui
                           {0.0f, 50.0f}, {380.0f, 210.0f});
     card->SetPreserveAspect(false);
     auto* menu = screen.root->AddComponent<MainMenuGUI>();
-    menu->highscoreText = AddText(scene, screen.frame, "HighScoreText", "BEST ", {48, kYellow, true}, {0.0f, 85.0f},
-                                  {360.0f, 70.0f});
+    menu->highscoreText =
+        AddText(scene, screen.frame, "HighScoreText", "BEST ", {48, kYellow, true}, {0.0f, 85.0f}, {360.0f, 70.0f});
     menu->gamesPlayedText = AddText(scene, screen.frame, "GamesPlayedText", "GAMES PLAYED ", {26, kMutedInk, true},
                                     {0.0f, 10.0f}, {360.0f, 40.0f});
 
@@ -75,8 +76,8 @@ void MainMenuScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& bui
     auto* row = screen.frame->AddComponent<ButtonRow>();
     row->spacing = 170.0f;
     row->buttons = {&built.shopButton->Owner(), &menu->rateButton->Owner(), &menu->quitButton->Owner()};
-    AddText(scene, screen.frame, "Hint", "Drag the bar to keep the balls in play", {20, kMutedInk},
-            {0.0f, -430.0f}, {500.0f, 30.0f});
+    AddText(scene, screen.frame, "Hint", "Drag the bar to keep the balls in play", {20, kMutedInk}, {0.0f, -430.0f},
+            {500.0f, 30.0f});
     AddLikeButton(scene, screen.frame);
     SettingsScreen::AddOpenButton(scene, screen.frame, {-200.0f, 410.0f}, 90.0f);
     motion::AnimateScreen(screen.root);

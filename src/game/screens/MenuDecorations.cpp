@@ -36,7 +36,8 @@ void CycleTitleColours(SceneObject* frame) {
         if (child->Name().rfind("Title", 0) != 0 || child->Name().size() != 6) continue;
         auto* cycle = child->AddComponent<ConstantColorChange>();
         cycle->thickColorChange = 0.45f;
-        for (std::size_t i = 0; i < colours.size(); ++i) cycle->colors.push_back(colours[(letter + 1 + i) % colours.size()]);
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            cycle->colors.push_back(colours[(letter + 1 + i) % colours.size()]);
         ++letter;
     }
 }
@@ -62,8 +63,8 @@ SceneObject* AddFan(Scene& scene, SceneObject* button) {
 
 /// An arrow beside the button pointing at it, bobbing as it steps.
 SceneObject* AddArrowLight(Scene& scene, SceneObject* button) {
-    auto* arrow = AddImage(scene, button, "ArrowLight", GameSprites::Icon(IconKind::Play),
-                           kYellow, {-78.0f, 0.0f}, {24.0f, 24.0f});
+    auto* arrow = AddImage(scene, button, "ArrowLight", GameSprites::Icon(IconKind::Play), kYellow, {-78.0f, 0.0f},
+                           {24.0f, 24.0f});
     return &arrow->Owner();
 }
 

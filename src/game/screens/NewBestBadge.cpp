@@ -37,7 +37,8 @@ void NewBestBadge::OnUpdate() {
     if (elapsed_ < popSeconds) {
         // Up to 1.25 in the first two thirds, settling to 1 in the last third.
         const float t = elapsed_ / popSeconds;
-        scale = t < 2.0f / 3.0f ? platform::Lerp(0.0f, 1.25f, t * 1.5f) : platform::Lerp(1.25f, 1.0f, (t - 2.0f / 3.0f) * 3.0f);
+        scale = t < 2.0f / 3.0f ? platform::Lerp(0.0f, 1.25f, t * 1.5f)
+                                : platform::Lerp(1.25f, 1.0f, (t - 2.0f / 3.0f) * 3.0f);
     } else {
         scale = 1.0f + pulseAmount * std::sin(2.0f * platform::kPi * pulseHz * (elapsed_ - popSeconds));
     }

@@ -22,8 +22,8 @@ void OneMoreChanceScreen::Build(platform::Scene& scene, const ScreenArt& art, Bu
     AddText(scene, screen.frame, "Subtitle", "Watch a short video to keep playing", {22, kMutedInk}, {0.0f, 145.0f},
             {440.0f, 34.0f});
     auto* oneMoreChance = screen.root->AddComponent<OneMoreChanceGUI>();
-    oneMoreChance->countdownText = AddText(scene, screen.frame, "CountdownText", "", {40, kYellow, true},
-                                           {0.0f, 95.0f}, {120.0f, 50.0f});
+    oneMoreChance->countdownText =
+        AddText(scene, screen.frame, "CountdownText", "", {40, kYellow, true}, {0.0f, 95.0f}, {120.0f, 50.0f});
     AddButton(scene, screen.frame, "OneMoreChanceButton", ButtonShape::Wide, {0.0f, 0.0f}, {360.0f, 110.0f},
               {kGreen, art.video, "CONTINUE", kNavy, 40})
         ->AddClickHandler(Calls(oneMoreChance, &OneMoreChanceGUI::OnOneMoreChanceButtonClick));

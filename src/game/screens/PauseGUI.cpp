@@ -14,7 +14,7 @@ void PauseGUI::OnUpdate() { ShowSoundState(); }
 
 void PauseGUI::ShowSoundState() {
     soundButton->Owner().GetComponent<platform::Image>()->SetSprite(SoundsManager::audioEnabled ? soundEnabledImage
-                                                                                                 : soundDisabledImage);
+                                                                                                : soundDisabledImage);
 }
 
 void PauseGUI::Activate() {

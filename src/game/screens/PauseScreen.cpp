@@ -16,7 +16,8 @@ using namespace uikit;
 
 void PauseScreen::Build(platform::Scene& scene, const ScreenArt& art, BuiltScreens& built) {
     const ScreenParts screen = AddScreen(scene, "PauseGUI", kOrderPause, 0.78f);
-    auto* card = AddImage(scene, screen.frame, "Card", CardFace({420.0f, 400.0f}), kCard, {0.0f, 10.0f}, {420.0f, 400.0f});
+    auto* card =
+        AddImage(scene, screen.frame, "Card", CardFace({420.0f, 400.0f}), kCard, {0.0f, 10.0f}, {420.0f, 400.0f});
     card->SetPreserveAspect(false);
     AddText(scene, screen.frame, "Title", "PAUSED", {58, kInk, true}, {0.0f, 140.0f}, {400.0f, 80.0f});
     auto* pause = screen.root->AddComponent<PauseGUI>();

@@ -55,11 +55,11 @@ platform::Slider* AddSlider(Scene& scene, SceneObject* frame, const std::string&
     auto* track = AddImage(scene, object, "Track", platform::SpriteFactory::RoundedRect(kSliderSize.x, 14.0f, 7.0f),
                            kMutedButton, {}, {kSliderSize.x, 14.0f});
     track->SetPreserveAspect(false);
-    auto* fill = AddImage(scene, &track->Owner(), "Fill", platform::SpriteFactory::RoundedRect(kSliderSize.x, 14.0f, 7.0f),
-                          kSky, {}, {});
+    auto* fill = AddImage(scene, &track->Owner(), "Fill",
+                          platform::SpriteFactory::RoundedRect(kSliderSize.x, 14.0f, 7.0f), kSky, {}, {});
     fill->SetPreserveAspect(false);
-    auto* knob = AddImage(scene, object, "Knob", platform::SpriteFactory::Circle(kKnobSize), kInk, {},
-                          {kKnobSize, kKnobSize});
+    auto* knob =
+        AddImage(scene, object, "Knob", platform::SpriteFactory::Circle(kKnobSize), kInk, {}, {kKnobSize, kKnobSize});
     auto* slider = object->AddComponent<platform::Slider>();
     slider->SetEndInset(kKnobSize * 0.5f);
     slider->SetFill(&fill->Owner());
@@ -125,7 +125,8 @@ void BindHandlers(SettingsGUI* panel) {
 
 void SettingsScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& /*built*/) {
     const ScreenParts screen = AddScreen(scene, "SettingsGUI", kOrderSettings, 0.8f);
-    auto* card = AddImage(scene, screen.frame, "Card", CardFace({470.0f, 720.0f}), kCard, {0.0f, 0.0f}, {470.0f, 720.0f});
+    auto* card =
+        AddImage(scene, screen.frame, "Card", CardFace({470.0f, 720.0f}), kCard, {0.0f, 0.0f}, {470.0f, 720.0f});
     card->SetPreserveAspect(false);
     AddText(scene, screen.frame, "Title", "SETTINGS", {52, kInk, true}, {0.0f, 300.0f}, {440.0f, 70.0f});
     auto* panel = screen.root->AddComponent<SettingsGUI>();
@@ -145,10 +146,12 @@ void SettingsScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& /*b
         ->AddClickHandler(Calls(panel, &SettingsGUI::OnCloseButtonClick));
     if (OnlineBoard::Configured()) {
         // Beside the close button: the player's online data, deleted on a second click.
-        platform::Button* erase = AddButton(scene, screen.frame, "DeleteOnlineDataButton", ButtonShape::Wide, {150.0f, -310.0f},
-                                            {150.0f, 48.0f}, {kMutedButton, nullptr, SettingsGUI::kDeleteOnlineText, kInk, 15});
+        platform::Button* erase =
+            AddButton(scene, screen.frame, "DeleteOnlineDataButton", ButtonShape::Wide, {150.0f, -310.0f},
+                      {150.0f, 48.0f}, {kMutedButton, nullptr, SettingsGUI::kDeleteOnlineText, kInk, 15});
         erase->AddClickHandler(Calls(panel, &SettingsGUI::OnDeleteOnlineDataButtonClick));
-        if (SceneObject* label = erase->Owner().FindChild("Label")) panel->deleteOnlineLabel = label->GetComponent<platform::Text>();
+        if (SceneObject* label = erase->Owner().FindChild("Label"))
+            panel->deleteOnlineLabel = label->GetComponent<platform::Text>();
     }
     // Opened over a frozen game too: its animations run on unscaled time.
     motion::AnimateScreen(screen.root, true);

@@ -29,9 +29,7 @@ void PlayClick() {
 
 }  // namespace
 
-void ShopGUI::OnCreate() {
-    instance = this;
-}
+void ShopGUI::OnCreate() { instance = this; }
 
 void ShopGUI::OnStart() {
     SetActive(unlockButton, false);

@@ -108,14 +108,15 @@ void BuildSelection(Scene& scene, const ScreenArt& art, SceneObject* frame, Shop
     shop->selectedItemText = AddText(scene, frame, "SelectedItemText", "", 44, kInk, {0.0f, -185.0f}, {480.0f, 60.0f});
     shop->selectedItemStateText =
         AddText(scene, frame, "SelectedItemStateText", "", 26, kMutedInk, {0.0f, -238.0f}, {300.0f, 40.0f});
-    shop->bottomSpecialPointImage = AddImage(scene, frame, "PriceDiamondIcon", art.diamond, kSky, {-24.0f, -238.0f},
-                                             {32.0f, 32.0f});
+    shop->bottomSpecialPointImage =
+        AddImage(scene, frame, "PriceDiamondIcon", art.diamond, kSky, {-24.0f, -238.0f}, {32.0f, 32.0f});
     shop->selectedItemPriceText = AddText(scene, frame, "SelectedItemPriceText", "", 32, kSky, {30.0f, -238.0f},
                                           {80.0f, 44.0f}, TextAlignment::Left);
 }
 
 void BuildButtons(Scene& scene, const ScreenArt& art, SceneObject* frame, ShopGUI* shop) {
-    platform::Button* unlock = AddWideButton(scene, frame, "UnlockButton", {0.0f, -335.0f}, kGold, art.diamond, "UNLOCK");
+    platform::Button* unlock =
+        AddWideButton(scene, frame, "UnlockButton", {0.0f, -335.0f}, kGold, art.diamond, "UNLOCK");
     unlock->AddClickHandler(Calls(shop, &ShopGUI::onUnlockButtonClick));
     shop->unlockButton = &unlock->Owner();
     shop->unlockButtonFace = unlock->Owner().GetComponent<platform::Image>();

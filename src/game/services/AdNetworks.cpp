@@ -214,7 +214,8 @@ void AdNetworks::ShowRewardAd() {
     platform::AdLayer* layer = rewardBasedVideo ? rewardBasedVideo : platform::AdLayer::Current();
     if (layer && layer->IsReady(AdFormat::RewardedVideo)) {
         layer->ShowRewardedVideo([](platform::AdOutcome outcome) {
-            if (outcome == platform::AdOutcome::Finished && instance) instance->HandleRewardBasedVideoRewarded("coins", 1.0);
+            if (outcome == platform::AdOutcome::Finished && instance)
+                instance->HandleRewardBasedVideoRewarded("coins", 1.0);
         });
         RequestRewardBasedVideo();
         return;

@@ -27,7 +27,14 @@ class AdNetworks : public platform::Behaviour {
 public:
     enum class BannersNetwork : std::int32_t { Admob = 0, nothing = 1 };
     enum class InterstitialNetwork : std::int32_t { Admob = 0, Chartboost = 1, nothing = 2 };
-    enum class BannersPosition : std::int32_t { Bottom = 0, Top = 1, BottomLeft = 2, BottomRight = 3, TopLeft = 4, TopRight = 5 };
+    enum class BannersPosition : std::int32_t {
+        Bottom = 0,
+        Top = 1,
+        BottomLeft = 2,
+        BottomRight = 3,
+        TopLeft = 4,
+        TopRight = 5
+    };
 
     /// The ad layer's rewarded video, once it is set up (null until then, or with ads off).
     platform::AdLayer* rewardBasedVideo = nullptr;

@@ -13,7 +13,8 @@ AdPacing AdPacing::FromSettings(const platform::SettingsFile& settings) {
     AdPacing pacing;
     pacing.everyXCalls = static_cast<int>(settings.Integer("ads.interstitialEveryXCalls", 3, -kManyGames, kManyGames));
     pacing.secondsBetweenInterstitials = settings.Number("ads.secondsBetweenInterstitials", 180.0, 0.0, kLongestGap);
-    pacing.gamesBeforeInterstitials = static_cast<int>(settings.Integer("ads.gamesBeforeInterstitials", 3, 0, kManyGames));
+    pacing.gamesBeforeInterstitials =
+        static_cast<int>(settings.Integer("ads.gamesBeforeInterstitials", 3, 0, kManyGames));
     pacing.secondsAfterRewardedVideo = settings.Number("ads.secondsAfterRewardedVideo", 90.0, 0.0, kLongestGap);
     return pacing;
 }

@@ -36,7 +36,8 @@ AdPromotion NewestSkin(const std::string& page) {
 }  // namespace
 
 std::vector<AdPromotion> HousePromotions::Make() {
-    const std::string page = platform::SettingsFile::Shared().Text("ads.promotionUrl", kDefaultUrl, &platform::UrlOpener::IsWebUrl);
+    const std::string page =
+        platform::SettingsFile::Shared().Text("ads.promotionUrl", kDefaultUrl, &platform::UrlOpener::IsWebUrl);
     const platform::Rgba white = platform::Rgba::White();
     return {
         NewestSkin(page),

@@ -49,7 +49,8 @@ std::optional<std::int64_t> Leaderboard::StoreScore(std::int64_t score) {
     // score on the local board always reaches the online one; the worker sends it on its own time.
     if (platform::BoardClient* online = OnlineBoard::PrepareSubmission()) {
         const VellixGameManager* manager = VellixGameManager::instance.Get();
-        const auto id = table.AddWithOutbox(score, now, player, online->Outbox(), manager ? manager->RunSeconds() : 0.0);
+        const auto id =
+            table.AddWithOutbox(score, now, player, online->Outbox(), manager ? manager->RunSeconds() : 0.0);
         online->OutboxChanged();
         return id;
     }

@@ -35,7 +35,8 @@ platform::StepRoutine LikeUsButton::PulseRoutine() {
                 if (!text) co_return;
                 if (text->LocalScale() == goal) break;
                 const float speed = std::isfinite(animationVelocity) ? std::fabs(animationVelocity) : 0.0f;
-                text->SetLocalScale(platform::MoveTowards(text->LocalScale(), goal, speed * platform::Time::DeltaTime()));
+                text->SetLocalScale(
+                    platform::MoveTowards(text->LocalScale(), goal, speed * platform::Time::DeltaTime()));
                 co_await platform::EndOfFrame{};
             }
         }

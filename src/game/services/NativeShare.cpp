@@ -29,7 +29,6 @@ std::string DatedName(std::int64_t unixSeconds) {
 
 }  // namespace
 
-
 platform::StepRoutine NativeShare::ShareScreenshotWithText(std::string text) {
     Here().last = Outcome{getPath().string(), text, "", "", 0};
     // The frame being shown is complete.
@@ -80,7 +79,8 @@ std::string NativeShare::SaveScreenshotAsFile() {
 bool NativeShare::screenshotSaved() {
     ++Here().last.checks;
     const std::optional<platform::RgbImage> image = platform::Png::Load(getPath().string());
-    return image && Here().screenshotTex && image->width == Here().screenshotTex->width && image->height == Here().screenshotTex->height;
+    return image && Here().screenshotTex && image->width == Here().screenshotTex->width &&
+           image->height == Here().screenshotTex->height;
 }
 
 void NativeShare::Share(const std::string& shareText, const std::string& imagePath) {
@@ -89,7 +89,8 @@ void NativeShare::Share(const std::string& shareText, const std::string& imagePa
     if (platform::WebPage::InBrowser()) platform::WebPage::Share(imagePath, shareText);
     else Here().last.copiedTo = CopyToPictures(imagePath);
     platform::Log::Info("Shared screenshot " + imagePath);
-    SharePanel::Open(shareText, imagePath, Here().last.copiedTo, Here().screenshotTex ? &*Here().screenshotTex : nullptr);
+    SharePanel::Open(shareText, imagePath, Here().last.copiedTo,
+                     Here().screenshotTex ? &*Here().screenshotTex : nullptr);
 }
 
 std::string NativeShare::CopyToPictures(const fs::path& image) {

@@ -20,11 +20,11 @@ class NativeShare {
 public:
     /// How the last share ended.
     struct Outcome {
-        std::string path;            ///< the screenshot file
-        std::string text;            ///< the text shared with it
-        std::string copiedTo;        ///< the dated copy in the pictures folder, or empty
-        std::string failure;         ///< what went wrong, or empty
-        int checks = 0;              ///< times the file was checked
+        std::string path;      ///< the screenshot file
+        std::string text;      ///< the text shared with it
+        std::string copiedTo;  ///< the dated copy in the pictures folder, or empty
+        std::string failure;   ///< what went wrong, or empty
+        int checks = 0;        ///< times the file was checked
     };
 
     /// Checks of the written file before the share gives up.

@@ -74,7 +74,8 @@ void OnlineBoard::FetchRank(std::function<void(const platform::BoardRank&)> call
     });
 }
 
-void OnlineBoard::FetchTopPage(const std::string& season, int start, std::function<void(const platform::BoardTop&)> callback) {
+void OnlineBoard::FetchTopPage(const std::string& season, int start,
+                               std::function<void(const platform::BoardTop&)> callback) {
     platform::BoardClient* client = Client();
     if (!client) return;
     client->FetchTopPage(season, start, kTopCount, [callback = std::move(callback)](const platform::BoardTop& top) {
@@ -83,7 +84,8 @@ void OnlineBoard::FetchTopPage(const std::string& season, int start, std::functi
     });
 }
 
-void OnlineBoard::FetchRankIn(const std::string& season, int around, std::function<void(const platform::BoardRank&)> callback) {
+void OnlineBoard::FetchRankIn(const std::string& season, int around,
+                              std::function<void(const platform::BoardRank&)> callback) {
     platform::BoardClient* client = Client();
     if (!client) return;
     client->FetchRankIn(season, around, [callback = std::move(callback)](const platform::BoardRank& rank) {

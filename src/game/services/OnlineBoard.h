@@ -43,9 +43,11 @@ public:
     static void FetchRank(std::function<void(const platform::BoardRank&)> callback);
 
     /// Fetches kTopCount lines of season ("" this month, "all" all time) from position start.
-    static void FetchTopPage(const std::string& season, int start, std::function<void(const platform::BoardTop&)> callback);
+    static void FetchTopPage(const std::string& season, int start,
+                             std::function<void(const platform::BoardTop&)> callback);
     /// Fetches this player's rank in season with around lines on each side.
-    static void FetchRankIn(const std::string& season, int around, std::function<void(const platform::BoardRank&)> callback);
+    static void FetchRankIn(const std::string& season, int around,
+                            std::function<void(const platform::BoardRank&)> callback);
     /// Deletes this player's online data (see BoardClient::DeleteOnlineData); callback gets
     /// whether it was done (never called when no board is set).
     static void DeleteOnlineData(std::function<void(bool)> callback);

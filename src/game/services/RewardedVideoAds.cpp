@@ -35,10 +35,10 @@ bool RewardedVideoAds::IsVideoReady() const {
 
 void RewardedVideoAds::ShowRewardedAd(ResultCallback callback) {
     AdLayer* layer = AdLayer::Current();
-    const bool shown = layer && layer->IsReady(AdFormat::RewardedVideo) &&
-                       layer->ShowRewardedVideo([callback](AdOutcome outcome) {
-                           if (callback) callback(FromLayer(outcome));
-                       });
+    const bool shown =
+        layer && layer->IsReady(AdFormat::RewardedVideo) && layer->ShowRewardedVideo([callback](AdOutcome outcome) {
+            if (callback) callback(FromLayer(outcome));
+        });
     if (shown) {
         // The next video starts loading at once.
         layer->Load(AdFormat::RewardedVideo);

@@ -49,7 +49,8 @@ platform::SpriteRef Thumbnail(const platform::RgbImage& image, float height) {
     for (int y = 0; y < small.height; ++y) {
         for (int x = 0; x < small.width; ++x) {
             const platform::RgbImage::Rgb pixel = image.At(x * step, y * step);
-            small.pixels.push_back(0xff000000u | (std::uint32_t{pixel.r} << 16) | (std::uint32_t{pixel.g} << 8) | pixel.b);
+            small.pixels.push_back(0xff000000u | (std::uint32_t{pixel.r} << 16) | (std::uint32_t{pixel.g} << 8) |
+                                   pixel.b);
         }
     }
     return std::make_shared<const platform::Sprite>("ShareThumbnail", std::move(small), 100.0f);
@@ -91,7 +92,9 @@ std::string BrokenPath(const std::string& text) {
     return lines;
 }
 
-std::size_t LineCount(const std::string& text) { return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t LineCount(const std::string& text) {
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 void AddLines(platform::Scene& scene, SceneObject* card, const std::string& name, const std::string& text, float y,
               platform::Rgba colour) {
@@ -106,7 +109,8 @@ void AddLines(platform::Scene& scene, SceneObject* card, const std::string& name
 
 platform::Button* AddPanelButton(platform::Scene& scene, SceneObject* card, const std::string& name,
                                  const std::string& label, Vec2 position, platform::Rgba colour) {
-    return AddButton(scene, card, name, ButtonShape::Wide, position, {210.0f, 72.0f}, {colour, nullptr, label, kNavy, 24});
+    return AddButton(scene, card, name, ButtonShape::Wide, position, {210.0f, 72.0f},
+                     {colour, nullptr, label, kNavy, 24});
 }
 
 void SetStatus(const std::string& status) {
@@ -145,7 +149,8 @@ void SharePanel::Open(const std::string& text, const std::string& path, const st
     platform::Scene& scene = Layer()->Contents();
     float y = kHeight * 0.5f - 90.0f - kThumbnailHeight * 0.5f;
     if (thumbnail && thumbnail->height > 0) {
-        const float width = kThumbnailHeight * static_cast<float>(thumbnail->width) / static_cast<float>(thumbnail->height);
+        const float width =
+            kThumbnailHeight * static_cast<float>(thumbnail->width) / static_cast<float>(thumbnail->height);
         AddImage(scene, card, "Thumbnail", Thumbnail(*thumbnail, kThumbnailHeight), platform::Rgba::White(), {0.0f, y},
                  {width, kThumbnailHeight});
     }
@@ -160,10 +165,9 @@ void SharePanel::Open(const std::string& text, const std::string& path, const st
     }
     if (!copiedTo.empty()) AddLines(scene, card, "CopyText", "A copy is in\n" + BrokenPath(copiedTo), y, kMutedInk);
     const float row = -kHeight * 0.5f + 150.0f;
-    AddPanelButton(scene, card, "CopyTextButton", "COPY TEXT", {-115.0f, row}, kSky)
-        ->AddClickHandler([text] {
-            SetStatus(platform::Clipboard::SetText(text) ? "Copied!" : "Could not copy the text.");
-        });
+    AddPanelButton(scene, card, "CopyTextButton", "COPY TEXT", {-115.0f, row}, kSky)->AddClickHandler([text] {
+        SetStatus(platform::Clipboard::SetText(text) ? "Copied!" : "Could not copy the text.");
+    });
     // The folder the player will look in: the one with the dated copy, when there is one.
     const std::string folder = std::filesystem::path(copiedTo.empty() ? path : copiedTo).parent_path().string();
     // A browser has no folder to open: the picture went to its share sheet or its downloads.

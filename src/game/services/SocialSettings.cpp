@@ -33,7 +33,8 @@ bool IsMessage(const std::string& text) { return !text.empty() && text.size() <=
 constexpr const char* kDefaultNameKey = "DEFAULTPLAYERNAME";
 
 bool IsDefaultName(const std::string& name) {
-    return name.size() == 11 && name.rfind("Player-", 0) == 0 && name.find_first_not_of("0123456789", 7) == std::string::npos;
+    return name.size() == 11 && name.rfind("Player-", 0) == 0 &&
+           name.find_first_not_of("0123456789", 7) == std::string::npos;
 }
 
 // The code point that starts at at, moving at past it; nothing for bytes that are not UTF-8
@@ -41,7 +42,11 @@ bool IsDefaultName(const std::string& name) {
 std::optional<char32_t> NextCodePoint(const std::string& text, std::size_t& at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xe  ? 3
+                         : (lead >> 3) == 0x1e ? 4
+                                               : 0;
     if (length == 0 || at + length > text.size()) return std::nullopt;
     char32_t code = length == 1 ? lead : lead & (0x7f >> length);
     for (std::size_t i = 1; i < length; ++i) {
@@ -59,8 +64,8 @@ std::optional<char32_t> NextCodePoint(const std::string& text, std::size_t& at) 
 bool IsInvisible(char32_t code) {
     return code == 0x20 || code == 0xa0 || code == 0xad || code == 0x34f || code == 0x115f || code == 0x1160 ||
            code == 0x180e || (code >= 0x2000 && code <= 0x200f) || (code >= 0x2028 && code <= 0x202f) ||
-           (code >= 0x205f && code <= 0x206f) || code == 0x3000 || code == 0x3164 || code == 0xfeff ||
-           code == 0xffa0 || (code >= 0xfe00 && code <= 0xfe0f) || (code >= 0xe0000 && code <= 0xe0fff);
+           (code >= 0x205f && code <= 0x206f) || code == 0x3000 || code == 0x3164 || code == 0xfeff || code == 0xffa0 ||
+           (code >= 0xfe00 && code <= 0xfe0f) || (code >= 0xe0000 && code <= 0xe0fff);
 }
 
 }  // namespace

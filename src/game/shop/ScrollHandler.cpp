@@ -70,8 +70,6 @@ void ScrollHandler::ResetDrag() {
     pressOnButton_ = Input::PointerHeld();
 }
 
-void ScrollHandler::FollowPress() {
-    pressOnButton_ = PressOnButton();
-}
+void ScrollHandler::FollowPress() { pressOnButton_ = PressOnButton(); }
 
 }  // namespace vellix

@@ -109,7 +109,8 @@ void ShopHandler::MoveStrip(float dx) {
 }
 
 void ShopHandler::Activate() {
-    if (GUIManager* router = GUIManager::instance.Get(); router && router->shopGUI) router->shopGUI->Owner().SetActive(true);
+    if (GUIManager* router = GUIManager::instance.Get(); router && router->shopGUI)
+        router->shopGUI->Owner().SetActive(true);
     if (ShopCamera* camera = ShopCamera::instance.Get()) camera->CameraActive(true);
     // A drag or fling left over from the last visit is forgotten.
     if (ScrollHandler* scroll = ScrollHandler::instance.Get()) {
@@ -205,7 +206,8 @@ void ShopHandler::enlargeSelectedItem() {
     if (!selected) return;
     const Vec3 scale = selected->Owner().LocalScale();
     // Once per snap: a skin already enlarged keeps its size.
-    if ((scale - selected->originalScale).SquaredLength() < 1e-10f) selected->Owner().SetLocalScale(scale * kEnlargement);
+    if ((scale - selected->originalScale).SquaredLength() < 1e-10f)
+        selected->Owner().SetLocalScale(scale * kEnlargement);
 }
 
 std::vector<std::string> ShopHandler::GetBoughtItemsNames() const {
@@ -269,7 +271,8 @@ void ShopHandler::ComputeCenterScreen() {
     screenHeight_ = platform::Screen::Height();
     if (!camera) return;
     // Whole pixels, truncated, as the view's centre pixel.
-    const Vec3 centrePixel{static_cast<float>(screenWidth_ / 2), static_cast<float>(screenHeight_ / 2), camera->NearClip()};
+    const Vec3 centrePixel{static_cast<float>(screenWidth_ / 2), static_cast<float>(screenHeight_ / 2),
+                           camera->NearClip()};
     centerScreen = camera->ScreenToWorld(centrePixel);
     centerScreen.x += camera->Owner().LocalPosition().x;
 }

@@ -12,9 +12,7 @@ void ShopItem::OnCreate() {
     originalScale = Owner().LocalScale();
 }
 
-void ShopItem::OnStart() {
-    RefreshUnlocked();
-}
+void ShopItem::OnStart() { RefreshUnlocked(); }
 
 void ShopItem::RefreshUnlocked() {
     if (unlocked || unlockedByDefault) {

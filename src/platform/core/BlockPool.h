@@ -51,7 +51,7 @@ private:
     mutable std::mutex mutex_;
     std::array<FreeBlock*, kClasses> free_{};
     std::vector<void*> chunks_;
-    char* cursor_ = nullptr;    ///< the unused rest of the newest chunk
+    char* cursor_ = nullptr;  ///< the unused rest of the newest chunk
     std::size_t left_ = 0;
     std::size_t inUse_ = 0;
 };

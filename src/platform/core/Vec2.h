@@ -15,9 +15,21 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float factor) const { return {x * factor, y * factor}; }
     constexpr Vec2 operator/(float divisor) const { return {x / divisor, y / divisor}; }
-    constexpr Vec2& operator+=(Vec2 other) { x += other.x; y += other.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 other) { x -= other.x; y -= other.y; return *this; }
-    constexpr Vec2& operator*=(float factor) { x *= factor; y *= factor; return *this; }
+    constexpr Vec2& operator+=(Vec2 other) {
+        x += other.x;
+        y += other.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 other) {
+        x -= other.x;
+        y -= other.y;
+        return *this;
+    }
+    constexpr Vec2& operator*=(float factor) {
+        x *= factor;
+        y *= factor;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 
     /// Squared length: cheap, for comparisons.

@@ -2,12 +2,18 @@
 
 namespace platform {
 
-void Input::QueuePointerDown(Vec2 pixels) { Here().queue.push_back({Event::Kind::PointerDown, pixels, Key::Count, {}}); }
-void Input::QueuePointerMove(Vec2 pixels) { Here().queue.push_back({Event::Kind::PointerMove, pixels, Key::Count, {}}); }
+void Input::QueuePointerDown(Vec2 pixels) {
+    Here().queue.push_back({Event::Kind::PointerDown, pixels, Key::Count, {}});
+}
+void Input::QueuePointerMove(Vec2 pixels) {
+    Here().queue.push_back({Event::Kind::PointerMove, pixels, Key::Count, {}});
+}
 void Input::QueuePointerUp(Vec2 pixels) { Here().queue.push_back({Event::Kind::PointerUp, pixels, Key::Count, {}}); }
 void Input::QueueKeyDown(Key key) { Here().queue.push_back({Event::Kind::KeyDown, {}, key, {}}); }
 void Input::QueueKeyUp(Key key) { Here().queue.push_back({Event::Kind::KeyUp, {}, key, {}}); }
-void Input::QueueText(std::string utf8) { Here().queue.push_back({Event::Kind::Text, {}, Key::Count, std::move(utf8)}); }
+void Input::QueueText(std::string utf8) {
+    Here().queue.push_back({Event::Kind::Text, {}, Key::Count, std::move(utf8)});
+}
 
 void Input::SetKeyboardFocused(bool focused) {
     if (focused) {
@@ -84,9 +90,7 @@ void Input::BeginFrame() {
     while (!Here().queue.empty()) {
         const Event event = Here().queue.front();
         switch (event.kind) {
-            case Event::Kind::PointerMove:
-                Here().state.pointerPosition = event.position;
-                break;
+            case Event::Kind::PointerMove: Here().state.pointerPosition = event.position; break;
             case Event::Kind::PointerDown:
                 if (pointerChanged) return;  // the next frame takes it
                 pointerChanged = true;
@@ -113,9 +117,7 @@ void Input::BeginFrame() {
                 Here().state.keyHeld[key] = down;
                 break;
             }
-            case Event::Kind::Text:
-                Here().state.typedText += event.text;
-                break;
+            case Event::Kind::Text: Here().state.typedText += event.text; break;
         }
         Here().queue.pop_front();
     }

@@ -54,7 +54,9 @@ public:
     /// The key is down (never while a text field has the keyboard).
     static bool KeyHeld(Key key) { return !Here().keyboardFocused && FieldKeyHeld(key); }
     /// The key went up in this frame (never while a text field has the keyboard).
-    static bool KeyReleased(Key key) { return !Here().keyboardFocused && !Here().withheld && Here().state.keyReleased[Index(key)]; }
+    static bool KeyReleased(Key key) {
+        return !Here().keyboardFocused && !Here().withheld && Here().state.keyReleased[Index(key)];
+    }
 
     /// A text field takes the keyboard (true) or gives it back (false). While it has it, the
     /// letters and the Space typed into it are no shortcuts: KeyPressed, KeyHeld and KeyReleased

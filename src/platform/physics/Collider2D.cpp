@@ -23,7 +23,8 @@ const PhysicsMaterial2D kDefaultMaterial{};
 Collider2D::Collider2D() = default;
 
 // A copy takes the settings; it gets fixtures of its own once attached.
-Collider2D::Collider2D(const Collider2D& other) : Component(other), material_(other.material_), trigger_(other.trigger_) {}
+Collider2D::Collider2D(const Collider2D& other)
+    : Component(other), material_(other.material_), trigger_(other.trigger_) {}
 
 Collider2D::~Collider2D() = default;
 

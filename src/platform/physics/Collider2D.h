@@ -93,15 +93,15 @@ private:
     std::vector<b2Fixture*> fixtures_;
     PhysicsMaterialRef material_;
     bool trigger_ = false;
-    bool dirty_ = false;          ///< rebuild before the next step
-    bool poseCheck_ = false;      ///< the transform changed: see whether the shapes moved
-    bool queued_ = false;         ///< listed in the module's update queue
-    mutable bool layerWarned_ = false;  ///< an out-of-range layer is logged once
+    bool dirty_ = false;                     ///< rebuild before the next step
+    bool poseCheck_ = false;                 ///< the transform changed: see whether the shapes moved
+    bool queued_ = false;                    ///< listed in the module's update queue
+    mutable bool layerWarned_ = false;       ///< an out-of-range layer is logged once
     class PhysicsModule* module_ = nullptr;  ///< the physics this collider is registered with
     std::size_t registryIndex_ = 0;
     class b2Body* staticBody_ = nullptr;  ///< our own static body when no RigidBody2D is above us
     class b2Body* builtOn_ = nullptr;     ///< the body the current build is for
-    ShapeMapping built_;          ///< where the current fixtures were built
+    ShapeMapping built_;                  ///< where the current fixtures were built
 };
 
 /// A circle. Added beside a sprite renderer it takes its radius and offset from the sprite.

@@ -56,7 +56,8 @@ const std::string& PhysicsLayers::LayerToName(int layer) {
 
 void PhysicsLayers::SetCollision(int a, int b, bool collide) {
     if (!InRange(a) || !InRange(b)) {
-        Log::Warning("Physics layer pair " + std::to_string(a) + "/" + std::to_string(b) + " is outside 0..31; ignored");
+        Log::Warning("Physics layer pair " + std::to_string(a) + "/" + std::to_string(b) +
+                     " is outside 0..31; ignored");
         return;
     }
     auto& maskA = collisionMasks[static_cast<std::size_t>(a)];

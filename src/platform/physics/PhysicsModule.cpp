@@ -99,7 +99,9 @@ PhysicsModule::~PhysicsModule() {
     }
 }
 
-PhysicsModule* PhysicsModule::Current() { return Engine::Exists() ? Engine::Current().Module<PhysicsModule>() : nullptr; }
+PhysicsModule* PhysicsModule::Current() {
+    return Engine::Exists() ? Engine::Current().Module<PhysicsModule>() : nullptr;
+}
 
 void PhysicsModule::SetGravity(Vec2 gravity) {
     settings_.gravity = gravity;
@@ -215,7 +217,8 @@ bool PhysicsModule::ContinuousThisStep() {
     for (RigidBody2D* body : impl.motionNoted) {
         body->motionNoted_ = false;
         if (impl.rescanBodies || !body->body_ || !Moves(*body->body_)) continue;
-        if (body->type_ == BodyType::Kinematic && impl.judge.SetKinematicTravel(
+        if (body->type_ == BodyType::Kinematic &&
+            impl.judge.SetKinematicTravel(
                 std::max(impl.judge.KinematicTravel(), impl.judge.Travel(*body->body_, true)))) {
             impl.rescanBodies = true;  // every dynamic body has less room now
         }

@@ -40,13 +40,13 @@ enum class ContinuousCollision {
 /// dozen balls is one island that never rests long enough for Box2D to put it to sleep, whatever
 /// the settings; Box2D's sleep speeds are compiled into it.
 struct PhysicsSettings {
-    Vec2 gravity{0.0f, -9.81f};        ///< world units / s²
-    float fixedStep = 1.0f / 60.0f;    ///< seconds of scaled time per step
+    Vec2 gravity{0.0f, -9.81f};      ///< world units / s²
+    float fixedStep = 1.0f / 60.0f;  ///< seconds of scaled time per step
     /// Solver passes per step. 6/2 saves about 10 % on a settled pile but leaves its bottom 40 %
     /// deeper in penetration and costs more with continuous collision on: not worth it.
     int velocityIterations = 8;
     int positionIterations = 3;
-    int maxStepsPerFrame = 8;          ///< keeps a slow frame from spiralling
+    int maxStepsPerFrame = 8;  ///< keeps a slow frame from spiralling
     /// Physics units per world unit. Box2D's contact margin (0.1), slop (0.005) and sleep speeds
     /// are fixed lengths compiled into it; at 2 a 0.16-unit ball is 0.32 physics units across, so
     /// the margin no longer dwarfs it and a pile holds half the contact pairs (14k instead of 30k

@@ -68,7 +68,9 @@ void RigidBody2D::SetGravityScale(float scale) {
     module_->NoteMotion(*this);
 }
 
-Vec2 RigidBody2D::Velocity() const { return body_ ? module_->Units().ToWorld(body_->GetLinearVelocity()) : pendingVelocity_; }
+Vec2 RigidBody2D::Velocity() const {
+    return body_ ? module_->Units().ToWorld(body_->GetLinearVelocity()) : pendingVelocity_;
+}
 
 void RigidBody2D::SetVelocity(Vec2 velocity) {
     pendingVelocity_ = velocity;

@@ -75,7 +75,7 @@ private:
     bool ShouldSimulate() const { return simulated_ && Enabled(); }
 
     class PhysicsModule* module_ = nullptr;  ///< set while body_ exists
-    std::size_t registryIndex_ = 0;         ///< place in the module's list of live bodies
+    std::size_t registryIndex_ = 0;          ///< place in the module's list of live bodies
     b2Body* body_ = nullptr;
     BodyType type_ = BodyType::Dynamic;
     float mass_ = 1.0f;
@@ -87,7 +87,7 @@ private:
     bool transformDirty_ = false;  ///< code moved the object: teleport the body before the next step
     Vec2 pendingVelocity_;         ///< world units/s, used while there is no body
     float pendingAngularVelocity_ = 0.0f;
-    bool motionNoted_ = false;     ///< in the module's list of bodies to judge before the next step
+    bool motionNoted_ = false;  ///< in the module's list of bodies to judge before the next step
 };
 
 }  // namespace platform

@@ -38,7 +38,8 @@ std::filesystem::path DataDirectory::Resolve(const Owner& owner,
                                              const std::optional<std::filesystem::path>& overrideDirectory) {
     if (overrideDirectory && !overrideDirectory->empty()) return *overrideDirectory;
     if (auto chosen = Variable(owner.variable.c_str())) return *chosen;
-    if (auto dataHome = Variable("XDG_DATA_HOME"); dataHome && dataHome->is_absolute()) return *dataHome / owner.application;
+    if (auto dataHome = Variable("XDG_DATA_HOME"); dataHome && dataHome->is_absolute())
+        return *dataHome / owner.application;
     if (auto home = HomeDirectory()) return *home / ".local" / "share" / owner.application;
 
     std::error_code error;

@@ -30,7 +30,9 @@ public:
     static void Use(std::filesystem::path directory) { Here().inUse = std::move(directory); }
     /// The directory given to Use, else the working folder (only a program that never chose a
     /// data directory gets that).
-    static std::filesystem::path InUse() { return Here().inUse.empty() ? std::filesystem::current_path() : Here().inUse; }
+    static std::filesystem::path InUse() {
+        return Here().inUse.empty() ? std::filesystem::current_path() : Here().inUse;
+    }
 
 private:
     // What the façade keeps between calls, in the current Runtime.

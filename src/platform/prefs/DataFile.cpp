@@ -81,7 +81,8 @@ mode_t ProcessUmask() {
     std::string why;
     if (const auto status = DataFile::Read("/proc/self/status", why)) {
         const std::size_t at = status->find("\nUmask:");
-        if (at != std::string::npos) return static_cast<mode_t>(std::strtoul(status->c_str() + at + 7, nullptr, 8)) & 0777;
+        if (at != std::string::npos)
+            return static_cast<mode_t>(std::strtoul(status->c_str() + at + 7, nullptr, 8)) & 0777;
     }
     return 022;
 }

@@ -62,10 +62,10 @@ constexpr std::array<ColumnShape, 3> kColumns = {{
 enum class Access {
     ReadWrite,  // the normal case
     // The file cannot be opened for writing; it is read once and closed again.
-    ReadOnly,         // read-only, sharing the -shm file with other connections as usual
-    ReadWithoutShm,   // SQLite cannot make or grow the -shm file (a full disk): a writable
-                      // handle locked for this connection alone, with the log's index in its
-                      // own memory; it writes nothing and never checkpoints
+    ReadOnly,           // read-only, sharing the -shm file with other connections as usual
+    ReadWithoutShm,     // SQLite cannot make or grow the -shm file (a full disk): a writable
+                        // handle locked for this connection alone, with the log's index in its
+                        // own memory; it writes nothing and never checkpoints
     ReadOnlyImmutable,  // read-only folder and a WAL file: the file is read as it stands
     Memory,             // no file could be used
 };
@@ -108,8 +108,8 @@ std::string FileUri(const fs::path& file, std::string_view query) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string uri = "file:";
     for (const unsigned char c : file.string()) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '-' || c == '.' || c == '_' || c == '~';
         if (plain) {
             uri += static_cast<char>(c);
         } else {
@@ -151,14 +151,17 @@ void SetAside(const fs::path& file, const std::string& reason) {
 
     std::error_code error;
     fs::rename(file, aside, error);
-    if (error) throw OpenFailure{Trouble::Unavailable, reason + ", and it could not be moved aside: " + error.message()};
+    if (error)
+        throw OpenFailure{Trouble::Unavailable, reason + ", and it could not be moved aside: " + error.message()};
     for (std::string_view suffix : kCompanionSuffixes) {
         const fs::path companion = WithSuffix(file, suffix);
         if (!Exists(companion)) continue;
         fs::rename(companion, WithSuffix(aside, suffix), error);
         // A leftover log of the old file must not be replayed into the fresh one.
         if (error) fs::remove(companion, error);
-        if (error) throw OpenFailure{Trouble::Unavailable, reason + ", and " + companion.string() + " could not be moved aside"};
+        if (error)
+            throw OpenFailure{Trouble::Unavailable,
+                              reason + ", and " + companion.string() + " could not be moved aside"};
     }
     Log::Warning("Preference store " + file.string() + " was unusable (" + reason + "); moved it aside as " +
                  aside.filename().string() + " and started a fresh store");
@@ -237,7 +240,8 @@ public:
 
     void UpsertText(const std::string& key, const std::string& value) {
         int code = BindKey(upsertText_, key);
-        if (code == SQLITE_OK) code = sqlite3_bind_text64(upsertText_, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (code == SQLITE_OK)
+            code = sqlite3_bind_text64(upsertText_, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
         Run(upsertText_, code, key);
     }
 
@@ -270,7 +274,8 @@ private:
     void Start(const std::string& name, Access access, Values& values) {
         const bool readOnly = ReadsOnly(access);
         int flags = SQLITE_OPEN_URI;
-        if (access == Access::ReadWrite || access == Access::Memory) flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        if (access == Access::ReadWrite || access == Access::Memory)
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         else if (access == Access::ReadWithoutShm) flags |= SQLITE_OPEN_READWRITE;
         else flags |= SQLITE_OPEN_READONLY;
         const int code = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
@@ -346,7 +351,8 @@ private:
     }
 
     bool HasTable() {
-        Statement find(Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", Trouble::Unavailable));
+        Statement find(
+            Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", Trouble::Unavailable));
         const int code = sqlite3_step(find.get());
         if (code != SQLITE_ROW && code != SQLITE_DONE) Fail(TroubleOf(code), db_, "cannot read the layout");
         return code == SQLITE_ROW;
@@ -358,8 +364,9 @@ private:
         CheckColumns();
         const std::string definition = Text("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
         if (Normalized(definition) != Normalized(kCreateTable)) Unusable("another table definition: " + definition);
-        const std::string other =
-            Text("SELECT type || ' ' || name FROM sqlite_master WHERE tbl_name = 'prefs' COLLATE NOCASE AND type <> 'table'");
+        const std::string other = Text(
+            "SELECT type || ' ' || name FROM sqlite_master WHERE tbl_name = 'prefs' COLLATE NOCASE AND type <> "
+            "'table'");
         if (!other.empty()) Unusable("another layout: an extra " + other + " on the table");
     }
 
@@ -377,7 +384,8 @@ private:
                               sqlite3_column_type(row, 4) == SQLITE_NULL &&  // no default value
                               sqlite3_column_int(row, 5) == wanted.primaryKeyPosition &&
                               sqlite3_column_int(row, 6) == 0;  // not hidden or generated
-            if (!same) Unusable("another layout: column " + std::to_string(count) + " is " + name + " " + ColumnText(row, 2));
+            if (!same)
+                Unusable("another layout: column " + std::to_string(count) + " is " + name + " " + ColumnText(row, 2));
         }
         if (code != SQLITE_DONE) Fail(TroubleOf(code), db_, "cannot read the layout");
         if (count != kColumns.size()) Unusable("another layout: " + std::to_string(count) + " columns");
@@ -417,7 +425,8 @@ private:
                 values.insert_or_assign(std::move(key), IntegerPrefsValue(sqlite3_column_int64(row, 1)));
             } else if (sqlite3_column_type(row, 2) == SQLITE_TEXT) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-                values.insert_or_assign(std::move(key), std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2))));
+                values.insert_or_assign(std::move(key),
+                                        std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2))));
             } else {
                 Log::Warning("Preference store ignores key '" + key + "': it holds neither an integer nor a string");
             }
@@ -432,7 +441,8 @@ private:
         const int code = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
         if (code != SQLITE_OK) {
             const bool sqlError = (code & 0xff) == SQLITE_ERROR;
-            Fail(sqlError ? onSqlError : TroubleOf(code), db_, sqlError && onSqlError == Trouble::Unusable ? "another table layout" : "cannot read");
+            Fail(sqlError ? onSqlError : TroubleOf(code), db_,
+                 sqlError && onSqlError == Trouble::Unusable ? "another table layout" : "cannot read");
         }
         return statement;
     }
@@ -455,7 +465,8 @@ private:
         sqlite3_clear_bindings(statement);
         if (code == SQLITE_DONE) return;
         if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        Log::Warning("Preference store could not save key '" + key + "' (" + message + "); it keeps its previous value");
+        Log::Warning("Preference store could not save key '" + key + "' (" + message +
+                     "); it keeps its previous value");
         throw PrefsWriteError();
     }
 
@@ -463,8 +474,8 @@ private:
     [[noreturn]] void RefuseBatch(const std::string& firstKey) {
         const std::string message = sqlite3_errmsg(db_);
         if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        Log::Warning("Preference store could not save key '" + firstKey + "' and the keys written with it (" +
-                     message + "); they keep their previous values");
+        Log::Warning("Preference store could not save key '" + firstKey + "' and the keys written with it (" + message +
+                     "); they keep their previous values");
         throw PrefsWriteError();
     }
 
@@ -500,7 +511,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenFile(const fs::path& fil
     RefuseUnlessRegularFile(file);
     if (file.has_parent_path()) {
         std::string why;
-        if (!DataFile::MakePrivateFolder(file.parent_path(), why)) throw OpenFailure{Trouble::Unavailable, "cannot create its folder: " + why};
+        if (!DataFile::MakePrivateFolder(file.parent_path(), why))
+            throw OpenFailure{Trouble::Unavailable, "cannot create its folder: " + why};
     }
 
     const std::string uri = FileUri(file, "");
@@ -508,27 +520,30 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenFile(const fs::path& fil
     try {
         auto connection = Connection::Open(uri, Access::ReadWrite, values);
         if (connection->ReadOnly()) WarnReadOnly(file, "the file refuses writes");
-        return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), std::move(values), Backing::File));
+        return std::unique_ptr<SqlitePrefsStore>(
+            new SqlitePrefsStore(std::move(connection), std::move(values), Backing::File));
     } catch (const OpenFailure& failure) {
         if (failure.trouble == Trouble::ReadOnly) return OpenReadOnly(file, failure.reason, true);
         // Opening for writing can fail on a file that reads well (a full disk, a read-only
         // folder); its values are still the player's. In a folder nobody can write, nobody can
         // change the file either, so it may be read as it stands.
-        if (failure.trouble == Trouble::Unavailable && Exists(file)) return OpenReadOnly(file, failure.reason, InReadOnlyFolder(file));
+        if (failure.trouble == Trouble::Unavailable && Exists(file))
+            return OpenReadOnly(file, failure.reason, InReadOnlyFolder(file));
         if (failure.trouble != Trouble::Unusable) throw;
         SetAside(file, failure.reason);
     }
 
     values.clear();
     auto connection = Connection::Open(uri, Access::ReadWrite, values);
-    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), std::move(values), Backing::File));
+    return std::unique_ptr<SqlitePrefsStore>(
+        new SqlitePrefsStore(std::move(connection), std::move(values), Backing::File));
 }
 
 // Reads every value of a file that cannot be opened for writing and closes it again: holding
 // it open would only hold locks. A file we cannot write is never moved aside, whatever is
 // wrong with it.
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenReadOnly(const fs::path& file, const std::string& why,
-                                                                bool refusesWrites) {
+                                                                 bool refusesWrites) {
     // Each way needs less of the file system than the one before. The last ignores the log
     // and any other connection, which is safe only when nobody can change the file.
     struct Way {
@@ -551,7 +566,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenReadOnly(const fs::path&
             continue;
         }
         WarnReadOnly(file, why);
-        return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(nullptr, std::move(values), Backing::ReadOnlyCopy));
+        return std::unique_ptr<SqlitePrefsStore>(
+            new SqlitePrefsStore(nullptr, std::move(values), Backing::ReadOnlyCopy));
     }
     throw OpenFailure{Trouble::Unavailable, why + "; reading it failed too: " + failed};
 }
@@ -560,7 +576,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenInMemory() {
     Values values;
     try {
         auto connection = Connection::Open(":memory:", Access::Memory, values);
-        return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(std::move(connection), Values{}, Backing::Memory));
+        return std::unique_ptr<SqlitePrefsStore>(
+            new SqlitePrefsStore(std::move(connection), Values{}, Backing::Memory));
     } catch (const OpenFailure& failure) {
         Log::Error("Preference store cannot make even an in-memory database (" + failure.reason +
                    "); values are kept in a plain table in memory");
@@ -665,7 +682,8 @@ void SqlitePrefsStore::RefuseIfReadOnly(const std::string& key) const {
     // Only the key goes into the log: values can be tokens. Once per key: a counter written at
     // every point of a run would fill the log.
     if (!refusedKeys_.insert(key).second) throw PrefsWriteError();
-    Log::Warning("Preference store could not save key '" + key + "' (the file is read-only this session); it keeps its previous value");
+    Log::Warning("Preference store could not save key '" + key +
+                 "' (the file is read-only this session); it keeps its previous value");
     throw PrefsWriteError();
 }
 

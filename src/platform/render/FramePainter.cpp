@@ -141,8 +141,9 @@ bool FramePainter::PrepareSprite(const Sprite& sprite, const SpriteDraw& draw, P
 void FramePainter::PlaceSprite(const Sprite& sprite, const PreparedSprite& prepared) {
     const SpriteVariantCache::Variant* variant = variants_.Get(sprite, prepared.look);
     if (!variant) return;
-    Place(variant->texture, variant->pixels, RoundToPixel(prepared.centre.x - static_cast<float>(variant->width) * 0.5f),
-          RoundToPixel(prepared.centre.y - static_cast<float>(variant->height) * 0.5f), variant->width, variant->height);
+    Place(
+        variant->texture, variant->pixels, RoundToPixel(prepared.centre.x - static_cast<float>(variant->width) * 0.5f),
+        RoundToPixel(prepared.centre.y - static_cast<float>(variant->height) * 0.5f), variant->width, variant->height);
     ++counts_.sprites;
 }
 
@@ -177,8 +178,8 @@ void FramePainter::FillRect(float x, float y, float width, float height, Rgba co
     SDL_RenderFillRect(renderer, &rect);
 }
 
-void FramePainter::DrawText(const std::string& text, float pixelSize, bool bold, Rgba color,
-                            TextAlignment alignment, float anchorX, float centreY, float maxWidth) {
+void FramePainter::DrawText(const std::string& text, float pixelSize, bool bold, Rgba color, TextAlignment alignment,
+                            float anchorX, float centreY, float maxWidth) {
     int size = RoundToPixel(std::min(pixelSize, static_cast<float>(FontLibrary::kLargestSize)));
     if (size < 1) return;
     const int alignmentIndex = alignment == TextAlignment::Left ? 0 : (alignment == TextAlignment::Center ? 1 : 2);
@@ -196,7 +197,8 @@ void FramePainter::DrawText(const std::string& text, float pixelSize, bool bold,
     const float left = alignmentIndex == 0 ? anchorX : (alignmentIndex == 1 ? anchorX - width * 0.5f : anchorX - width);
     const float top = centreY - static_cast<float>(rendered->height) * 0.5f;
     if (OutsideClip({left + width * 0.5f, centreY}, width * 0.5f, static_cast<float>(rendered->height) * 0.5f)) return;
-    Place(rendered->texture, rendered->pixels, RoundToPixel(left), RoundToPixel(top), rendered->width, rendered->height);
+    Place(rendered->texture, rendered->pixels, RoundToPixel(left), RoundToPixel(top), rendered->width,
+          rendered->height);
     ++counts_.texts;
     if (recordingTexts_) drawnTexts_.push_back({text, left, width, size, maxWidth});
 }

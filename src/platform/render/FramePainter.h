@@ -42,9 +42,9 @@ public:
 
     /// One sprite draw.
     struct SpriteDraw {
-        Vec2 centre;          ///< centre of the sprite's rectangle, screen pixels
-        float width = 0.0f;   ///< pixels, before turning
-        float height = 0.0f;  ///< pixels, before turning
+        Vec2 centre;           ///< centre of the sprite's rectangle, screen pixels
+        float width = 0.0f;    ///< pixels, before turning
+        float height = 0.0f;   ///< pixels, before turning
         float degrees = 0.0f;  ///< turn, counter-clockwise as seen
         bool flipX = false;
         bool flipY = false;

@@ -18,8 +18,8 @@ public:
         float startSpeed = 2.0f;          ///< world units / s
         float startSize = 0.08f;          ///< world units across
         float gravityModifier = 0.3f;
-        int burstCount = 12;              ///< particles of the burst at play
-        bool playOnAwake = true;          ///< emit the burst when the object becomes active
+        int burstCount = 12;      ///< particles of the burst at play
+        bool playOnAwake = true;  ///< emit the burst when the object becomes active
         int sortingOrder = 5;
     };
 

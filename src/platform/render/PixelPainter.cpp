@@ -89,8 +89,7 @@ Image32 PixelPainter::Take() const {
         const Rgba straight{pixel.r * unscale, pixel.g * unscale, pixel.b * unscale, pixel.a};
         image.pixels.push_back(static_cast<std::uint32_t>(ChannelToByte(straight.a)) << 24 |
                                static_cast<std::uint32_t>(ChannelToByte(straight.r)) << 16 |
-                               static_cast<std::uint32_t>(ChannelToByte(straight.g)) << 8 |
-                               ChannelToByte(straight.b));
+                               static_cast<std::uint32_t>(ChannelToByte(straight.g)) << 8 | ChannelToByte(straight.b));
     }
     return image;
 }
@@ -120,8 +119,8 @@ PixelPainter::Shape PixelPainter::Arc(Vec2 centre, float radius, float fromDegre
         float degrees = std::atan2(p.y - centre.y, p.x - centre.x) * 180.0f / kPi - fromDegrees;
         degrees = std::fmod(degrees, 360.0f);
         if (degrees < 0.0f) degrees += 360.0f;
-        const float distance = degrees <= sweep ? std::fabs(Length(p - centre) - radius)
-                                                : std::min(Length(p - start), Length(p - end));
+        const float distance =
+            degrees <= sweep ? std::fabs(Length(p - centre) - radius) : std::min(Length(p - start), Length(p - end));
         return distance - width * 0.5f;
     };
 }

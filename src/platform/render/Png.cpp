@@ -30,7 +30,7 @@ struct MemoryStream {
         context->size = [](SDL_RWops* c) -> Sint64 { return static_cast<Sint64>(Of(c).bytes.size()); };
         context->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
             MemoryStream& stream = Of(c);
-            const Sint64 base = whence == RW_SEEK_SET ? 0
+            const Sint64 base = whence == RW_SEEK_SET   ? 0
                                 : whence == RW_SEEK_CUR ? static_cast<Sint64>(stream.position)
                                                         : static_cast<Sint64>(stream.bytes.size());
             if (base + offset < 0) return -1;
@@ -96,14 +96,16 @@ bool SizeMatches(const std::string& path, int width, int height, std::size_t hav
 bool Png::Save(const std::string& path, const RgbImage& image) {
     if (!SizeMatches(path, image.width, image.height, image.bytes.size(), 3)) return false;
     // SDL only reads the bytes; the surface borrows them for the call.
-    return SaveSurface(path, SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.bytes.data()), image.width,
-                                                                image.height, 24, image.width * 3, SDL_PIXELFORMAT_RGB24));
+    return SaveSurface(path,
+                       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.bytes.data()), image.width,
+                                                          image.height, 24, image.width * 3, SDL_PIXELFORMAT_RGB24));
 }
 
 bool Png::Save(const std::string& path, const Image32& image) {
     if (!SizeMatches(path, image.width, image.height, image.pixels.size(), 1)) return false;
-    return SaveSurface(path, SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()), image.width,
-                                                                image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888));
+    return SaveSurface(path,
+                       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()), image.width,
+                                                          image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888));
 }
 
 std::optional<RgbImage> Png::Load(const std::string& path) {

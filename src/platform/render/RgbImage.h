@@ -21,7 +21,8 @@ struct RgbImage {
     /// The pixel x columns from the left and y rows from the top (black outside the image).
     Rgb At(int x, int y) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return {};
-        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        const std::size_t at =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
         return {bytes[at], bytes[at + 1], bytes[at + 2]};
     }
     bool operator==(const RgbImage&) const = default;

@@ -23,7 +23,8 @@ std::optional<RgbImage> ScreenCapture::ReadPixels() {
     image.height = screen.height;
     image.bytes.resize(static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height) * 3);
     // No rectangle: the renderer's viewport, which is the screen rectangle.
-    if (SDL_RenderReadPixels(target.Renderer(), nullptr, SDL_PIXELFORMAT_RGB24, image.bytes.data(), screen.width * 3) != 0) {
+    if (SDL_RenderReadPixels(target.Renderer(), nullptr, SDL_PIXELFORMAT_RGB24, image.bytes.data(), screen.width * 3) !=
+        0) {
         Log::Error(std::string("Screen capture failed: ") + SDL_GetError());
         return std::nullopt;
     }

@@ -32,12 +32,15 @@ SpriteRef SpriteFactory::RoundedRect(float width, float height, float radius) {
     if (!slot) {
         char name[64];
         std::snprintf(name, sizeof name, "rounded-%dx%d-r%d", pixelWidth, pixelHeight, pixelRadius);
-        slot = std::make_shared<Sprite>(name, pixelWidth, pixelHeight, [pixelWidth, pixelHeight, pixelRadius] {
-            PixelPainter painter(pixelWidth, pixelHeight);
-            const Vec2 half{static_cast<float>(pixelWidth) * 0.5f, static_cast<float>(pixelHeight) * 0.5f};
-            painter.Fill(PixelPainter::Box(half, half, static_cast<float>(pixelRadius)), Rgba::White());
-            return painter.Take();
-        }, 100.0f * kUiDetail);
+        slot = std::make_shared<Sprite>(
+            name, pixelWidth, pixelHeight,
+            [pixelWidth, pixelHeight, pixelRadius] {
+                PixelPainter painter(pixelWidth, pixelHeight);
+                const Vec2 half{static_cast<float>(pixelWidth) * 0.5f, static_cast<float>(pixelHeight) * 0.5f};
+                painter.Fill(PixelPainter::Box(half, half, static_cast<float>(pixelRadius)), Rgba::White());
+                return painter.Take();
+            },
+            100.0f * kUiDetail);
     }
     return slot;
 }
@@ -47,12 +50,15 @@ SpriteRef SpriteFactory::Circle(float diameter) {
     const int pixels = UiPixels(diameter);
     SpriteRef& slot = made[pixels];
     if (!slot) {
-        slot = std::make_shared<Sprite>("circle-" + std::to_string(pixels), pixels, pixels, [pixels] {
-            PixelPainter painter(pixels, pixels);
-            const float half = static_cast<float>(pixels) * 0.5f;
-            painter.Fill(PixelPainter::Circle({half, half}, half), Rgba::White());
-            return painter.Take();
-        }, 100.0f * kUiDetail);
+        slot = std::make_shared<Sprite>(
+            "circle-" + std::to_string(pixels), pixels, pixels,
+            [pixels] {
+                PixelPainter painter(pixels, pixels);
+                const float half = static_cast<float>(pixels) * 0.5f;
+                painter.Fill(PixelPainter::Circle({half, half}, half), Rgba::White());
+                return painter.Take();
+            },
+            100.0f * kUiDetail);
     }
     return slot;
 }
@@ -60,15 +66,18 @@ SpriteRef SpriteFactory::Circle(float diameter) {
 SpriteRef SpriteFactory::SoftDot() {
     static SpriteRef made;
     if (!made) {
-        made = std::make_shared<Sprite>("soft-dot", kSoftDotSide, kSoftDotSide, [] {
-            PixelPainter painter(kSoftDotSide, kSoftDotSide);
-            const float half = static_cast<float>(kSoftDotSide) / 2.0f;
-            painter.Fill(PixelPainter::Circle({half, half}, half), [half](Vec2 p) {
-                const float distance = std::sqrt((p.x - half) * (p.x - half) + (p.y - half) * (p.y - half)) / half;
-                return Rgba::White().WithAlpha(Clamp01(1.0f - distance * distance));
-            });
-            return painter.Take();
-        }, static_cast<float>(kSoftDotSide));
+        made = std::make_shared<Sprite>(
+            "soft-dot", kSoftDotSide, kSoftDotSide,
+            [] {
+                PixelPainter painter(kSoftDotSide, kSoftDotSide);
+                const float half = static_cast<float>(kSoftDotSide) / 2.0f;
+                painter.Fill(PixelPainter::Circle({half, half}, half), [half](Vec2 p) {
+                    const float distance = std::sqrt((p.x - half) * (p.x - half) + (p.y - half) * (p.y - half)) / half;
+                    return Rgba::White().WithAlpha(Clamp01(1.0f - distance * distance));
+                });
+                return painter.Take();
+            },
+            static_cast<float>(kSoftDotSide));
     }
     return made;
 }

@@ -24,7 +24,8 @@ Bounds2D SpriteRenderer::WorldBounds() const {
     const Vec2 half = size * 0.5f;
     Vec2 low{1e30f, 1e30f};
     Vec2 high{-1e30f, -1e30f};
-    for (const Vec2 corner : {Vec2{-half.x, -half.y}, Vec2{half.x, -half.y}, Vec2{half.x, half.y}, Vec2{-half.x, half.y}}) {
+    for (const Vec2 corner :
+         {Vec2{-half.x, -half.y}, Vec2{half.x, -half.y}, Vec2{half.x, half.y}, Vec2{-half.x, half.y}}) {
         const Vec2 world = Owner().LocalToWorld(Vec3(center + corner)).XY();
         low = {std::min(low.x, world.x), std::min(low.y, world.y)};
         high = {std::max(high.x, world.x), std::max(high.y, world.y)};

@@ -23,8 +23,8 @@ public:
     struct Variant {
         SDL_Texture* texture = nullptr;  ///< for renderers that draw textures
         Image32 pixels;                  ///< for software targets, which copy pixels themselves
-        int width = 0;   ///< pixels
-        int height = 0;  ///< pixels
+        int width = 0;                   ///< pixels
+        int height = 0;                  ///< pixels
     };
 
     /// Variants for renderer as textures, or (keepPixels) as pixels for a software target.

@@ -84,7 +84,8 @@ void SurfaceRasterizer::FillTriangle(const ColorVertex& a, const ColorVertex& b,
     FillPolygon(corners, 3, colors);
 }
 
-void SurfaceRasterizer::FillQuad(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c, const ColorVertex& d) {
+void SurfaceRasterizer::FillQuad(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c,
+                                 const ColorVertex& d) {
     const Vec2 corners[4] = {a.position + offset_, b.position + offset_, c.position + offset_, d.position + offset_};
     const Rgba colors[4] = {a.color, b.color, c.color, d.color};
     FillPolygon(corners, 4, colors);
@@ -170,10 +171,12 @@ void SurfaceRasterizer::FillDisc(Vec2 centre, float radius, Rgba color) {
         const float row = std::floor(Clamp(centre.y, -2.0f, 1e7f));
         CentreRange(row + 0.5f, row + 1.0f, clip_.y, clip_.y + clip_.height, firstRow, lastRow);
     } else {
-        CentreRange(centre.y - radius - 0.5f, centre.y + radius + 0.5f, clip_.y, clip_.y + clip_.height, firstRow, lastRow);
+        CentreRange(centre.y - radius - 0.5f, centre.y + radius + 0.5f, clip_.y, clip_.y + clip_.height, firstRow,
+                    lastRow);
     }
     if (firstRow >= lastRow) return;
-    discs_.push_back({centre, tiny ? 0.0f : radius, Byte(color.r * 255.0f) << 16 | Byte(color.g * 255.0f) << 8 | Byte(color.b * 255.0f), alpha});
+    discs_.push_back({centre, tiny ? 0.0f : radius,
+                      Byte(color.r * 255.0f) << 16 | Byte(color.g * 255.0f) << 8 | Byte(color.b * 255.0f), alpha});
     Queue(Kind::Disc, static_cast<std::uint32_t>(discs_.size() - 1), firstRow, lastRow);
 }
 
@@ -231,9 +234,11 @@ void SurfaceRasterizer::DrawRows(const Polygon& polygon, int firstRow, int lastR
         }
         if ((positive > 0 && negative > 0) || positive + negative < 4) {
             Polygon first{{polygon.corners[0], polygon.corners[1], polygon.corners[2]},
-                          {polygon.colors[0], polygon.colors[1], polygon.colors[2]}, 3};
+                          {polygon.colors[0], polygon.colors[1], polygon.colors[2]},
+                          3};
             Polygon second{{polygon.corners[0], polygon.corners[2], polygon.corners[3]},
-                           {polygon.colors[0], polygon.colors[2], polygon.colors[3]}, 3};
+                           {polygon.colors[0], polygon.colors[2], polygon.colors[3]},
+                           3};
             DrawConvexRows(first, firstRow, lastRow);
             DrawConvexRows(second, firstRow, lastRow);
             return;
@@ -247,10 +252,10 @@ void SurfaceRasterizer::DrawConvexRows(const Polygon& polygon, int firstRow, int
     if (!Prepare(polygon, triangle)) return;
     for (int y = firstRow; y < lastRow; ++y) {
         const float centreY = static_cast<float>(y) + 0.5f;
-        const float low = std::max({triangle.lower[0].At(centreY), triangle.lower[1].At(centreY),
-                                    triangle.lower[2].At(centreY)});
-        const float high = std::min({triangle.upper[0].At(centreY), triangle.upper[1].At(centreY),
-                                     triangle.upper[2].At(centreY)});
+        const float low =
+            std::max({triangle.lower[0].At(centreY), triangle.lower[1].At(centreY), triangle.lower[2].At(centreY)});
+        const float high =
+            std::min({triangle.upper[0].At(centreY), triangle.upper[1].At(centreY), triangle.upper[2].At(centreY)});
         int first = 0;
         int last = 0;
         CentreRange(low, high, clip_.x, clip_.x + clip_.width, first, last);
@@ -305,7 +310,8 @@ void SurfaceRasterizer::DrawRows(const Disc& disc, int firstRow, int lastRow) {
             const float dx = static_cast<float>(x) + 0.5f - disc.centre.x;
             const float coverage = Clamp01(disc.radius - std::sqrt(dx * dx + dy * dy) + 0.5f);
             if (coverage > 0.0f) {
-                row[x] = BlendPixel(row[x], disc.color, static_cast<std::uint32_t>(disc.alpha * coverage * 256.0f + 0.5f));
+                row[x] =
+                    BlendPixel(row[x], disc.color, static_cast<std::uint32_t>(disc.alpha * coverage * 256.0f + 0.5f));
             }
         }
     }
@@ -316,8 +322,8 @@ void SurfaceRasterizer::DrawRows(const Copy& copy, int firstRow, int lastRow) {
     const int first = std::max(copy.x, clip_.x);
     const int last = std::min(copy.x + image.width, clip_.x + clip_.width);
     for (int y = firstRow; y < lastRow; ++y) {
-        const std::uint32_t* source = image.pixels.data() + static_cast<std::size_t>(y - copy.y) *
-                                                                static_cast<std::size_t>(image.width) +
+        const std::uint32_t* source = image.pixels.data() +
+                                      static_cast<std::size_t>(y - copy.y) * static_cast<std::size_t>(image.width) +
                                       (first - copy.x);
         std::uint32_t* pixel = Row(y) + first;
         for (int x = first; x < last; ++x, ++source, ++pixel) {

@@ -33,7 +33,8 @@ void ScaleAlpha(SDL_Surface& surface, std::uint32_t alpha) {
 std::size_t TextCache::KeyHash::operator()(const Key& key) const {
     std::size_t hash = std::hash<std::string>{}(key.text);
     hash ^= (static_cast<std::size_t>(key.pixelSize) << 1 | static_cast<std::size_t>(key.bold)) * 0x9e3779b97f4a7c15ull;
-    hash ^= (static_cast<std::size_t>(key.color) << 2 | static_cast<std::size_t>(key.alignment)) * 0xc2b2ae3d27d4eb4full;
+    hash ^=
+        (static_cast<std::size_t>(key.color) << 2 | static_cast<std::size_t>(key.alignment)) * 0xc2b2ae3d27d4eb4full;
     return hash;
 }
 

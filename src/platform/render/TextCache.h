@@ -22,8 +22,8 @@ public:
     struct Rendered {
         SDL_Texture* texture = nullptr;  ///< for renderers that draw textures
         Image32 pixels;                  ///< for software targets, which copy pixels themselves
-        int width = 0;   ///< pixels
-        int height = 0;  ///< pixels
+        int width = 0;                   ///< pixels
+        int height = 0;                  ///< pixels
     };
 
     /// Strings for renderer as textures, or (keepPixels) as pixels for a software target.

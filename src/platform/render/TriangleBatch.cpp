@@ -137,8 +137,8 @@ void TriangleBatch::FlushToRenderer(RenderTarget& target) {
         if (run.kind == Kind::Copies) continue;  // only software targets gather copies
         if (run.kind == Kind::Quads) {
             for (std::size_t i = run.begin; i + 3 < run.end; i += 4) {
-                indices.insert(indices.end(), {indices_[i], indices_[i + 1], indices_[i + 2], indices_[i], indices_[i + 2],
-                                               indices_[i + 3]});
+                indices.insert(indices.end(), {indices_[i], indices_[i + 1], indices_[i + 2], indices_[i],
+                                               indices_[i + 2], indices_[i + 3]});
             }
             continue;
         }
@@ -149,8 +149,8 @@ void TriangleBatch::FlushToRenderer(RenderTarget& target) {
             vertices.push_back(ToSdl({disc.centre, disc.color}));
             for (int step = 0; step < segments; ++step) {
                 const float angle = 2.0f * kPi * static_cast<float>(step) / static_cast<float>(segments);
-                vertices.push_back(ToSdl(
-                    {disc.centre + Vec2{std::cos(angle), std::sin(angle)} * disc.radius, disc.color}));
+                vertices.push_back(
+                    ToSdl({disc.centre + Vec2{std::cos(angle), std::sin(angle)} * disc.radius, disc.color}));
             }
             for (int step = 0; step < segments; ++step) {
                 indices.insert(indices.end(), {centre, centre + 1 + step, centre + 1 + (step + 1) % segments});

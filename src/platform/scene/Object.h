@@ -29,8 +29,12 @@ public:
     /// allocator instead, so that a use after free is still caught.
     static void* operator new(std::size_t bytes);
     static void operator delete(void* block, std::size_t bytes) noexcept;
-    static void* operator new(std::size_t bytes, std::align_val_t alignment) { return ::operator new(bytes, alignment); }
-    static void operator delete(void* block, std::align_val_t alignment) noexcept { ::operator delete(block, alignment); }
+    static void* operator new(std::size_t bytes, std::align_val_t alignment) {
+        return ::operator new(bytes, alignment);
+    }
+    static void operator delete(void* block, std::align_val_t alignment) noexcept {
+        ::operator delete(block, alignment);
+    }
 
     /// The lifetime block Refs share (made on the first call); null target once destroyed.
     const std::shared_ptr<Lifetime>& LifetimeBlock() const;

@@ -42,7 +42,9 @@ struct ObjectMemoryAllocator {
     T* allocate(std::size_t count) { return static_cast<T*>(ObjectMemory(count * sizeof(T))); }
     void deallocate(T* block, std::size_t count) noexcept { FreeObjectMemory(block, count * sizeof(T)); }
     template <typename U>
-    bool operator==(const ObjectMemoryAllocator<U>&) const { return true; }
+    bool operator==(const ObjectMemoryAllocator<U>&) const {
+        return true;
+    }
 };
 
 }  // namespace

@@ -102,10 +102,10 @@ void RoutineScheduler::ReportException(Record& record) {
         std::rethrow_exception(record.coroutine.promise().exception);
     } catch (const std::exception& error) {
         what = error.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     const std::string owner = record.owner ? record.owner->TypeName() : std::string("?");
-    const std::string object = record.owner && record.owner->OwnerPointer() ? record.owner->Owner().Name() : std::string("?");
+    const std::string object =
+        record.owner && record.owner->OwnerPointer() ? record.owner->Owner().Name() : std::string("?");
     Log::Error("Exception in a routine of " + owner + " on '" + object + "': " + what);
 }
 

@@ -45,7 +45,9 @@ SceneObject* Scene::NewObject(std::string name, SceneObject* parent, bool active
     return made;
 }
 
-SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) { return NewObject(std::move(name), parent, true); }
+SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
+    return NewObject(std::move(name), parent, true);
+}
 
 SceneObject* Scene::CreateInactiveObject(std::string name, SceneObject* parent) {
     return NewObject(std::move(name), parent, false);

@@ -138,9 +138,7 @@ void SceneObject::SetLocalScale(const Vec3& scale) {
     NotifyTransformChanged();
 }
 
-Vec3 SceneObject::WorldScale() const {
-    return parent_ ? Scale(parent_->WorldScale(), localScale_) : localScale_;
-}
+Vec3 SceneObject::WorldScale() const { return parent_ ? Scale(parent_->WorldScale(), localScale_) : localScale_; }
 
 Vec3 SceneObject::LocalToWorld(const Vec3& local) const {
     const Vec3 here = Position();

@@ -60,13 +60,13 @@ void AdLayer::Load(AdFormat format) {
     slot.answer.reset();
     slot.dueAt = Now() + std::max(0.0, provider_->LoadSeconds(format));
     // The provider is asked off the frame thread; its answer comes back through the post queue.
-    worker_->Run([this, alive = std::weak_ptr<int>(alive_), provider = provider_.get(), format,
-                  request = slot.request] {
-        AdAnswer answer = provider->Answer(format);
-        PostQueue::Main().Post([this, alive, format, request, answer = std::move(answer)] {
-            if (!alive.expired()) OnAnswer(format, request, answer);
+    worker_->Run(
+        [this, alive = std::weak_ptr<int>(alive_), provider = provider_.get(), format, request = slot.request] {
+            AdAnswer answer = provider->Answer(format);
+            PostQueue::Main().Post([this, alive, format, request, answer = std::move(answer)] {
+                if (!alive.expired()) OnAnswer(format, request, answer);
+            });
         });
-    });
 }
 
 bool AdLayer::IsReady(AdFormat format) const { return SlotOf(format).state == SlotState::Ready; }
@@ -128,7 +128,8 @@ AdPresenter* AdLayer::Presenter() {
 }
 
 AdPromotion AdLayer::NextPromotion() {
-    if (promotions_.empty()) return {"provider", "Vellix", "An ad from " + provider_->Name(), nullptr, Rgba::White(), Rgba::White(), ""};
+    if (promotions_.empty())
+        return {"provider", "Vellix", "An ad from " + provider_->Name(), nullptr, Rgba::White(), Rgba::White(), ""};
     const AdPromotion& promotion = promotions_[nextPromotion_ % promotions_.size()];
     ++nextPromotion_;
     return promotion;

@@ -108,7 +108,7 @@ private:
         SlotState state = SlotState::Empty;
         std::uint64_t request = 0;  ///< the load being waited for
         std::optional<AdAnswer> answer;
-        double dueAt = 0.0;         ///< when the answer may be used
+        double dueAt = 0.0;  ///< when the answer may be used
         double retryAt = 0.0;
         double backoff = kFirstRetrySeconds;
     };

@@ -86,8 +86,8 @@ void AddBackdrop(Scene& scene, SceneObject* root, Rgba colour) {
 SceneObject* AddPromotionFace(Scene& scene, SceneObject* card, const AdPromotion& promotion, const AdStyle& style) {
     AddPicture(scene, card, "Glow", SpriteFactory::SoftDot(), promotion.accent.WithAlpha(0.45f), {0.0f, 110.0f},
                {330.0f, 330.0f});
-    Image* picture = AddPicture(scene, card, "Picture", promotion.picture, promotion.tint, {0.0f, 110.0f},
-                                {220.0f, 220.0f});
+    Image* picture =
+        AddPicture(scene, card, "Picture", promotion.picture, promotion.tint, {0.0f, 110.0f}, {220.0f, 220.0f});
     AddText(scene, card, "Title", promotion.title, 36, true, promotion.accent, {0.0f, -60.0f}, {420.0f, 56.0f});
     AddText(scene, card, "Text", promotion.text, 22, false, style.ink, {0.0f, -108.0f}, {420.0f, 34.0f});
     return &picture->Owner();
@@ -110,8 +110,7 @@ void AdPresenter::ShowBanner(const AdPromotion& promotion, AdBannerPlace place) 
     SceneObject* strip = AddElement(scene, root, "Banner", {}, {width, kBannerHeight}, anchor, anchor);
     strip->AddComponent<Image>(SpriteFactory::RoundedRect(width, kBannerHeight, 12.0f))->SetColor(style_.card);
     // The whole strip is one button: a tap opens the promotion's page.
-    strip->AddComponent<Button>()->AddClickHandler(
-        [this, url = promotion.url] { OpenLink(AdFormat::Banner, url); });
+    strip->AddComponent<Button>()->AddClickHandler([this, url = promotion.url] { OpenLink(AdFormat::Banner, url); });
     const float left = -width * 0.5f;
     AddPicture(scene, strip, "Picture", promotion.picture, promotion.tint, {left + 46.0f, 0.0f}, {60.0f, 60.0f});
     const float textWidth = width - 170.0f;
@@ -148,8 +147,8 @@ void AdPresenter::ShowInterstitial(const AdPromotion& promotion, double now, dou
     AddButton(scene, card, "OpenAdLinkButton", "TAKE A LOOK", promotion.accent, Rgba::FromHex(0x0d1230),
               {0.0f, -220.0f}, {320.0f, 88.0f}, 30)
         ->AddClickHandler([this, url = promotion.url] { OpenLink(AdFormat::Interstitial, url); });
-    closeButton_ = AddButton(scene, card, "CloseAdButton", "", style_.track, style_.ink, {180.0f, 270.0f},
-                             {70.0f, 70.0f}, 30);
+    closeButton_ =
+        AddButton(scene, card, "CloseAdButton", "", style_.track, style_.ink, {180.0f, 270.0f}, {70.0f, 70.0f}, 30);
     closeButton_->AddClickHandler([this] { CloseInterstitial(); });
     closeLabel_ = closeButton_->Owner().FindChild("Label")->GetComponent<Text>();
     UpdateInterstitial(now);

@@ -20,7 +20,7 @@ enum class AdBannerPlace { Bottom, Top, BottomLeft, BottomRight, TopLeft, TopRig
 /// What a house promotion shows: a picture drawn by the game, a title, a line of text and the
 /// page the player may open from it (only http and https pages are opened).
 struct AdPromotion {
-    std::string name;    ///< for logs and state dumps
+    std::string name;  ///< for logs and state dumps
     std::string title;
     std::string text;
     SpriteRef picture;

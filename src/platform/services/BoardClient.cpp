@@ -34,8 +34,8 @@ struct Reply {
     std::string boardTime;  // the X-Board-Time header, when sent
 };
 
-Reply Exchange(httplib::Client& http, const std::string& method, const std::string& path, const httplib::Headers& headers = {},
-               const std::string& body = "") {
+Reply Exchange(httplib::Client& http, const std::string& method, const std::string& path,
+               const httplib::Headers& headers = {}, const std::string& body = "") {
     httplib::Request request;
     request.method = method;
     request.path = path;
@@ -56,7 +56,9 @@ Reply Exchange(httplib::Client& http, const std::string& method, const std::stri
     };
     const httplib::Result result = http.send(request);
     if (!result || tooLarge) {
-        if (tooLarge) Log::Warning("the board sent a reply over " + std::to_string(kMaxReplyBytes) + " bytes to " + path + "; ignored");
+        if (tooLarge)
+            Log::Warning("the board sent a reply over " + std::to_string(kMaxReplyBytes) + " bytes to " + path +
+                         "; ignored");
         return reply;
     }
     reply.reached = true;
@@ -68,7 +70,8 @@ Reply Exchange(httplib::Client& http, const std::string& method, const std::stri
 std::optional<long long> IntegerField(const json& object, const char* key, long long minimum, long long maximum) {
     const auto found = object.find(key);
     if (found == object.end() || !found->is_number_integer()) return std::nullopt;
-    if (found->is_number_unsigned() && found->get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)) return std::nullopt;
+    if (found->is_number_unsigned() && found->get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX))
+        return std::nullopt;
     const long long value = found->get<long long>();
     if (value < minimum || value > maximum) return std::nullopt;
     return value;
@@ -99,7 +102,9 @@ std::string ErrorCode(const Reply& reply) {
     const json body = JsonText::Parse(reply.body);
     if (body.is_object()) {
         const auto code = TextField(body, "error", 64);
-        if (code && !code->empty() && code->find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos) return *code;
+        if (code && !code->empty() &&
+            code->find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos)
+            return *code;
     }
     return "http_" + std::to_string(reply.status);
 }
@@ -160,11 +165,12 @@ bool ValidHost(const std::string& host) {
 
 }  // namespace
 
-BoardClient::BoardClient(BoardClientOptions options) : options_(std::move(options)),
-    outbox_(BoardOutbox::InDirectory(options_.dataDirectory)) {
+BoardClient::BoardClient(BoardClientOptions options)
+    : options_(std::move(options)), outbox_(BoardOutbox::InDirectory(options_.dataDirectory)) {
     frame_->client = this;
     if (!ValidUrl(options_.url)) Log::Error("board URL is not http(s)://host[:port]; scores wait in the outbox");
-    if (!ValidBoard(options_.board)) Log::Error("board name '" + options_.board + "' is not valid; scores wait in the outbox");
+    if (!ValidBoard(options_.board))
+        Log::Error("board name '" + options_.board + "' is not valid; scores wait in the outbox");
     options_.playerName = BoardName(options_.playerName);
     if (ValidUrl(options_.url) && ValidBoard(options_.board)) worker_ = std::thread([this] { Work(); });
 }
@@ -249,7 +255,8 @@ void BoardClient::FetchRank(std::function<void(const BoardRank&)> callback) {
     wake_.notify_all();
 }
 
-void BoardClient::FetchTopPage(const std::string& season, int start, int n, std::function<void(const BoardTop&)> callback) {
+void BoardClient::FetchTopPage(const std::string& season, int start, int n,
+                               std::function<void(const BoardTop&)> callback) {
     const std::uint64_t id = nextFetch_++;
     topCallbacks_.emplace(id, std::move(callback));
     {
@@ -392,7 +399,8 @@ BoardRank BoardClient::GetRank(httplib::Client& http, const Fetch& fetch) {
     const auto place = body.is_object() ? IntegerField(body, "rank", 1, kMaxScore) : std::nullopt;
     const auto score = body.is_object() ? IntegerField(body, "score", 0, kMaxScore) : std::nullopt;
     std::optional<std::vector<BoardRow>> neighbours = std::vector<BoardRow>();
-    if (body.is_object() && body.contains("neighbours")) neighbours = RowsOf(body["neighbours"], credentials_->id, what);
+    if (body.is_object() && body.contains("neighbours"))
+        neighbours = RowsOf(body["neighbours"], credentials_->id, what);
     if (!place || !score || !neighbours) {
         BadReply(route, body.is_object() && neighbours ? "its rank or score is not a valid number" : what);
         return rank;
@@ -445,7 +453,8 @@ void BoardClient::Work() {
 bool BoardClient::HaveCredentials() {
     if (credentials_ && credentials_->url == options_.url) return true;
     credentials_ = BoardCredentials::Load(BoardCredentials::InDirectory(options_.dataDirectory));
-    if (credentials_ && credentials_->url == options_.url && IsToken(credentials_->id) && IsToken(credentials_->token)) return true;
+    if (credentials_ && credentials_->url == options_.url && IsToken(credentials_->id) && IsToken(credentials_->token))
+        return true;
     credentials_.reset();
     return false;
 }
@@ -499,8 +508,11 @@ BoardClient::Sent BoardClient::SendOne(httplib::Client& http, const BoardOutbox:
             return stopping_ ? std::string() : options_.playerName;
         }();
         if (name.empty()) return Sent::Stop;
-        const std::string body =
-            json{{"submission", item.submission}, {"score", item.score}, {"seconds", item.seconds}, {"name", name}}.dump();
+        const std::string body = json{
+            {"submission", item.submission},
+            {"score", item.score},
+            {"seconds", item.seconds},
+            {"name", name}}.dump();
         const long long timestamp = static_cast<long long>(std::time(nullptr)) + clockOffset_.load();
         const std::string nonce = BoardSignature::RandomHex(16);
         const httplib::Headers headers{
@@ -508,7 +520,8 @@ BoardClient::Sent BoardClient::SendOne(httplib::Client& http, const BoardOutbox:
             {BoardSignature::TimestampHeader, std::to_string(timestamp)},
             {BoardSignature::NonceHeader, nonce},
             {BoardSignature::SignatureHeader,
-             BoardSignature::Sign(credentials_->token, BoardSignature::SignedText("POST", path, timestamp, nonce, body))}};
+             BoardSignature::Sign(credentials_->token,
+                                  BoardSignature::SignedText("POST", path, timestamp, nonce, body))}};
         const Reply reply = Exchange(http, "POST", path, headers, body);
         Report(reply.reached && reply.status < 500);
         if (!reply.reached) return Sent::Stop;
@@ -520,7 +533,8 @@ BoardClient::Sent BoardClient::SendOne(httplib::Client& http, const BoardOutbox:
         if (code == "stale_timestamp" && attempt == 1 && LearnBoardTime(reply.boardTime, reply.body)) continue;
         if (RefusedForGood(code)) {
             // The board will never take this one; keeping it would block every later score.
-            Log::Warning("the board refused a score of " + std::to_string(item.score) + " for good (" + code + "); dropped");
+            Log::Warning("the board refused a score of " + std::to_string(item.score) + " for good (" + code +
+                         "); dropped");
             outbox_.Remove(item.submission);
             return Sent::Dropped;
         }

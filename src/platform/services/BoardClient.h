@@ -30,7 +30,7 @@ struct BoardRow {
     long long rank = 0;  ///< 1 for the best; equal scores share a rank
     std::string name;
     long long score = 0;
-    bool self = false;   ///< this player's own line
+    bool self = false;  ///< this player's own line
 };
 
 /// The answer to FetchTop.
@@ -51,7 +51,7 @@ struct BoardRank {
 
 /// Where and how the client talks to the board.
 struct BoardClientOptions {
-    std::string url;                        ///< http://host[:port] or https://host[:port]
+    std::string url;  ///< http://host[:port] or https://host[:port]
     std::string board = "classic";
     std::filesystem::path dataDirectory;    ///< holds board-outbox.sqlite3 and board-player.json
     std::string playerName = "Player";      ///< shown on the board (made valid: see BoardClient::BoardName)
@@ -135,9 +135,9 @@ private:
     struct Fetch {
         enum class Kind { Top, Rank, Delete } kind;
         std::uint64_t id;
-        int count;               ///< lines of a top list; lines on each side for a rank
+        int count;                ///< lines of a top list; lines on each side for a rank
         std::string season = {};  ///< empty: this month
-        int start = 0;           ///< first position of a top list
+        int start = 0;            ///< first position of a top list
     };
     /// How one submission went.
     enum class Sent { Accepted, Dropped, Skipped, Stop };

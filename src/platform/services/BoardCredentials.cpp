@@ -30,7 +30,8 @@ std::optional<BoardCredentials> BoardCredentials::Load(const std::filesystem::pa
     }
     const auto root = JsonText::Parse(*text);
     const auto textOf = [&](const char* key) {
-        return root.is_object() && root.contains(key) && root[key].is_string() ? root[key].get<std::string>() : std::string();
+        return root.is_object() && root.contains(key) && root[key].is_string() ? root[key].get<std::string>()
+                                                                               : std::string();
     };
     BoardCredentials credentials{textOf("url"), textOf("id"), textOf("token")};
     if (credentials.url.empty() || credentials.id.empty() || credentials.token.empty()) {

@@ -73,7 +73,8 @@ BoardOutbox::BoardOutbox(const std::filesystem::path& file) : file_(file) {
     }
     if (opened == Opened::Yes) return;
     if (opened == Opened::Busy) {
-        Log::Warning("board outbox " + file_.string() + " is busy (another program holds it); scores wait in memory until it is free");
+        Log::Warning("board outbox " + file_.string() +
+                     " is busy (another program holds it); scores wait in memory until it is free");
         busy_ = true;
         nextOpen_ = Clock::now() + kBusyRetry;
         return;
@@ -121,20 +122,24 @@ BoardOutbox::Opened BoardOutbox::Open() {
     }
     {
         // The primary key's own index has no SQL text; anything else on the table is foreign.
-        Statement shape = Prepare(db_, "SELECT type, sql FROM sqlite_master WHERE tbl_name = 'outbox' COLLATE NOCASE AND sql IS NOT NULL");
+        Statement shape = Prepare(
+            db_, "SELECT type, sql FROM sqlite_master WHERE tbl_name = 'outbox' COLLATE NOCASE AND sql IS NOT NULL");
         if (!shape) return fail(sqlite3_errcode(db_));
         bool table = false;
         while ((code = sqlite3_step(shape.get())) == SQLITE_ROW) {
             // Another layout, or an index or trigger of someone else's, would refuse or change our rows.
-            if (TextColumn(shape.get(), 0) != "table" || Squeezed(TextColumn(shape.get(), 1)) != Squeezed(kCreateTable)) {
+            if (TextColumn(shape.get(), 0) != "table" ||
+                Squeezed(TextColumn(shape.get(), 1)) != Squeezed(kCreateTable)) {
                 return fail(SQLITE_CORRUPT);
             }
             table = true;
         }
         if (code != SQLITE_DONE) return fail(code);
-        if (!table && (code = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(code);
+        if (!table && (code = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK)
+            return fail(code);
     }
-    if ((code = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(code);
+    if ((code = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(code);
     if (sqlite3_db_readonly(db_, "main") == 1) {
         Log::Error("board outbox " + file_.string() + " is read-only; new scores wait in memory for this run only");
     }
@@ -167,12 +172,15 @@ bool BoardOutbox::Ready() {
 bool BoardOutbox::StoreInFile(const Item& item) {
     if (!Ready()) return false;
     Statement insert = Prepare(db_, kInsert);
-    const bool stored = insert && sqlite3_bind_text(insert.get(), 1, item.submission.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
-                        sqlite3_bind_int64(insert.get(), 2, item.score) == SQLITE_OK &&
-                        sqlite3_bind_double(insert.get(), 3, item.seconds) == SQLITE_OK &&
-                        sqlite3_bind_int64(insert.get(), 4, static_cast<sqlite3_int64>(std::time(nullptr))) == SQLITE_OK &&
-                        sqlite3_step(insert.get()) == SQLITE_DONE;
-    if (!stored) Log::Error(std::string("board outbox cannot store a score (") + sqlite3_errmsg(db_) + "); it waits in memory for this run");
+    const bool stored =
+        insert && sqlite3_bind_text(insert.get(), 1, item.submission.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+        sqlite3_bind_int64(insert.get(), 2, item.score) == SQLITE_OK &&
+        sqlite3_bind_double(insert.get(), 3, item.seconds) == SQLITE_OK &&
+        sqlite3_bind_int64(insert.get(), 4, static_cast<sqlite3_int64>(std::time(nullptr))) == SQLITE_OK &&
+        sqlite3_step(insert.get()) == SQLITE_DONE;
+    if (!stored)
+        Log::Error(std::string("board outbox cannot store a score (") + sqlite3_errmsg(db_) +
+                   "); it waits in memory for this run");
     return stored;
 }
 
@@ -199,7 +207,8 @@ std::vector<BoardOutbox::Item> BoardOutbox::Waiting(std::size_t limit) {
     if (Ready()) {
         Statement select = Prepare(db_, "SELECT submission, score, seconds FROM outbox ORDER BY created, rowid");
         while (select && items.size() < limit && sqlite3_step(select.get()) == SQLITE_ROW) {
-            Item item{TextColumn(select.get(), 0), sqlite3_column_int64(select.get(), 1), sqlite3_column_double(select.get(), 2)};
+            Item item{TextColumn(select.get(), 0), sqlite3_column_int64(select.get(), 1),
+                      sqlite3_column_double(select.get(), 2)};
             if (!item.submission.empty() && !sent_.count(item.submission)) items.push_back(std::move(item));
         }
     }
@@ -211,7 +220,8 @@ std::vector<BoardOutbox::Item> BoardOutbox::Waiting(std::size_t limit) {
 
 void BoardOutbox::Remove(const std::string& submission) {
     std::lock_guard lock(mutex_);
-    const auto inMemory = std::find_if(memory_.begin(), memory_.end(), [&](const Item& item) { return item.submission == submission; });
+    const auto inMemory =
+        std::find_if(memory_.begin(), memory_.end(), [&](const Item& item) { return item.submission == submission; });
     if (inMemory != memory_.end()) {
         memory_.erase(inMemory);
         return;
@@ -221,12 +231,14 @@ void BoardOutbox::Remove(const std::string& submission) {
         return;
     }
     Statement remove = Prepare(db_, "DELETE FROM outbox WHERE submission = ?");
-    const bool removed = remove && sqlite3_bind_text(remove.get(), 1, submission.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+    const bool removed = remove &&
+                         sqlite3_bind_text(remove.get(), 1, submission.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
                          sqlite3_step(remove.get()) == SQLITE_DONE;
     if (removed) return;
     // Sending it again would only be answered "already counted", over and over.
     if (sent_.insert(submission).second) {
-        Log::Error(std::string("board outbox cannot forget a sent score (") + sqlite3_errmsg(db_) + "); it is not sent again this run");
+        Log::Error(std::string("board outbox cannot forget a sent score (") + sqlite3_errmsg(db_) +
+                   "); it is not sent again this run");
     }
 }
 

@@ -30,7 +30,7 @@ public:
     struct Item {
         std::string submission;  ///< the client-chosen unique id
         long long score = 0;
-        double seconds = 0;      ///< length of the run in seconds
+        double seconds = 0;  ///< length of the run in seconds
     };
 
     /// Opens or creates the outbox at file.
@@ -77,10 +77,10 @@ private:
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     sqlite3* db_ = nullptr;
-    bool busy_ = false;       // the file was locked when last tried
+    bool busy_ = false;  // the file was locked when last tried
     std::chrono::steady_clock::time_point nextOpen_{};
-    std::vector<Item> memory_;      // scores the file would not take, oldest first
-    std::set<std::string> sent_;    // accepted, but the file would not forget them
+    std::vector<Item> memory_;    // scores the file would not take, oldest first
+    std::set<std::string> sent_;  // accepted, but the file would not forget them
 };
 
 }  // namespace platform

@@ -138,7 +138,8 @@ SceneObject* Dialog::Show(OverlayLayer& layer, const DialogSpec& spec, ResultCal
 
     // Title, lines and buttons, top down.
     float y = height * 0.5f - kPadding - kTitleHeight * 0.5f;
-    AddText(scene, card, "Title", spec.title, 36, true, spec.style.ink, {0.0f, y}, {kCardWidth - 2.0f * kPadding, kTitleHeight});
+    AddText(scene, card, "Title", spec.title, 36, true, spec.style.ink, {0.0f, y},
+            {kCardWidth - 2.0f * kPadding, kTitleHeight});
     y -= kTitleHeight * 0.5f + kPadding + kLineHeight * 0.5f;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         AddText(scene, card, "Line" + std::to_string(i), lines[i], 22, false, spec.style.ink, {0.0f, y},

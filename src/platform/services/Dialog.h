@@ -22,7 +22,7 @@ struct DialogButton {
 struct DialogStyle {
     Rgba backdrop = Rgba::FromHex(0x000000, 0.7f);  ///< over the whole screen
     Rgba card = Rgba::FromHex(0x1f2533);
-    Rgba ink = Rgba::White();                        ///< title and text
+    Rgba ink = Rgba::White();  ///< title and text
     Rgba button = Rgba::FromHex(0x4a90e2);
     Rgba buttonInk = Rgba::White();
 };

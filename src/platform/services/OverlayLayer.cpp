@@ -48,7 +48,8 @@ SceneObject* OverlayLayer::Open(const std::string& name, std::function<void()> o
 }
 
 void OverlayLayer::Close(SceneObject* root) {
-    const auto found = std::find_if(open_.begin(), open_.end(), [root](const Entry& entry) { return entry.root == root; });
+    const auto found =
+        std::find_if(open_.begin(), open_.end(), [root](const Entry& entry) { return entry.root == root; });
     if (found == open_.end()) return;
     open_.erase(found);
     root->SetActive(false);

@@ -92,7 +92,8 @@ std::unique_ptr<ScoreTable> ScoreTable::Open(const fs::path& file) {
     // A FIFO or device is never opened (reading it could block the game); a link out of the
     // folder has been set aside by the guard.
     if (DataFile::GuardDatabase(file) == DataFile::Kind::Other) {
-        Log::Error("Leaderboard " + file.string() + " is not a regular file; scores are kept in memory for this session only");
+        Log::Error("Leaderboard " + file.string() +
+                   " is not a regular file; scores are kept in memory for this session only");
         return InMemory();
     }
     auto database = std::make_unique<Database>();
@@ -118,7 +119,8 @@ std::unique_ptr<ScoreTable> ScoreTable::Open(const fs::path& file) {
     Log::Warning("Leaderboard " + file.string() + " was unusable (" + error + "); moved it aside as " +
                  aside.filename().string() + " and started a fresh one");
     database = std::make_unique<Database>();
-    if (error = database->Start(file.string()); error.empty()) return std::unique_ptr<ScoreTable>(new ScoreTable(std::move(database)));
+    if (error = database->Start(file.string()); error.empty())
+        return std::unique_ptr<ScoreTable>(new ScoreTable(std::move(database)));
     Log::Error("Leaderboard " + file.string() + " cannot be made (" + error + "); scores are kept in memory");
     return InMemory();
 }
@@ -136,9 +138,10 @@ std::optional<std::int64_t> ScoreTable::Add(std::int64_t score, std::int64_t uni
         return std::nullopt;
     }
     Statement insert = database_->Prepare(kInsert);
-    const bool bound = insert && sqlite3_bind_int64(insert.get(), 1, score) == SQLITE_OK &&
-                       sqlite3_bind_int64(insert.get(), 2, unixTime) == SQLITE_OK &&
-                       sqlite3_bind_text64(insert.get(), 3, player.data(), player.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+    const bool bound =
+        insert && sqlite3_bind_int64(insert.get(), 1, score) == SQLITE_OK &&
+        sqlite3_bind_int64(insert.get(), 2, unixTime) == SQLITE_OK &&
+        sqlite3_bind_text64(insert.get(), 3, player.data(), player.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
     if (!bound || sqlite3_step(insert.get()) != SQLITE_DONE) {
         Log::Warning(std::string("Leaderboard could not store a score (") + sqlite3_errmsg(database_->db) + ")");
         return std::nullopt;
@@ -146,8 +149,9 @@ std::optional<std::int64_t> ScoreTable::Add(std::int64_t score, std::int64_t uni
     return sqlite3_last_insert_rowid(database_->db);
 }
 
-std::optional<std::int64_t> ScoreTable::AddWithOutbox(std::int64_t score, std::int64_t unixTime, const std::string& player,
-                                                       BoardOutbox& outbox, double runSeconds) {
+std::optional<std::int64_t> ScoreTable::AddWithOutbox(std::int64_t score, std::int64_t unixTime,
+                                                      const std::string& player, BoardOutbox& outbox,
+                                                      double runSeconds) {
     const BoardOutbox::Item item = BoardOutbox::NewItem(score, runSeconds);
     const fs::path outboxFile = outbox.FileInUse();
     if (failWrites_ || !database_ || outboxFile.empty()) {
@@ -157,7 +161,8 @@ std::optional<std::int64_t> ScoreTable::AddWithOutbox(std::int64_t score, std::i
         return id;
     }
     if (const std::optional<std::int64_t> id = AddBoth(score, unixTime, player, outboxFile, item)) return id;
-    Log::Warning("Leaderboard could not store a score with its online copy in one step; storing them one after the other");
+    Log::Warning(
+        "Leaderboard could not store a score with its online copy in one step; storing them one after the other");
     const std::optional<std::int64_t> id = Add(score, unixTime, player);
     outbox.Put(item);
     return id;
@@ -180,14 +185,15 @@ std::optional<std::int64_t> ScoreTable::AddBoth(std::int64_t score, std::int64_t
         Statement local = database_->Prepare(kInsert);
         Statement online = database_->Prepare(
             "INSERT INTO online.outbox (submission, score, seconds, created) VALUES (?1, ?2, ?3, ?4)");
-        const bool storedLocal =
-            local && online && sqlite3_bind_int64(local.get(), 1, score) == SQLITE_OK &&
-            sqlite3_bind_int64(local.get(), 2, unixTime) == SQLITE_OK &&
-            sqlite3_bind_text64(local.get(), 3, player.data(), player.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK &&
-            sqlite3_step(local.get()) == SQLITE_DONE;
+        const bool storedLocal = local && online && sqlite3_bind_int64(local.get(), 1, score) == SQLITE_OK &&
+                                 sqlite3_bind_int64(local.get(), 2, unixTime) == SQLITE_OK &&
+                                 sqlite3_bind_text64(local.get(), 3, player.data(), player.size(), SQLITE_TRANSIENT,
+                                                     SQLITE_UTF8) == SQLITE_OK &&
+                                 sqlite3_step(local.get()) == SQLITE_DONE;
         const std::int64_t rowId = sqlite3_last_insert_rowid(db);
         const bool stored =
-            storedLocal && sqlite3_bind_text(online.get(), 1, item.submission.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+            storedLocal &&
+            sqlite3_bind_text(online.get(), 1, item.submission.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
             sqlite3_bind_int64(online.get(), 2, item.score) == SQLITE_OK &&
             sqlite3_bind_double(online.get(), 3, item.seconds) == SQLITE_OK &&
             sqlite3_bind_int64(online.get(), 4, static_cast<sqlite3_int64>(std::time(nullptr))) == SQLITE_OK &&

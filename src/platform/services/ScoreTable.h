@@ -14,7 +14,7 @@ namespace platform {
 
 /// One stored score of the local leaderboard.
 struct ScoreRow {
-    std::int64_t id = 0;        ///< 1, 2, ... in order of recording; never reused
+    std::int64_t id = 0;  ///< 1, 2, ... in order of recording; never reused
     std::int64_t score = 0;
     std::int64_t unixTime = 0;  ///< when the run ended, Unix seconds (UTC)
     std::string player;

@@ -8,7 +8,9 @@ namespace platform {
 
 ServicesModule::~ServicesModule() { PostQueue::Main().Clear(); }
 
-ServicesModule* ServicesModule::Current() { return Engine::Exists() ? Engine::Current().Module<ServicesModule>() : nullptr; }
+ServicesModule* ServicesModule::Current() {
+    return Engine::Exists() ? Engine::Current().Module<ServicesModule>() : nullptr;
+}
 
 void ServicesModule::BeginFrame(Engine&) {
     // What other threads handed over; a dialog it opens takes this frame's input already.

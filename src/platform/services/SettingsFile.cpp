@@ -103,16 +103,18 @@ void SettingsFile::UseDefaultOfMissing(const std::string& key, const std::string
     Log::Debug("Setting '" + key + "' is not set; using the default " + fallback);
 }
 
-long long SettingsFile::Integer(const std::string& key, long long fallback, long long minimum, long long maximum) const {
+long long SettingsFile::Integer(const std::string& key, long long fallback, long long minimum,
+                                long long maximum) const {
     const json* value = Find(key);
     const std::string shownDefault = std::to_string(fallback);
     if (!value) {
         UseDefaultOfMissing(key, shownDefault);
         return fallback;
     }
-    const bool integer = value->is_number_integer() &&
-                         (!value->is_number_unsigned() ||
-                          value->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<long long>::max()));
+    const bool integer =
+        value->is_number_integer() &&
+        (!value->is_number_unsigned() ||
+         value->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<long long>::max()));
     if (!integer) {
         UseDefault(key, "is " + Shown(*value) + ", not an integer", shownDefault);
         return fallback;

@@ -8,7 +8,9 @@ namespace platform {
 /// A rectangle in screen-space UI units (the canvas's reference pixels, origin bottom-left).
 struct UiRect {
     float x = 0, y = 0, width = 0, height = 0;
-    bool Contains(Vec2 point) const { return point.x >= x && point.x <= x + width && point.y >= y && point.y <= y + height; }
+    bool Contains(Vec2 point) const {
+        return point.x >= x && point.x <= x + width && point.y >= y && point.y <= y + height;
+    }
     Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
 };
 
@@ -22,7 +24,10 @@ public:
 
     Vec2 AnchorMin() const { return anchorMin_; }
     Vec2 AnchorMax() const { return anchorMax_; }
-    void SetAnchors(Vec2 anchorMin, Vec2 anchorMax) { anchorMin_ = anchorMin; anchorMax_ = anchorMax; }
+    void SetAnchors(Vec2 anchorMin, Vec2 anchorMax) {
+        anchorMin_ = anchorMin;
+        anchorMax_ = anchorMax;
+    }
     /// Both anchors at one point.
     void SetAnchor(Vec2 anchor) { anchorMin_ = anchorMax_ = anchor; }
     Vec2 Pivot() const { return pivot_; }

@@ -9,7 +9,6 @@
 
 namespace platform {
 
-
 /// A horizontal slider over its RectTransform: a value from 0 (left end) to 1 (right end). Put
 /// it on an object with a Button, so that a press on it is taken; while that press is held, the
 /// UI module moves the value to the pointer's x, at every frame and at the release. A handle child
@@ -30,15 +29,24 @@ public:
     float FractionAt(float x, float left, float width) const;
     /// Canvas units between each end of the rectangle and the end of the value's travel (0: the
     /// value runs edge to edge).
-    void SetEndInset(float inset) { endInset_ = inset; ShowValue(); }
+    void SetEndInset(float inset) {
+        endInset_ = inset;
+        ShowValue();
+    }
     float EndInset() const { return endInset_; }
     /// Adds a handler run with the new value whenever a drag changes it.
     void AddChangeHandler(std::function<void(float)> handler) { handlers_.push_back(std::move(handler)); }
 
     /// The knob, anchored at the value along the width.
-    void SetHandle(SceneObject* handle) { handle_ = handle; ShowValue(); }
+    void SetHandle(SceneObject* handle) {
+        handle_ = handle;
+        ShowValue();
+    }
     /// The filled part of the track, stretched from the left edge to the value.
-    void SetFill(SceneObject* fill) { fill_ = fill; ShowValue(); }
+    void SetFill(SceneObject* fill) {
+        fill_ = fill;
+        ShowValue();
+    }
 
 private:
     void ShowValue();

@@ -45,8 +45,11 @@ void TextField::SetFocused(bool focused) {
     // game and hands its text back through vellix_text_entered.
     if (focused_) {
         awaitingPage_ = true;
-        EM_ASM({ if (Module.vellix) Module.vellix.editText(UTF8ToString($0), $1); }, text_.c_str(),
-               static_cast<int>(maxBytes_));
+        EM_ASM(
+            {
+                if (Module.vellix) Module.vellix.editText(UTF8ToString($0), $1);
+            },
+            text_.c_str(), static_cast<int>(maxBytes_));
     }
 #endif
 }
@@ -85,7 +88,9 @@ bool TextField::BackspaceRepeats() {
     const float before = backspaceHeld_;
     backspaceHeld_ += Time::UnscaledDeltaTime();
     if (backspaceHeld_ < kRepeatDelay) return false;
-    const auto repeats = [](float held) { return held < kRepeatDelay ? -1 : static_cast<int>((held - kRepeatDelay) / kRepeatInterval); };
+    const auto repeats = [](float held) {
+        return held < kRepeatDelay ? -1 : static_cast<int>((held - kRepeatDelay) / kRepeatInterval);
+    };
     return repeats(backspaceHeld_) != repeats(before);
 }
 
@@ -119,4 +124,3 @@ std::string TextField::WithoutLastCharacter(const std::string& text) {
 }
 
 }  // namespace platform
-

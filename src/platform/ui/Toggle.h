@@ -11,7 +11,6 @@
 
 namespace platform {
 
-
 /// An on/off switch: a track whose colour tells the state and a knob at its left (off) or right
 /// (on) end. Put it on an object with a Button and bind the button's click to Flip.
 class Toggle : public Component {

@@ -10,7 +10,8 @@ namespace platform {
 
 UiFrame UiFrame::OfCanvas(const Canvas* canvas) {
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-    return {{0.0f, 0.0f, static_cast<float>(Screen::Width()) / scale, static_cast<float>(Screen::Height()) / scale}, {}};
+    return {{0.0f, 0.0f, static_cast<float>(Screen::Width()) / scale, static_cast<float>(Screen::Height()) / scale},
+            {}};
 }
 
 UiFrame UiFrame::OfChild(const UiFrame& parent, const RectTransform& element) {
@@ -21,14 +22,14 @@ UiFrame UiFrame::OfChild(const UiFrame& parent, const RectTransform& element) {
     const Vec2 high{outer.x + anchorMax.x * outer.width, outer.y + anchorMax.y * outer.height};
     const Vec2 size = high - low + element.SizeDelta();
     const Vec2 pivot = element.Pivot();
-    const Vec2 pivotPoint = Vec2{low.x + (high.x - low.x) * pivot.x, low.y + (high.y - low.y) * pivot.y} +
-                            element.AnchoredPosition();
+    const Vec2 pivotPoint =
+        Vec2{low.x + (high.x - low.x) * pivot.x, low.y + (high.y - low.y) * pivot.y} + element.AnchoredPosition();
     UiFrame frame;
     frame.rect = {pivotPoint.x - size.x * pivot.x, pivotPoint.y - size.y * pivot.y, size.x, size.y};
     const SceneObject& object = element.Owner();
     const Vec3 scale = object.LocalScale();
-    frame.toCanvas = parent.toCanvas.After(
-        UiAffine::ScaleAndTurnAbout(pivotPoint, {scale.x, scale.y}, object.LocalRotation()));
+    frame.toCanvas =
+        parent.toCanvas.After(UiAffine::ScaleAndTurnAbout(pivotPoint, {scale.x, scale.y}, object.LocalRotation()));
     return frame;
 }
 

@@ -6,9 +6,10 @@ FramePacer::FramePacer(int framesPerSecond) { SetFrameRate(framesPerSecond); }
 
 void FramePacer::SetFrameRate(int framesPerSecond) {
     framesPerSecond_ = framesPerSecond > 0 ? framesPerSecond : 0;
-    period_ = framesPerSecond_ > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(1'000'000'000) /
-                                                                                  framesPerSecond_)
-                                   : Clock::duration::zero();
+    period_ =
+        framesPerSecond_ > 0
+            ? std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(1'000'000'000) / framesPerSecond_)
+            : Clock::duration::zero();
     started_ = false;
 }
 

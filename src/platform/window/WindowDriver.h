@@ -122,8 +122,8 @@ private:
     FixedStepClock stepClock_;
     std::function<bool(Key)> keyFilter_;
     std::function<void()> frameHook_;
-    long long frames_ = 0;      // frames run by the loop so far
-    double maxSeconds_ = 0.0;   // unscaled game seconds after which the loop ends; 0: never
+    long long frames_ = 0;     // frames run by the loop so far
+    double maxSeconds_ = 0.0;  // unscaled game seconds after which the loop ends; 0: never
     FramePacer::Clock::time_point last_{};
     platform::Image32 icon_;
     bool iconShown_ = false;

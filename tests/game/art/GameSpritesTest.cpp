@@ -12,7 +12,6 @@ using platform::Image32;
 using platform::SpriteRef;
 using platform::Vec2;
 
-
 float Alpha(const Image32& image, int x, int y) {
     return static_cast<float>(image.pixels[static_cast<std::size_t>(y * image.width + x)] >> 24) / 255.0f;
 }
@@ -24,9 +23,12 @@ float Brightness(const Image32& image, int x, int y) {
 
 std::vector<SpriteRef> Everything() {
     std::vector<SpriteRef> all;
-    for (int i = 0; i < static_cast<int>(BallSkin::Count); ++i) all.push_back(GameSprites::Ball(static_cast<BallSkin>(i)));
-    for (int i = 0; i < static_cast<int>(IconKind::Count); ++i) all.push_back(GameSprites::Icon(static_cast<IconKind>(i)));
-    for (int i = 0; i < static_cast<int>(BadgeKind::Count); ++i) all.push_back(GameSprites::Badge(static_cast<BadgeKind>(i)));
+    for (int i = 0; i < static_cast<int>(BallSkin::Count); ++i)
+        all.push_back(GameSprites::Ball(static_cast<BallSkin>(i)));
+    for (int i = 0; i < static_cast<int>(IconKind::Count); ++i)
+        all.push_back(GameSprites::Icon(static_cast<IconKind>(i)));
+    for (int i = 0; i < static_cast<int>(BadgeKind::Count); ++i)
+        all.push_back(GameSprites::Badge(static_cast<BadgeKind>(i)));
     return all;
 }
 

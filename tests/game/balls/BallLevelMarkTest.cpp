@@ -46,7 +46,8 @@ TEST_F(BallLevelMarkTest, EveryLevelOfTheColourTableHasItsOwnMarkOnEverySkin) {
             EXPECT_GT(mark->SortingOrder(), ball->spriteRenderer->SortingOrder());
             // As wide as the skin's picture, whatever its size.
             const float markWidth = mark->GetSprite()->WorldSize().x * mark->Owner().WorldScale().x;
-            const float ballWidth = ball->spriteRenderer->GetSprite()->WorldSize().x * ball->graphicTransform->WorldScale().x;
+            const float ballWidth =
+                ball->spriteRenderer->GetSprite()->WorldSize().x * ball->graphicTransform->WorldScale().x;
             EXPECT_NEAR(markWidth, ballWidth, ballWidth * 1e-3f) << offer.name;
             marks.insert(mark->GetSprite().get());
         }

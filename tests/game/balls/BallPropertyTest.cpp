@@ -176,7 +176,7 @@ TEST_F(BallPropertyTest, TheBounceSoundPlaysOnlyForABallInFlightAgainstThePathOr
         const char* layer;
         bool sound;
     };
-    const Case cases[] = {{true, "Path", true},  {true, "Bar", true},    {true, "Ball", false},
+    const Case cases[] = {{true, "Path", true},   {true, "Bar", true},   {true, "Ball", false},
                           {false, "Path", false}, {false, "Bar", false}, {true, "Default", false}};
     SetBuild({});
     const std::shared_ptr<Ball> ball = AddBall({0.0f, 0.0f});

@@ -23,7 +23,9 @@ protected:
         Launcher().backCapturePoint = nullptr;  // this test does the capturing
     }
     Shooter& Launcher() { return *Shooter::instance; }
-    static BallSelfReloader& Reloader(const Ball& ball) { return *ball.ballTransform->GetComponent<BallSelfReloader>(); }
+    static BallSelfReloader& Reloader(const Ball& ball) {
+        return *ball.ballTransform->GetComponent<BallSelfReloader>();
+    }
     // Captures a ball the way the launcher does: held, then appended (unless it is left out).
     std::shared_ptr<Ball> Capture(const Vec3& position, bool queue = true) {
         std::shared_ptr<Ball> ball = AddBall(position);
@@ -41,7 +43,8 @@ protected:
         return frames;
     }
     bool At(const Ball& ball, int pathPoint) const {
-        return ApproximatelyEqual(ball.ballTransform->Position(), parts.pathPoints[static_cast<std::size_t>(pathPoint)]->Position());
+        return ApproximatelyEqual(ball.ballTransform->Position(),
+                                  parts.pathPoints[static_cast<std::size_t>(pathPoint)]->Position());
     }
 };
 

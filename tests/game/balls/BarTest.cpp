@@ -197,8 +197,8 @@ TEST_F(BarControllerTest, TheDragLineFollowsTheScreenHeightAfterAResize) {
         float pressY;
         bool drags;
     };
-    const Case cases[] = {{1200, 950.0f, true},  {1200, 970.0f, false}, {960, 760.0f, true},
-                          {960, 780.0f, false},  {600, 470.0f, true},   {600, 490.0f, false}};
+    const Case cases[] = {{1200, 950.0f, true}, {1200, 970.0f, false}, {960, 760.0f, true},
+                          {960, 780.0f, false}, {600, 470.0f, true},   {600, 490.0f, false}};
     for (const Case& c : cases) {
         platform::Screen::SetSize(540, c.screenHeight);
         RunFrames(1);

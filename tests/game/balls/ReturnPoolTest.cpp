@@ -34,8 +34,10 @@ TEST_F(ReturnPoolTest, AnEnteringBallEarnsItsLevelDoubledForDoubleSizeAndGoesHom
         int points;
         const char* effect;
     };
-    const Case cases[] = {{3, false, 3, "ActivateEffect 3"}, {3, true, 6, "ActivateEffect 3 double"},
-                          {9, false, 9, "ActivateEffect 9"}, {-2, false, -2, "ActivateEffect -2"}};
+    const Case cases[] = {{3, false, 3, "ActivateEffect 3"},
+                          {3, true, 6, "ActivateEffect 3 double"},
+                          {9, false, 9, "ActivateEffect 9"},
+                          {-2, false, -2, "ActivateEffect -2"}};
     int total = 0;
     for (const Case& c : cases) {
         Calls().clear();

@@ -37,7 +37,8 @@ protected:
         return queued;
     }
     static int Fired(const std::vector<std::shared_ptr<Ball>>& balls) {
-        return static_cast<int>(std::count_if(balls.begin(), balls.end(), [](const auto& ball) { return ball->shootedBall; }));
+        return static_cast<int>(
+            std::count_if(balls.begin(), balls.end(), [](const auto& ball) { return ball->shootedBall; }));
     }
     int ShotSounds() const { return static_cast<int>(std::count(Calls().begin(), Calls().end(), "PlayBallShot")); }
 };
@@ -91,7 +92,8 @@ TEST_F(ShooterTest, CapturesAFreeBallIntoTheQueueUntilTheQueueIsFull) {
         EXPECT_FALSE(queued->rigid->Simulated());
         EXPECT_FALSE(queued->collider->Enabled());
     }
-    const int held = static_cast<int>(std::count_if(balls.begin(), balls.end(), [](const auto& b) { return b->reloadingBall; }));
+    const int held =
+        static_cast<int>(std::count_if(balls.begin(), balls.end(), [](const auto& b) { return b->reloadingBall; }));
     EXPECT_EQ(held, 3) << "the fourth waits for a free place";
 }
 
@@ -106,10 +108,12 @@ TEST_F(ShooterTest, ABurstThatCannotBeServedInFullFiresOneBall) {
     for (const Case& c : cases) {
         Launcher().balls.clear();
         std::vector<std::shared_ptr<Ball>> queued = QueueReadyBalls(c.queued);
-        for (int i = 0; i < c.moving; ++i) queued[static_cast<std::size_t>(c.queued - 1 - i)]->SelfReloader_Moving = true;
+        for (int i = 0; i < c.moving; ++i)
+            queued[static_cast<std::size_t>(c.queued - 1 - i)]->SelfReloader_Moving = true;
         Launcher().BeginShoot(c.number);
         RunFrames(Frames(2.0));
-        EXPECT_EQ(Fired(queued), c.expectedShots) << "Shoot(" << c.number << ") with " << c.queued - c.moving << " ready";
+        EXPECT_EQ(Fired(queued), c.expectedShots)
+            << "Shoot(" << c.number << ") with " << c.queued - c.moving << " ready";
     }
 }
 

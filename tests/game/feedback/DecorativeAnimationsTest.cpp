@@ -53,7 +53,9 @@ public:
         return object->GetComponent<platform::RectTransform>()->AnchoredPosition();
     }
     static Rgba Colour(const SceneObject* object) { return object->GetComponent<platform::Image>()->Color(); }
-    static bool Finite(Rgba c) { return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a); }
+    static bool Finite(Rgba c) {
+        return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
+    }
 
     ConstantColorChange* AddColourCycle(std::vector<Rgba> colours, float segment) {
         SceneObject* object = AddElement("Picture");
@@ -222,7 +224,11 @@ TEST_F(DecorativeAnimationsTest, EmptyListsAndZeroDurationsNeitherStallNorProduc
         {"a colour change of 0 s, paused", 0.0f, [red](auto& t) { return t.AddColourCycle({red}, 0.0f); }, false},
         {"a colour change of no number", 1.0f, [red](auto& t) { return t.AddColourCycle({red}, kNaN); }, false},
         {"no arrow heights", 1.0f, [](auto& t) { return t.AddFan({}, 0.3f); }, true},
-        {"an arrow step of 0 s", 1.0f, [](auto& t) { return t.AddFan({1.0f, 2.0f}, 0.0f); }, false},
+        {"an arrow step of 0 s", 1.0f,
+         [](auto& t) {
+             return t.AddFan({1.0f, 2.0f}, 0.0f);
+         },
+         false},
     };
     for (const DegenerateCase& row : table) {
         SCOPED_TRACE(row.name);

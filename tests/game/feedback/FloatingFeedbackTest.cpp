@@ -102,7 +102,8 @@ TEST_F(FloatingFeedbackTest, ManyReturnsNeverPrintTextsOverEachOther) {
         const std::vector<Text*> live = effect->LiveTexts();
         for (Text* text : live) {
             const int points = std::stoi(text->GetText().substr(1));
-            auto seen = std::find_if(shown.begin(), shown.end(), [text](const auto& entry) { return entry.first.Get() == text; });
+            auto seen = std::find_if(shown.begin(), shown.end(),
+                                     [text](const auto& entry) { return entry.first.Get() == text; });
             if (seen == shown.end()) shown.emplace_back(text, points);
             else seen->second = points;
         }

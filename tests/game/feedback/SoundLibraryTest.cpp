@@ -152,7 +152,8 @@ TEST(SoundLibrary, MusicIsStereoAndNeverSilentForLong) {
 /// The little-endian unsigned number of `bytes` bytes at `at` in data.
 std::uint32_t ReadLittleEndian(const std::string& data, std::size_t at, int bytes) {
     std::uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(data[at + static_cast<std::size_t>(i)]);
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(data[at + static_cast<std::size_t>(i)]);
     return value;
 }
 

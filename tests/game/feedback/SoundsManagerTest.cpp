@@ -48,7 +48,8 @@ protected:
         SceneObject* object = scene.CreateObject("SoundsManager");
         auto* sounds = object->AddComponent<SoundsManager>();
         sounds->baseSource = scene.CreateObject("BaseAudioSource", object)->AddComponent<platform::AudioSource>();
-        for (int i = 0; i < 8; ++i) sounds->gameSounds.push_back(SilentClip("effect" + std::to_string(i), kEffectSeconds));
+        for (int i = 0; i < 8; ++i)
+            sounds->gameSounds.push_back(SilentClip("effect" + std::to_string(i), kEffectSeconds));
         SceneObject* musicObject = scene.CreateObject("BackgroundMusic");
         auto* source = musicObject->AddComponent<platform::AudioSource>();
         source->SetClip(SilentClip("music", kMusicSeconds));

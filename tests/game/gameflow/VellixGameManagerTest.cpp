@@ -73,7 +73,8 @@ TEST_F(VellixGameManagerTest, ARefusedGamesPlayedWriteStillStartsTheRunAndSaysSo
     EXPECT_NO_THROW(Manager().StartGame());
     EXPECT_EQ(Scores().numberOfGames, 2);
     int lines = 0;
-    for (const auto& entry : log.Entries()) lines += entry.text.find("games counter cannot be stored") != std::string::npos;
+    for (const auto& entry : log.Entries())
+        lines += entry.text.find("games counter cannot be stored") != std::string::npos;
     EXPECT_EQ(lines, 1);
 }
 

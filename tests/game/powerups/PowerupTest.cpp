@@ -107,7 +107,8 @@ TEST_F(PowerupTest, TheSpawnerNeverDrawsTheSameTemplateTwiceAndCopesWithOneOrNon
         }
         EXPECT_EQ(indices, c.expected) << c.templates << " templates";
         int warnings = 0;
-        for (const auto& entry : log.Entries()) warnings += entry.text.find("no power-up templates") != std::string::npos;
+        for (const auto& entry : log.Entries())
+            warnings += entry.text.find("no power-up templates") != std::string::npos;
         EXPECT_EQ(warnings, c.templates == 0 ? 1 : 0) << "logged once, not on every ask";
     }
 }
@@ -314,9 +315,9 @@ TEST_F(PowerupTest, EachKindChangesTheBallThatFliesIntoIt) {
         const char* kind;
         bool doubleSize;
     };
-    const Case cases[] = {{"pwr_DoubleSize", false},    {"pwr_DoubleSize", true},  {"pwr_GetDiamonds", false},
-                          {"pwr_GetDiamonds", true},    {"pwr_IncreaseLevel", false}, {"pwr_IncreaseLevel", true},
-                          {"pwr_MoreBalls", false},     {"pwr_MoreBalls", true},   {"pwr_Splitball", false},
+    const Case cases[] = {{"pwr_DoubleSize", false}, {"pwr_DoubleSize", true},     {"pwr_GetDiamonds", false},
+                          {"pwr_GetDiamonds", true}, {"pwr_IncreaseLevel", false}, {"pwr_IncreaseLevel", true},
+                          {"pwr_MoreBalls", false},  {"pwr_MoreBalls", true},      {"pwr_Splitball", false},
                           {"pwr_Splitball", true}};
     float x = -2.0f;
     for (const Case& c : cases) {

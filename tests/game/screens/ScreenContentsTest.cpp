@@ -258,7 +258,8 @@ TEST_F(ScreenContentsTest, GameOverVideoOutcomesGrantOrReport) {
 }
 
 TEST_F(ScreenContentsTest, AnyVideoOutcomeGrantsTheSecondChance) {
-    for (const auto outcome : {RewardedVideoOutcome::failed, RewardedVideoOutcome::skipped, RewardedVideoOutcome::finished}) {
+    for (const auto outcome :
+         {RewardedVideoOutcome::failed, RewardedVideoOutcome::skipped, RewardedVideoOutcome::finished}) {
         Load();
         Reach(Stage::GameOver);
         GUIManager::instance->ShowOneMoreChanceGUI();

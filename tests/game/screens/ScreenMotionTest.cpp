@@ -40,19 +40,23 @@ TEST_F(ScreenMotionTest, EveryButtonOfEveryScreenTakesThePointerWithinItsEntranc
         {"InGameGUI", Stage::Run, nullptr, {"TutorialButton", "PauseButton"}},
         {"PauseGUI", Stage::Paused, nullptr, {"CloseButton", "HomeButton", "SoundButton"}},
         {"TutorialGUI", Stage::Tutorial, nullptr, {"HomeButton", "CloseButton", "SoundButton"}},
-        {"GameOverGUI", Stage::GameOver,
+        {"GameOverGUI",
+         Stage::GameOver,
          [](ScreensFixture& fixture) {
              ScriptedRewardedVideos::videoReady = true;
              fixture.RunFrames(1);
          },
          {"PlayButton", "GetCoinButton", "BallShopButton", "LeaderboardButton", "ShareButton"}},
-        {"OneMoreChanceGUI", Stage::Run,
+        {"OneMoreChanceGUI",
+         Stage::Run,
          [](ScreensFixture& fixture) {
              GUIManager::instance->ShowOneMoreChanceGUI();
              fixture.RunFrames(1);
          },
          {"OneMoreChanceButton", "GameOverButton"}},
-        {"ShopGUI", Stage::Menu, [](ScreensFixture& fixture) { fixture.Click("ShopButton"); },
+        {"ShopGUI",
+         Stage::Menu,
+         [](ScreensFixture& fixture) { fixture.Click("ShopButton"); },
          {"ShopPlayButton", "BackButton"}},
     };
     for (const ScreenButtons& row : table) {

@@ -38,9 +38,7 @@ struct Transition {
 };
 
 std::function<void(ScreensFixture&)> Clicking(const std::string& name) {
-    return [name](ScreensFixture& fixture) {
-        fixture.Click(name);
-    };
+    return [name](ScreensFixture& fixture) { fixture.Click(name); };
 }
 
 using Stage = ScreensFixture::Stage;
@@ -49,27 +47,50 @@ TEST_F(ScreenTransitionsTest, EveryTransitionSetsScreensTimeAndState) {
     const std::vector<Transition> table{
         {"menu: play", Stage::Menu, Clicking("PlayButton"), {"InGameGUI"}, 1, GameState::game, false, true},
         {"menu: shop", Stage::Menu, Clicking("ShopButton"), {}, 1, GameState::menu, false, true},
-        {"in-play: pause", Stage::Run, Clicking("PauseButton"), {"InGameGUI", "PauseGUI"}, 0, GameState::game, false, true},
+        {"in-play: pause",
+         Stage::Run,
+         Clicking("PauseButton"),
+         {"InGameGUI", "PauseGUI"},
+         0,
+         GameState::game,
+         false,
+         true},
         {"pause: close", Stage::Paused, Clicking("CloseButton"), {"InGameGUI"}, 1, GameState::game, false, false},
         {"pause: home", Stage::Paused, Clicking("HomeButton"), {"MainMenuGUI"}, 1, GameState::menu, true, false},
-        {"in-play: tutorial", Stage::Run, Clicking("TutorialButton"), {"InGameGUI", "TutorialGUI"}, 0, GameState::game,
-         false, true},
+        {"in-play: tutorial",
+         Stage::Run,
+         Clicking("TutorialButton"),
+         {"InGameGUI", "TutorialGUI"},
+         0,
+         GameState::game,
+         false,
+         true},
         {"tutorial: close", Stage::Tutorial, Clicking("CloseButton"), {"InGameGUI"}, 1, GameState::game, false, true},
         {"tutorial: home", Stage::Tutorial, Clicking("HomeButton"), {"MainMenuGUI"}, 1, GameState::menu, true, false},
-        {"game-over routine", Stage::Run,
+        {"game-over routine",
+         Stage::Run,
          [](ScreensFixture& fixture) {
              VellixGameManager::instance->GameOver(0.0f);
              fixture.engine->RunFrames(2);
          },
-         {"GameOverGUI"}, 1, GameState::gameover, false, false},
+         {"GameOverGUI"},
+         1,
+         GameState::gameover,
+         false,
+         false},
         {"game-over: ball shop", Stage::GameOver, Clicking("BallShopButton"), {}, 1, GameState::gameover, false, true},
-        {"shop: back or play", Stage::GameOver,
+        {"shop: back or play",
+         Stage::GameOver,
          [](ScreensFixture& fixture) {
              Clicking("BallShopButton")(fixture);
              GUIManager::instance->ShowMainMenuGUI();
              fixture.engine->RunFrames(1);
          },
-         {"MainMenuGUI"}, 1, GameState::menu, false, true},
+         {"MainMenuGUI"},
+         1,
+         GameState::menu,
+         false,
+         true},
         {"game-over: play", Stage::GameOver, Clicking("PlayButton"), {"MainMenuGUI"}, 1, GameState::menu, true, false},
     };
     for (const Transition& row : table) {

@@ -239,10 +239,18 @@ TEST(GameSettings, BrokenOrMissingValuesFallBackToTheirDefaultsWithALogLine) {
         nlohmann::json value;  ///< null: not in the file
     };
     const std::vector<Case> table{
-        {"audio.musicVolume", nullptr}, {"audio.musicVolume", "loud"},   {"audio.musicVolume", 1.5},
-        {"audio.effectsVolume", -0.2},  {"audio.effectsVolume", true},   {"display.fullscreen", "yes"},
-        {"display.fullscreen", nullptr}, {"display.levelMarks", 1},      {"player.name", ""},
-        {"player.name", "a\nb"},        {"player.name", std::string(33, 'n')}, {"player.name", 7},
+        {"audio.musicVolume", nullptr},
+        {"audio.musicVolume", "loud"},
+        {"audio.musicVolume", 1.5},
+        {"audio.effectsVolume", -0.2},
+        {"audio.effectsVolume", true},
+        {"display.fullscreen", "yes"},
+        {"display.fullscreen", nullptr},
+        {"display.levelMarks", 1},
+        {"player.name", ""},
+        {"player.name", "a\nb"},
+        {"player.name", std::string(33, 'n')},
+        {"player.name", 7},
     };
     for (const Case& test : table) {
         SCOPED_TRACE(std::string(test.key) + " = " + test.value.dump());

@@ -34,15 +34,16 @@ TEST(LikeToUnlockRule, AdsStayOffForTheHourAfterALike) {
         {t, t, false},
         {t + 3600, t, false},
         {t + 3601, t, true},
-        {t, 0, true},                             // never liked
-        {t - 3600, t, false},                     // clock set back within the hour
-        {t - 3601, t, true},                      // a like over an hour in the future is expired
+        {t, 0, true},                                                  // never liked
+        {t - 3600, t, false},                                          // clock set back within the hour
+        {t - 3601, t, true},                                           // a like over an hour in the future is expired
         {std::int64_t{1} << 40, (std::int64_t{1} << 40) - 10, false},  // far beyond 2038
-        {t, INT64_MIN, true},                     // a damaged date
+        {t, INT64_MIN, true},                                          // a damaged date
         {INT64_MAX, INT64_MIN, true},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(FBLikeToUnlock::AdsActiveAt(row.now, row.likedDate), row.adsActive) << row.now << " " << row.likedDate;
+        EXPECT_EQ(FBLikeToUnlock::AdsActiveAt(row.now, row.likedDate), row.adsActive)
+            << row.now << " " << row.likedDate;
     }
 }
 

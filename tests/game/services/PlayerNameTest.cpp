@@ -30,15 +30,15 @@ TEST(PlayerNameTest, NamesAreCountedInCharactersAndMustShow) {
         {"Zo\xC3\xAB", true},
         {"", false},
         {"   ", false},
-        {"\xE2\x80\x8B\xE2\x80\x8B", false},              // only zero-width spaces
+        {"\xE2\x80\x8B\xE2\x80\x8B", false},               // only zero-width spaces
         {"\xEF\xBB\xBF\xE2\x81\xA0 \xE2\x80\x8D", false},  // BOM, word joiner, space, zero-width joiner
-        {"A\xE2\x80\x8B", true},                          // one visible character is enough
-        {"Ann\xC2\x85", false},                           // U+0085, a C1 control
+        {"A\xE2\x80\x8B", true},                           // one visible character is enough
+        {"Ann\xC2\x85", false},                            // U+0085, a C1 control
         {"Ann\x7F", false},
         {"Ann\nBo", false},
-        {"\xC3", false},                                  // cut short
-        {"\xC0\xAF", false},                              // overlong
-        {"\xED\xA0\x80", false},                          // a surrogate
+        {"\xC3", false},          // cut short
+        {"\xC0\xAF", false},      // overlong
+        {"\xED\xA0\x80", false},  // a surrogate
     };
     for (const auto& test : cases) EXPECT_EQ(SocialSettings::IsPlayerName(test.name), test.valid) << test.name;
 }

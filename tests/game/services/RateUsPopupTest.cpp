@@ -42,8 +42,8 @@ TEST_F(RateUsPopupTest, ComesAfterTheIntervalAndNeverDuringARun) {
     struct Row {
         const char* name;
         GameState state;
-        int presetSeconds;      // counted in an earlier launch
-        double before, after;   // seconds of this launch: no prompt yet, prompt shown
+        int presetSeconds;     // counted in an earlier launch
+        double before, after;  // seconds of this launch: no prompt yet, prompt shown
     };
     const std::vector<Row> rows = {
         {"on the menu", GameState::menu, 0, 119.5, 121.0},
@@ -118,7 +118,8 @@ TEST_F(RateUsPopupTest, AnswersDecideTheNextPrompt) {
         Click(row.button);
         EXPECT_EQ(prefs->GetString(RateUsPopup::kStatusKey), row.stored);
         const std::vector<std::string>& history = platform::UrlOpener::History();
-        EXPECT_EQ(std::vector<std::string>(history.begin() + static_cast<std::ptrdiff_t>(opened), history.end()), row.urls);
+        EXPECT_EQ(std::vector<std::string>(history.begin() + static_cast<std::ptrdiff_t>(opened), history.end()),
+                  row.urls);
         RunSeconds(119.0);
         EXPECT_FALSE(Prompting()) << "at least the interval after the answer";
         RunSeconds(2.0);
@@ -148,8 +149,10 @@ TEST_F(RateUsPopupTest, WaitsForEveryGate) {
     };
     const std::vector<Row> rows = {
         {"all gates open", [](platform::MemoryPrefsStore&) {}, true},
-        {"four finished runs", [](platform::MemoryPrefsStore& store) { store.SetInt(Leaderboard::kFinishedRunsKey, 4); }, false},
-        {"the first launch", [](platform::MemoryPrefsStore& store) { store.DeleteKey(RateUsPopup::kLaunchesKey); }, false},
+        {"four finished runs",
+         [](platform::MemoryPrefsStore& store) { store.SetInt(Leaderboard::kFinishedRunsKey, 4); }, false},
+        {"the first launch", [](platform::MemoryPrefsStore& store) { store.DeleteKey(RateUsPopup::kLaunchesKey); },
+         false},
         {"three prompts this year", yearOfPrompts, false},
         {"three prompts over a year ago",
          [](platform::MemoryPrefsStore& store) {

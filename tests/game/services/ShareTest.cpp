@@ -93,7 +93,8 @@ TEST_F(ShareTest, WritesTheFrameAndShowsThePanel) {
     EXPECT_EQ(SharePanel::Status(), "Copied!");
     // The folder with the dated copy, where the player goes looking for the picture.
     Click("OpenFolderButton");
-    EXPECT_EQ(platform::FolderOpener::History(), std::vector<std::string>{fs::path(outcome.copiedTo).parent_path().string()});
+    EXPECT_EQ(platform::FolderOpener::History(),
+              std::vector<std::string>{fs::path(outcome.copiedTo).parent_path().string()});
     // Long paths break after a folder, never inside a name.
     for (const auto& [lines, whole] : {PanelLines("SavedText"), PanelLines("CopyText")}) {
         ASSERT_GT(lines.size(), 2u) << whole;
@@ -104,8 +105,9 @@ TEST_F(ShareTest, WritesTheFrameAndShowsThePanel) {
     EXPECT_EQ(PanelLines("SavedText").first.back(), "stackScreenshot.png");
     EXPECT_EQ(PanelLines("CopyText").first.back(), fs::path(outcome.copiedTo).filename().string());
     Click("WebShareButton");
-    EXPECT_EQ(platform::UrlOpener::History(),
-              std::vector<std::string>{"https://share.example/post?text=Top%20score%20%26%20more%20%231%0A%C3%9Cber%21"});
+    EXPECT_EQ(
+        platform::UrlOpener::History(),
+        std::vector<std::string>{"https://share.example/post?text=Top%20score%20%26%20more%20%231%0A%C3%9Cber%21"});
     const auto dump = Dump()["share"];
     EXPECT_EQ(dump["lastPath"], file.string());
     EXPECT_EQ(dump["panelShown"], true);

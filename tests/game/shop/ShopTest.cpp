@@ -90,8 +90,9 @@ TEST_F(ShopTest, TheCatalogueHasADozenSkinsAtRisingPricesTheFirstOwned) {
         // The skin in use is found by name among all objects: no other object may share it.
         EXPECT_EQ(engine->ActiveScene().Find(catalogue[i].name), &item.Owner());
         if (i > 0) {
-            const float gap = item.Owner().Position().x - Shop().shopItems[i - 1]->Owner().Position().x -
-                              0.5f * (item.sprite->WorldBounds().size.x + Shop().shopItems[i - 1]->sprite->WorldBounds().size.x);
+            const float gap =
+                item.Owner().Position().x - Shop().shopItems[i - 1]->Owner().Position().x -
+                0.5f * (item.sprite->WorldBounds().size.x + Shop().shopItems[i - 1]->sprite->WorldBounds().size.x);
             EXPECT_NEAR(gap, 1.0f, 1e-3f) << "laid out one world unit apart";
         }
     }
@@ -173,7 +174,11 @@ TEST_F(ShopTest, TheBoughtListKeepsWholeNamesEachWithAComma) {
     const std::vector<ListCase> table{
         {"two purchases", "", {"Stripe", "Heart"}, "Stripe,Heart,", 60, {"Classic", "Stripe", "Heart"}},
         {"a name bought again is paid but not listed twice", "", {"Dice", "Dice"}, "Dice,", 60, {"Classic", "Dice"}},
-        {"an entry that merely contains the name is another skin", "Stripes,", {"Stripe"}, "Stripes,Stripe,", 10,
+        {"an entry that merely contains the name is another skin",
+         "Stripes,",
+         {"Stripe"},
+         "Stripes,Stripe,",
+         10,
          {"Classic", "Stripe"}},
         {"a name with a comma never reads back", "Heart", {"Plus"}, "HeartPlus,", 25, {"Classic"}},
     };
@@ -376,7 +381,8 @@ struct EndStopCase {
 
 // A fling stops at the ends of the strip, but only in the direction that leads off it.
 TEST_F(ShopTest, AFlingStopsAtTheEndsOnlyInTheDirectionOffTheStrip) {
-    const EndStopCase table[] = {{true, 30.0f, false}, {true, -30.0f, true}, {false, -30.0f, false}, {false, 30.0f, true}};
+    const EndStopCase table[] = {
+        {true, 30.0f, false}, {true, -30.0f, true}, {false, -30.0f, false}, {false, 30.0f, true}};
     OpenWith(0);
     for (const EndStopCase& row : table) {
         const ShopItem& end = row.atFirst ? *Shop().shopItems.front() : *Shop().shopItems.back();

@@ -81,9 +81,8 @@ TEST_F(AudioSourceTest, SilentBackendPlaysForExactlyTheClipsDurationOverPitch) {
         {22050, 1.0f, 1.0f, 1.0f / 60, StartedIn::EarlierModule, 30},
     };
     for (const DurationCase& row : cases) {
-        SCOPED_TRACE(::testing::Message() << row.frames << " frames, pitch " << row.pitch << ", scale "
-                                          << row.timeScale << ", step " << row.step << ", start "
-                                          << static_cast<int>(row.start));
+        SCOPED_TRACE(::testing::Message() << row.frames << " frames, pitch " << row.pitch << ", scale " << row.timeScale
+                                          << ", step " << row.step << ", start " << static_cast<int>(row.start));
         engine.SetTimeScale(row.timeScale);
         AudioSource* source = MakeSource(SilentClip(row.frames));
         source->SetPitch(row.pitch);

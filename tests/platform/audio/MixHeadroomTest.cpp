@@ -56,7 +56,7 @@ TEST(MixHeadroom, OverlappingVoicesNeverSaturateTheMix) {
         float minimumPeakOfMix;  // the scaling must not squash the mix to nothing either
     };
     const std::vector<Case> cases = {
-        {1, 32767, 1.0f, 32000},  {2, 32767, 1.0f, 31000}, {8, 6000, 1.0f, 32000},
+        {1, 32767, 1.0f, 32000},  {2, 32767, 1.0f, 31000},  {8, 6000, 1.0f, 32000},
         {8, 32767, 1.0f, 28000},  {24, 32767, 1.0f, 28000}, {100, 32767, 1.0f, 12000},
         {24, 16384, 0.5f, 28000}, {3, 8000, 1.0f, 23000},  // fits as it is: untouched
     };
@@ -108,8 +108,8 @@ TEST(MixHeadroom, GainDropsAtOnceAndRecoversGradually) {
 }
 
 TEST(MixHeadroom, ChannelVolumeRoundsDownWithinTheMixersRange) {
-    const std::vector<std::pair<float, int>> cases = {
-        {1.0f, 128}, {2.0f, 128}, {0.5f, 64}, {0.999f, 127}, {0.0f, 0}, {-1.0f, 0}, {NAN, 0}};
+    const std::vector<std::pair<float, int>> cases = {{1.0f, 128}, {2.0f, 128}, {0.5f, 64}, {0.999f, 127},
+                                                      {0.0f, 0},   {-1.0f, 0},  {NAN, 0}};
     for (const auto& [gain, volume] : cases) EXPECT_EQ(MixHeadroom::ChannelVolume(gain), volume) << gain;
 }
 

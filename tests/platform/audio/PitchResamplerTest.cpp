@@ -25,8 +25,8 @@ TEST(PitchResampler, LengthIsFramesOverPitchAndValuesAreInterpolated) {
         std::vector<std::int16_t> firstLeftSamples;
     };
     const std::vector<Case> cases = {
-        {2.0f, 50, {0, 200, 400}},   // every other frame
-        {0.5f, 200, {0, 50, 100}},   // midpoints between frames
+        {2.0f, 50, {0, 200, 400}},  // every other frame
+        {0.5f, 200, {0, 50, 100}},  // midpoints between frames
         {1.25f, 80, {0, 125, 250}},
         {4.0f, 25, {0, 400, 800}},
     };
@@ -51,7 +51,7 @@ TEST(PitchResampler, StaysWithinSixteenBitsAtTheExtremes) {
         EXPECT_EQ(out[1], -32768);
     }
     EXPECT_TRUE(PitchResampler::Resample(std::vector<std::int16_t>{5}, 1.0f).empty());  // no whole frame
-    EXPECT_EQ(PitchResampler::Resample(loud, 4.0f).size(), 2u);                           // never zero frames
+    EXPECT_EQ(PitchResampler::Resample(loud, 4.0f).size(), 2u);                         // never zero frames
 }
 
 }  // namespace

@@ -61,11 +61,11 @@ TEST(VoiceAllocator, FreedChannelsAreReusedBeforeNewOnesAreMade) {
 
 TEST(VoiceAllocator, LoopingVoicesAreStolenOnlyWhenEveryVoiceLoops) {
     RunScript(2, {
-                     {Step::Acquire, 1, true, 0, -1, 1},   // the music, oldest of all
+                     {Step::Acquire, 1, true, 0, -1, 1},  // the music, oldest of all
                      {Step::Acquire, 2, false, 1, -1, 2},
-                     {Step::Acquire, 3, false, 1, 2, 2},   // an effect goes, the music stays
+                     {Step::Acquire, 3, false, 1, 2, 2},  // an effect goes, the music stays
                      {Step::Acquire, 4, true, 1, 3, 2},
-                     {Step::Acquire, 5, false, 0, 1, 2},   // all loops: the oldest loop goes
+                     {Step::Acquire, 5, false, 0, 1, 2},  // all loops: the oldest loop goes
                  });
 }
 

@@ -30,7 +30,8 @@ TEST(BlockPool, BlocksDoNotOverlapAndFreedOnesAreReusedBySize) {
     }
     for (const Held& each : held) {
         for (std::size_t i = 0; i < each.bytes; ++i) {
-            ASSERT_EQ(each.block[i], static_cast<unsigned char>(each.bytes & 0xff)) << "block of " << each.bytes << " overwritten";
+            ASSERT_EQ(each.block[i], static_cast<unsigned char>(each.bytes & 0xff))
+                << "block of " << each.bytes << " overwritten";
         }
     }
     void* small = pool.Allocate(100);

@@ -19,7 +19,9 @@ TEST(Math, LerpClampsButLerpUnclampedExtrapolates) {
 }
 
 TEST(Math, MoveTowardsNeverOvershoots) {
-    struct Case { float current, target, step, expected; };
+    struct Case {
+        float current, target, step, expected;
+    };
     const Case cases[] = {{0, 10, 3, 3}, {9, 10, 3, 10}, {10, 0, 4, 6}, {1, 0, 4, 0}, {5, 5, 1, 5}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(MoveTowards(c.current, c.target, c.step), c.expected);
     EXPECT_TRUE(ApproximatelyEqual(MoveTowards(Vec2(0, 0), Vec2(3, 4), 10.0f), Vec2(3, 4)));

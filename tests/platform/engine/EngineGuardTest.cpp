@@ -66,11 +66,12 @@ TEST_P(ModuleHookGuardTest, IsLoggedAndTheFramesGoOn) {
     EXPECT_TRUE(log.Contains(std::string("Exception in Thrower.") + GetParam().name + ": refused"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Hooks, ModuleHookGuardTest,
-                         ::testing::Values(ThrowingHook{"BeginFrame", Hook::BeginFrame}, ThrowingHook{"Simulate", Hook::Simulate},
-                                           ThrowingHook{"AfterFrameLogic", Hook::AfterFrameLogic},
-                                           ThrowingHook{"Render", Hook::Render}, ThrowingHook{"EndFrame", Hook::EndFrame}),
-                         [](const ::testing::TestParamInfo<ThrowingHook>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Hooks, ModuleHookGuardTest,
+    ::testing::Values(ThrowingHook{"BeginFrame", Hook::BeginFrame}, ThrowingHook{"Simulate", Hook::Simulate},
+                      ThrowingHook{"AfterFrameLogic", Hook::AfterFrameLogic}, ThrowingHook{"Render", Hook::Render},
+                      ThrowingHook{"EndFrame", Hook::EndFrame}),
+    [](const ::testing::TestParamInfo<ThrowingHook>& info) { return std::string(info.param.name); });
 
 TEST(EngineGuardTest, SceneBuilderThatThrowsAtLoadOrReloadKeepsWhatItBuilt) {
     Engine engine;

@@ -130,8 +130,8 @@ TEST(FrameOrder, EveryStepOfTheFrameComesInItsPlace) {
     for (const std::string& entry : log) {
         if (entry.starts_with("2 ")) secondFrame.push_back(entry.substr(2));
     }
-    const FrameLog expected = {"input",     "ui click", "physics event", "update",
-                               "routine",   "destroyed", "render",       "end of frame"};
+    const FrameLog expected = {"input",   "ui click",  "physics event", "update",
+                               "routine", "destroyed", "render",        "end of frame"};
     EXPECT_EQ(secondFrame, expected);
 }
 

@@ -64,7 +64,8 @@ TEST_F(PhysicsContactsTest, TriggerBeginsOncePerEntryAndNeverPushes) {
     EXPECT_EQ(ballEvents->triggers[0].collider.Get(), zone->GetComponent<Collider2D>());
     EXPECT_TRUE(ballEvents->collisions.empty());
     EXPECT_FLOAT_EQ(ball->Position().y, freeBall->Position().y);
-    EXPECT_FLOAT_EQ(ball->GetComponent<RigidBody2D>()->Velocity().y, freeBall->GetComponent<RigidBody2D>()->Velocity().y);
+    EXPECT_FLOAT_EQ(ball->GetComponent<RigidBody2D>()->Velocity().y,
+                    freeBall->GetComponent<RigidBody2D>()->Velocity().y);
 
     ball->SetPosition({0.0f, 1.0f, 0.0f});  // a second entry
     ball->GetComponent<RigidBody2D>()->SetVelocity({});
@@ -104,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PassThroughCase{"LayerPairSwitchedOff",
                         [](SceneObject&, SceneObject&) {
-                            PhysicsLayers::SetCollision(PhysicsLayers::NameToLayer("Ball"), PhysicsLayers::NameToLayer("Bar"),
-                                                        false);
+                            PhysicsLayers::SetCollision(PhysicsLayers::NameToLayer("Ball"),
+                                                        PhysicsLayers::NameToLayer("Bar"), false);
                         }},
         PassThroughCase{"BallMovedToALayerThatIgnoresTheBar",
                         [](SceneObject& ball, SceneObject&) {
@@ -148,7 +149,9 @@ TEST_P(LayerSwitchTest, RestingBallFallsThroughTheBar) {
 
 INSTANTIATE_TEST_SUITE_P(Physics, LayerSwitchTest,
                          ::testing::Values(LayerSwitchCase{"MatrixSwitchedOff",
-                                                           [](SceneObject&) { PhysicsLayers::SetCollision(8, 9, false); }},
+                                                           [](SceneObject&) {
+                                                               PhysicsLayers::SetCollision(8, 9, false);
+                                                           }},
                                            LayerSwitchCase{"BallMovedToALayerThatIgnoresTheBar",
                                                            [](SceneObject& ball) { ball.SetLayer(10); }}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -213,8 +216,14 @@ TEST_F(PhysicsContactsTest, BallDestroyedByAnEarlierHookOfTheSameStepIsSkipped) 
     SceneObject* right = MakeBall({0.5f, 0.6f}, 0.08f, "Right");
     int ballEvents = 0;
     // Both land in the same step; whichever hears first destroys the other.
-    Events(left)->onCollision = [&](const Collision2D&) { ++ballEvents; Destroy(right); };
-    Events(right)->onCollision = [&](const Collision2D&) { ++ballEvents; Destroy(left); };
+    Events(left)->onCollision = [&](const Collision2D&) {
+        ++ballEvents;
+        Destroy(right);
+    };
+    Events(right)->onCollision = [&](const Collision2D&) {
+        ++ballEvents;
+        Destroy(left);
+    };
 
     engine.RunFrames(60);
 
@@ -228,8 +237,14 @@ TEST_F(PhysicsContactsTest, PartyDestroyedByTheOtherPartysHookHearsNothing) {
     SceneObject* ball = MakeBall({0.0f, 0.4f});
     int heard = 0;
     // Whichever party hears first destroys the other.
-    Events(bar)->onCollision = [&](const Collision2D&) { ++heard; Destroy(ball); };
-    Events(ball)->onCollision = [&](const Collision2D&) { ++heard; Destroy(bar); };
+    Events(bar)->onCollision = [&](const Collision2D&) {
+        ++heard;
+        Destroy(ball);
+    };
+    Events(ball)->onCollision = [&](const Collision2D&) {
+        ++heard;
+        Destroy(bar);
+    };
     engine.RunFrames(60);
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(physics->World().GetBodyCount(), 1);
@@ -267,8 +282,10 @@ TEST_F(PhysicsContactsTest, ADampeningSurfaceTakesTheBounceOutOfALivelyBall) {
     SceneObject* ball = MakeBall({0.0f, 1.0f}, 0.08f, "Lively");
     ball->GetComponent<Collider2D>()->SetMaterial(MakePhysicsMaterial("bouncy", 0.4f, 0.9f));
     bar->GetComponent<Collider2D>()->SetMaterial(MakeDampeningMaterial("slope", 0.4f, 0.0f));
-    EXPECT_FLOAT_EQ(Collider2D::ContactBounciness(*ball->GetComponent<Collider2D>(), *bar->GetComponent<Collider2D>()), 0.0f);
-    EXPECT_FLOAT_EQ(Collider2D::ContactBounciness(*bar->GetComponent<Collider2D>(), *ball->GetComponent<Collider2D>()), 0.0f);
+    EXPECT_FLOAT_EQ(Collider2D::ContactBounciness(*ball->GetComponent<Collider2D>(), *bar->GetComponent<Collider2D>()),
+                    0.0f);
+    EXPECT_FLOAT_EQ(Collider2D::ContactBounciness(*bar->GetComponent<Collider2D>(), *ball->GetComponent<Collider2D>()),
+                    0.0f);
 
     engine.RunFrames(40);
     EXPECT_LT(ball->Position().y, 0.2f) << "no rebound";

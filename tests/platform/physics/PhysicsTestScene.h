@@ -20,15 +20,18 @@ namespace platform::testing {
 class ContactLog : public Behaviour {
 public:
     struct Entry {
-        Ref<Collider2D> collider;       ///< the other party's collider
-        Ref<Collider2D> ownCollider;    ///< null for triggers
+        Ref<Collider2D> collider;     ///< the other party's collider
+        Ref<Collider2D> ownCollider;  ///< null for triggers
         Ref<RigidBody2D> rigidbody;
         Ref<SceneObject> object;
         std::vector<Vec2> contacts;
     };
 
     void OnCollisionBegin(const Collision2D& collision) override {
-        collisions.push_back({collision.collider, collision.otherCollider, collision.rigidbody, collision.object,
+        collisions.push_back({collision.collider,
+                              collision.otherCollider,
+                              collision.rigidbody,
+                              collision.object,
                               {collision.contacts.begin(), collision.contacts.end()}});
         if (onCollision) onCollision(collision);
     }

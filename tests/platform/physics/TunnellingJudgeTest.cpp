@@ -11,17 +11,17 @@ namespace platform::testing {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kRadius = 0.16f;     // a ball, physics units
-constexpr float kWallHalf = 0.1f;    // half the wall's thickness
+constexpr float kRadius = 0.16f;   // a ball, physics units
+constexpr float kWallHalf = 0.1f;  // half the wall's thickness
 // A ball moving more than 0.9 × (0.16 + 0.1) = 0.234 in a step could pass the wall: 14 units/s.
 
 struct Case {
     const char* name;
-    float speed;           // physics units / s, towards nothing in particular
-    float spin;            // radians / s
-    float offset;          // of the ball's circle from its body's centre
+    float speed;   // physics units / s, towards nothing in particular
+    float spin;    // radians / s
+    float offset;  // of the ball's circle from its body's centre
     bool collidesWithWall;
-    float kinematicTravel; // per step, of the fastest kinematic body
+    float kinematicTravel;  // per step, of the fastest kinematic body
     bool mayTunnel;
 };
 

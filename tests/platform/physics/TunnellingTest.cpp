@@ -24,10 +24,10 @@ std::string Name(const ::testing::TestParamInfo<Case>& info) {
            std::to_string(static_cast<int>(info.param.speed)) + made[static_cast<int>(info.param.made)];
 }
 
-constexpr float kGap = 0.01f;          // between the ball and the shape when its collider is made
-constexpr float kBarSolid = 0.5f;      // the game's bar: 1.2 wide, its collider 0.5 deep
-constexpr float kWallSolid = 1.0f;     // the game's side walls
-constexpr float kGrownScale = 0.16f;   // the ball's graphics at double size (radius 0.16)
+constexpr float kGap = 0.01f;         // between the ball and the shape when its collider is made
+constexpr float kBarSolid = 0.5f;     // the game's bar: 1.2 wide, its collider 0.5 deep
+constexpr float kWallSolid = 1.0f;    // the game's side walls
+constexpr float kGrownScale = 0.16f;  // the ball's graphics at double size (radius 0.16)
 
 class TunnellingTest : public PhysicsTest, public ::testing::WithParamInterface<Case> {
 protected:
@@ -52,7 +52,9 @@ protected:
                                                 : ball->Position().x > kWallSolid / 2.0f;
     }
     static void Place(SceneObject* ball, Vec2 at) { ball->SetPosition({at.x, at.y, 0.0f}); }
-    static Collider2D* ColliderOf(SceneObject* ball) { return ball->FindChild("BallGraphics")->GetComponent<Collider2D>(); }
+    static Collider2D* ColliderOf(SceneObject* ball) {
+        return ball->FindChild("BallGraphics")->GetComponent<Collider2D>();
+    }
 
     /// A ball built in this frame with its velocity, the way a fast ball is spawned.
     SceneObject* Spawn() {
@@ -112,8 +114,8 @@ TEST_P(TunnellingTest, TheFirstStepWithTheColliderDoesNotPassThrough) {
     SceneObject* ball = MakeFastBall();
     for (int frame = 0; frame < 10; ++frame) {
         engine.RunFrames(1);
-        ASSERT_FALSE(PassedThrough(ball)) << "after frame " << frame << " at " << ball->Position().x << ", "
-                                          << ball->Position().y;
+        ASSERT_FALSE(PassedThrough(ball))
+            << "after frame " << frame << " at " << ball->Position().x << ", " << ball->Position().y;
     }
 }
 

@@ -20,7 +20,8 @@ const DataDirectory::Owner kOwner{"demo", "DEMO_DATA_DIR"};
 // Sets the variables the data directory depends on for one case, and puts them back after.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(std::optional<std::string> dataDir, std::optional<std::string> xdgDataHome, std::optional<std::string> home) {
+    ScopedEnvironment(std::optional<std::string> dataDir, std::optional<std::string> xdgDataHome,
+                      std::optional<std::string> home) {
         const std::array<std::optional<std::string>, 3> values = {dataDir, xdgDataHome, home};
         for (std::size_t i = 0; i < kNames.size(); ++i) {
             if (const char* old = getenv(kNames[i])) saved_[i] = old;
@@ -63,7 +64,8 @@ TEST(DataDirectoryTest, ResolvesFromTheFirstSourceThatIsSet) {
         {"then the home folder", std::nullopt, std::nullopt, std::nullopt, "/home/ada", "/home/ada/.local/share/demo"},
         {"an empty override is no override", fs::path(), "/env/data", std::nullopt, "/home/ada", "/env/data"},
         {"empty variables count as unset", std::nullopt, "", "", "/home/ada", "/home/ada/.local/share/demo"},
-        {"a relative XDG_DATA_HOME is ignored", std::nullopt, std::nullopt, "relative/xdg", "/home/ada", "/home/ada/.local/share/demo"},
+        {"a relative XDG_DATA_HOME is ignored", std::nullopt, std::nullopt, "relative/xdg", "/home/ada",
+         "/home/ada/.local/share/demo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +76,8 @@ TEST(DataDirectoryTest, ResolvesFromTheFirstSourceThatIsSet) {
 
 TEST(DataDirectoryTest, WithoutHomeUsesTheAccountsHomeFolder) {
     const passwd* account = getpwuid(getuid());
-    if (account == nullptr || account->pw_dir == nullptr || *account->pw_dir == '\0') GTEST_SKIP() << "this account has no home folder";
+    if (account == nullptr || account->pw_dir == nullptr || *account->pw_dir == '\0')
+        GTEST_SKIP() << "this account has no home folder";
     const fs::path accountHome = account->pw_dir;
     ScopedEnvironment environment(std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(DataDirectory::Resolve(kOwner, std::nullopt), accountHome / ".local" / "share" / "demo");

@@ -44,12 +44,17 @@ TEST(DataFileTest, GuardFollowsLinksOnlyInsideTheFolder) {
         {"folder", [](const fs::path& at) { fs::create_directory(at); }, DataFile::Kind::Other, false},
         {"fifo", [](const fs::path& at) { mkfifo(at.c_str(), 0600); }, DataFile::Kind::Other, false},
         {"link inside", [&](const fs::path& at) { fs::create_symlink("inner", at); }, DataFile::Kind::Regular, false},
-        {"link inside to a fifo", [&](const fs::path& at) { fs::create_symlink("pipe", at); }, DataFile::Kind::Other, false},
-        {"link outside", [&](const fs::path& at) { fs::create_symlink(outside.Path() / "secret", at); }, DataFile::Kind::Missing, true},
-        {"link up and out", [&](const fs::path& at) { fs::create_symlink("../" + outside.Path().filename().string() + "/secret", at); },
+        {"link inside to a fifo", [&](const fs::path& at) { fs::create_symlink("pipe", at); }, DataFile::Kind::Other,
+         false},
+        {"link outside", [&](const fs::path& at) { fs::create_symlink(outside.Path() / "secret", at); },
          DataFile::Kind::Missing, true},
-        {"link to a device", [](const fs::path& at) { fs::create_symlink("/dev/null", at); }, DataFile::Kind::Missing, true},
-        {"dangling link outside", [](const fs::path& at) { fs::create_symlink("/nonexistent/x", at); }, DataFile::Kind::Missing, true},
+        {"link up and out",
+         [&](const fs::path& at) { fs::create_symlink("../" + outside.Path().filename().string() + "/secret", at); },
+         DataFile::Kind::Missing, true},
+        {"link to a device", [](const fs::path& at) { fs::create_symlink("/dev/null", at); }, DataFile::Kind::Missing,
+         true},
+        {"dangling link outside", [](const fs::path& at) { fs::create_symlink("/nonexistent/x", at); },
+         DataFile::Kind::Missing, true},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

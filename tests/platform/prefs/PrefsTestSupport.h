@@ -26,7 +26,8 @@ inline void PrintTo(const PrefsEntry& entry, std::ostream* out) {
         *out << *number;
     } else {
         const std::string& text = std::get<std::string>(entry.value);
-        *out << '"' << text.substr(0, 40) << (text.size() > 40 ? "...\" (" + std::to_string(text.size()) + " bytes)" : "\"");
+        *out << '"' << text.substr(0, 40)
+             << (text.size() > 40 ? "...\" (" + std::to_string(text.size()) + " bytes)" : "\"");
     }
 }
 

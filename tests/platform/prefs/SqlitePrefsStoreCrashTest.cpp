@@ -27,7 +27,9 @@ namespace {
     }
 }
 
-bool ReadAcknowledged(int from, int& value) { return read(from, &value, sizeof value) == static_cast<ssize_t>(sizeof value); }
+bool ReadAcknowledged(int from, int& value) {
+    return read(from, &value, sizeof value) == static_cast<ssize_t>(sizeof value);
+}
 
 TEST(SqlitePrefsStoreCrashTest, KilledWriterNeverLosesAnAcknowledgedValue) {
     prefs_test::ScratchFolder folder;
@@ -53,7 +55,8 @@ TEST(SqlitePrefsStoreCrashTest, KilledWriterNeverLosesAnAcknowledgedValue) {
         // means mid-open, possibly while the file is being created), plus a random delay.
         const int waitFor = std::uniform_int_distribution<int>(0, 400)(random);
         int acknowledged = stored;
-        for (int seen = 0, value = 0; seen < waitFor && ReadAcknowledged(pipeEnds[0], value); ++seen) acknowledged = value;
+        for (int seen = 0, value = 0; seen < waitFor && ReadAcknowledged(pipeEnds[0], value); ++seen)
+            acknowledged = value;
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random)));
         ASSERT_EQ(kill(writer, SIGKILL), 0);
         int status = 0;

@@ -57,18 +57,21 @@ std::string RunInChild(const std::function<std::string()>& body) {
     close(pipeEnds[1]);
     std::string report;
     char buffer[512];
-    for (ssize_t count; (count = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(count));
+    for (ssize_t count; (count = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(count));
     close(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += "child ended abnormally, status " + std::to_string(status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        report += "child ended abnormally, status " + std::to_string(status);
     return report;
 }
 
 // Root writes through any permission bits, so the permission cases give up root in the child.
 std::string BecomeUnprivileged() {
     if (geteuid() != 0) return "";
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) return "skip: cannot give up root here";
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+        return "skip: cannot give up root here";
     return "";
 }
 
@@ -136,7 +139,8 @@ std::string TryRefusedWrites(PrefsStore& store) {
             write();
             problems += what + " was accepted; ";
         } catch (const PrefsWriteError& error) {
-            if (std::string(error.what()) != "Could not store preference value") problems += what + " said: " + error.what() + "; ";
+            if (std::string(error.what()) != "Could not store preference value")
+                problems += what + " said: " + error.what() + "; ";
         } catch (const std::exception& error) {
             problems += what + " threw something else: " + error.what() + "; ";
         }
@@ -145,7 +149,9 @@ std::string TryRefusedWrites(PrefsStore& store) {
     expectRefused("SetInt of a new key", [&] { store.SetInt("gems", 5); });
     expectRefused("SetString", [&] { store.SetString("token", "new-secret-token"); });
     expectRefused("DeleteKey", [&] { store.DeleteKey("coins"); });
-    expectRefused("SetBatch", [&] { store.SetBatch({{"coins", 250}, {"gems", 5}, {"token", std::string("new-secret-token")}}); });
+    expectRefused("SetBatch", [&] {
+        store.SetBatch({{"coins", 250}, {"gems", 5}, {"token", std::string("new-secret-token")}});
+    });
     return problems;
 }
 
@@ -195,13 +201,14 @@ TEST_P(RefusedWriteTest, ThrowsAndLeavesTheStoreAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedWriteTest,
-    ::testing::Values(Refusal{"ReadOnlyFile", ReadOnlyFile, Nothing, Nothing, true},
-                      Refusal{"ReadOnlyFileInReadOnlyFolder", ReadOnlyFileAndFolder, Nothing, Nothing, true},
-                      Refusal{"DiskFull", NoRestriction, Nothing, FileSizeLimit, false},
-                      Refusal{"DiskFullAtOpen", NoRestriction, FileSizeLimit, Nothing, false},
-                      Refusal{"DiskFullAtOpenOfARollbackJournalStore", RollbackJournalStore, FileSizeLimit, Nothing, false},
-                      Refusal{"DiskFullAtOpenWithValuesOnlyInTheLog", ValuesOnlyInTheLog, FileSizeLimit, Nothing, false},
-                      Refusal{"WriteLockHeldElsewhere", NoRestriction, Nothing, WriteLockHeldElsewhere, false}),
+    ::testing::Values(
+        Refusal{"ReadOnlyFile", ReadOnlyFile, Nothing, Nothing, true},
+        Refusal{"ReadOnlyFileInReadOnlyFolder", ReadOnlyFileAndFolder, Nothing, Nothing, true},
+        Refusal{"DiskFull", NoRestriction, Nothing, FileSizeLimit, false},
+        Refusal{"DiskFullAtOpen", NoRestriction, FileSizeLimit, Nothing, false},
+        Refusal{"DiskFullAtOpenOfARollbackJournalStore", RollbackJournalStore, FileSizeLimit, Nothing, false},
+        Refusal{"DiskFullAtOpenWithValuesOnlyInTheLog", ValuesOnlyInTheLog, FileSizeLimit, Nothing, false},
+        Refusal{"WriteLockHeldElsewhere", NoRestriction, Nothing, WriteLockHeldElsewhere, false}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // A batch whose last entry cannot be stored (it would grow the files past what the file
@@ -223,8 +230,7 @@ TEST(RefusedBatchTest, ARefusedKeyInABatchChangesNothing) {
         try {
             store->SetBatch({{"coins", 40}, {"skins", std::string("Red,")}, {"backup", huge}});
             problems += "the batch was accepted; ";
-        } catch (const PrefsWriteError&) {
-        }
+        } catch (const PrefsWriteError&) {}
         if (store->AllEntries() != std::vector<PrefsEntry>{{"coins", 100}}) problems += "values changed in memory; ";
         if (!capture.Contains("could not save key")) problems += "no log line tells of the refusal; ";
         try {

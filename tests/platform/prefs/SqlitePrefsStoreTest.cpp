@@ -138,7 +138,9 @@ void DamageTheFreeList(const fs::path& file) {
         for (int i = 100; i < 500; ++i) store->DeleteKey("level." + std::to_string(1000 + i));
     }
     std::string bytes = prefs_test::ReadBytes(file);
-    const auto byteAt = [&](std::size_t offset) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[offset])); };
+    const auto byteAt = [&](std::size_t offset) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[offset]));
+    };
     const std::uint32_t pageSize = byteAt(16) << 8 | byteAt(17);
     const std::uint32_t firstFreePage = byteAt(32) << 24 | byteAt(33) << 16 | byteAt(34) << 8 | byteAt(35);
     ASSERT_NE(firstFreePage, 0u) << "the deletes left no free page";
@@ -147,7 +149,8 @@ void DamageTheFreeList(const fs::path& file) {
 }
 
 void CreateTableOfAnotherLayout(const fs::path& file) {
-    RunSql(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY, colour BLOB); INSERT INTO prefs VALUES ('coins', x'00ff');");
+    RunSql(file,
+           "CREATE TABLE prefs (key TEXT PRIMARY KEY, colour BLOB); INSERT INTO prefs VALUES ('coins', x'00ff');");
 }
 
 // A store whose prefs table differs from the game's in one way, holding a best score.
@@ -179,7 +182,8 @@ TEST_P(DamagedStoreTest, IsSetAsideWithItsCompanionsAndReplacedByAWorkingStore) 
     {
         LogCapture capture;
         auto store = SqlitePrefsStore::Open(file);
-        EXPECT_TRUE(LoggedAtLevel(capture, LogLevel::Warning, "moved it aside as prefs.sqlite3.corrupt-20261223T010203Z"));
+        EXPECT_TRUE(
+            LoggedAtLevel(capture, LogLevel::Warning, "moved it aside as prefs.sqlite3.corrupt-20261223T010203Z"));
         EXPECT_EQ(capture.Entries().size(), 1u) << "one warning says it all";
         EXPECT_FALSE(store->InMemory());
         EXPECT_TRUE(store->AllEntries().empty());
@@ -192,7 +196,8 @@ TEST_P(DamagedStoreTest, IsSetAsideWithItsCompanionsAndReplacedByAWorkingStore) 
         EXPECT_TRUE(fs::exists(WithSuffix(aside, suffix))) << suffix;
     }
     if (!damagedLog.empty()) {
-        EXPECT_TRUE(prefs_test::ReadBytes(WithSuffix(aside, "-wal")) == damagedLog) << "the log must be moved untouched";
+        EXPECT_TRUE(prefs_test::ReadBytes(WithSuffix(aside, "-wal")) == damagedLog)
+            << "the log must be moved untouched";
     }
 
     LogCapture reopening;
@@ -202,40 +207,50 @@ TEST_P(DamagedStoreTest, IsSetAsideWithItsCompanionsAndReplacedByAWorkingStore) 
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedStoreTest,
-    ::testing::Values(DamagedStore{"RandomBytes", FillWithRandomBytes, {"-wal", "-shm"}},
-                      DamagedStore{"GarbageOverPages", OverwritePagesOfRealStore, {"-wal", "-shm"}},
-                      DamagedStore{"DamagedFreeList", DamageTheFreeList, {}},
-                      DamagedStore{"TableOfAnotherLayout", CreateTableOfAnotherLayout, {}},
-                      DamagedStore{"ValueColumnsSwapped",
-                                   TableMadeBy("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, text_value TEXT, int_value INTEGER) WITHOUT ROWID;"
-                                               "INSERT INTO prefs VALUES ('HIGHSCORE', NULL, 5000);"),
-                                   {}},
-                      DamagedStore{"ExtraNotNullColumn",
-                                   TableMadeBy("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT,"
-                                               " owner TEXT NOT NULL) WITHOUT ROWID;"
-                                               "INSERT INTO prefs VALUES ('HIGHSCORE', 5000, NULL, 'ada');"),
-                                   {}},
-                      DamagedStore{"IntegerColumnOfTextType",
-                                   TableMadeBy("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, int_value TEXT, text_value TEXT) WITHOUT ROWID;"
-                                               "INSERT INTO prefs VALUES ('HIGHSCORE', 5000, NULL);"),
-                                   {}},
-                      DamagedStore{"CheckOnAValue",
-                                   TableMadeBy("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, int_value INTEGER CHECK (int_value < 100),"
-                                               " text_value TEXT) WITHOUT ROWID;"),
-                                   {}},
-                      DamagedStore{"UniqueIndexOnTheValues",
-                                   TableMadeBy(std::string(kGamesTable) + "CREATE UNIQUE INDEX one_each ON prefs (int_value);"), {}},
-                      DamagedStore{"TriggerThatRefusesWrites",
-                                   TableMadeBy(std::string(kGamesTable) +
-                                               "CREATE TRIGGER no_writes BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"),
-                                   {}}),
+    ::testing::Values(
+        DamagedStore{"RandomBytes", FillWithRandomBytes, {"-wal", "-shm"}},
+        DamagedStore{"GarbageOverPages", OverwritePagesOfRealStore, {"-wal", "-shm"}},
+        DamagedStore{"DamagedFreeList", DamageTheFreeList, {}},
+        DamagedStore{"TableOfAnotherLayout", CreateTableOfAnotherLayout, {}},
+        DamagedStore{
+            "ValueColumnsSwapped",
+            TableMadeBy(
+                "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, text_value TEXT, int_value INTEGER) WITHOUT ROWID;"
+                "INSERT INTO prefs VALUES ('HIGHSCORE', NULL, 5000);"),
+            {}},
+        DamagedStore{
+            "ExtraNotNullColumn",
+            TableMadeBy("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT,"
+                        " owner TEXT NOT NULL) WITHOUT ROWID;"
+                        "INSERT INTO prefs VALUES ('HIGHSCORE', 5000, NULL, 'ada');"),
+            {}},
+        DamagedStore{
+            "IntegerColumnOfTextType",
+            TableMadeBy(
+                "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, int_value TEXT, text_value TEXT) WITHOUT ROWID;"
+                "INSERT INTO prefs VALUES ('HIGHSCORE', 5000, NULL);"),
+            {}},
+        DamagedStore{
+            "CheckOnAValue",
+            TableMadeBy("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, int_value INTEGER CHECK (int_value < 100),"
+                        " text_value TEXT) WITHOUT ROWID;"),
+            {}},
+        DamagedStore{"UniqueIndexOnTheValues",
+                     TableMadeBy(std::string(kGamesTable) + "CREATE UNIQUE INDEX one_each ON prefs (int_value);"),
+                     {}},
+        DamagedStore{
+            "TriggerThatRefusesWrites",
+            TableMadeBy(std::string(kGamesTable) +
+                        "CREATE TRIGGER no_writes BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"),
+            {}}),
     [](const ::testing::TestParamInfo<DamagedStore>& info) { return std::string(info.param.name); });
 
 TEST(SqlitePrefsStoreTest, TableOfTheGamesShapeWrittenAnotherWayIsKept) {
     ScratchFolder folder;
     const fs::path file = folder.StoreFile();
-    RunSql(file, "create table prefs(key text primary key not null,int_value integer,text_value text)without rowid;"
-                 "insert into prefs values ('HIGHSCORE', 5000, null);");
+    RunSql(file,
+           "create table prefs(key text primary key not null,int_value integer,text_value text)without rowid;"
+           "insert into prefs values ('HIGHSCORE', 5000, null);");
     LogCapture capture;
     EXPECT_EQ(SqlitePrefsStore::Open(file)->GetInt("HIGHSCORE"), 5000);
     EXPECT_TRUE(capture.Entries().empty());
@@ -252,8 +267,10 @@ TEST(SqlitePrefsStoreTest, SecondDamagedStoreInTheSameSecondGetsItsOwnName) {
     prefs_test::WriteBytes(file, prefs_test::RandomBytes(8192, 11));
     SqlitePrefsStore::Open(file);
 
-    EXPECT_TRUE(prefs_test::ReadBytes(folder.Path() / "prefs.sqlite3.corrupt-20261223T010203Z") == prefs_test::RandomBytes(8192, 10));
-    EXPECT_TRUE(prefs_test::ReadBytes(folder.Path() / "prefs.sqlite3.corrupt-20261223T010203Z-2") == prefs_test::RandomBytes(8192, 11));
+    EXPECT_TRUE(prefs_test::ReadBytes(folder.Path() / "prefs.sqlite3.corrupt-20261223T010203Z") ==
+                prefs_test::RandomBytes(8192, 10));
+    EXPECT_TRUE(prefs_test::ReadBytes(folder.Path() / "prefs.sqlite3.corrupt-20261223T010203Z-2") ==
+                prefs_test::RandomBytes(8192, 11));
 }
 
 // Paths where no store file can ever be made, or where something other than a file stands:
@@ -315,12 +332,13 @@ TEST_P(UnusablePathTest, FallsBackToMemoryAndSaysSo) {
     EXPECT_EQ(Listing(folder.Path()), before) << "whatever stood in the way must be left alone";
 }
 
-INSTANTIATE_TEST_SUITE_P(Obstacles, UnusablePathTest,
-                         ::testing::Values(Obstacle{"FolderInsideARegularFile", FolderInsideARegularFile, "cannot create its folder"},
-                                           Obstacle{"FolderWhereTheFileShouldBe", FolderWhereTheFileShouldBe, "it is a folder"},
-                                           Obstacle{"FifoWhereTheFileShouldBe", FifoWhereTheFileShouldBe, "not a regular file"},
-                                           Obstacle{"LinkToAFifo", LinkToAFifo, "not a regular file"}),
-                         [](const ::testing::TestParamInfo<Obstacle>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, UnusablePathTest,
+    ::testing::Values(Obstacle{"FolderInsideARegularFile", FolderInsideARegularFile, "cannot create its folder"},
+                      Obstacle{"FolderWhereTheFileShouldBe", FolderWhereTheFileShouldBe, "it is a folder"},
+                      Obstacle{"FifoWhereTheFileShouldBe", FifoWhereTheFileShouldBe, "not a regular file"},
+                      Obstacle{"LinkToAFifo", LinkToAFifo, "not a regular file"}),
+    [](const ::testing::TestParamInfo<Obstacle>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform

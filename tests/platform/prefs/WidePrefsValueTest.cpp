@@ -21,7 +21,7 @@ TEST(WidePrefsValueTest, SixtyFourBitValuesRoundTripAndStayReadableAsThirtyTwoBi
     const std::vector<Row> rows = {
         {0, true},
         {2147483647, true},
-        {2147483648, false},                          // 2038-01-19 03:14:08 UTC
+        {2147483648, false},  // 2038-01-19 03:14:08 UTC
         {-2147483649, false},
         {std::numeric_limits<std::int64_t>::max(), false},
         {std::numeric_limits<std::int64_t>::min(), false},

@@ -58,7 +58,8 @@ TEST(LetterboxTest, DrawingAndCaptureKeepToTheScreenAndTheBarsStayBlack) {
     const SDL_Surface* surface = target->Surface();
     const auto pixel = [surface](int x, int y) {
         return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                                      y * surface->pitch)[x] & 0x00ffffffu;
+                                                      y * surface->pitch)[x] &
+               0x00ffffffu;
     };
     EXPECT_EQ(pixel(10, 100), 0x000000u) << "left bar";
     EXPECT_EQ(pixel(290, 100), 0x000000u) << "right bar";

@@ -85,9 +85,9 @@ inline ::testing::AssertionResult ColorNear(const RgbImage& image, int x, int y,
     const int actual[3] = {got.r, got.g, got.b};
     for (int channel = 0; channel < 3; ++channel) {
         if (std::abs(actual[channel] - expected[channel]) > tolerance) {
-            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual[0] << "," << actual[1]
-                                                 << "," << actual[2] << ", expected " << expected[0] << ","
-                                                 << expected[1] << "," << expected[2];
+            return ::testing::AssertionFailure()
+                   << "pixel (" << x << ", " << y << ") is " << actual[0] << "," << actual[1] << "," << actual[2]
+                   << ", expected " << expected[0] << "," << expected[1] << "," << expected[2];
         }
     }
     return ::testing::AssertionSuccess();

@@ -21,7 +21,8 @@ SurfacePointer Black(int width, int height) {
 }
 
 std::uint32_t Red(const SDL_Surface& surface, int x, int y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface.pixels) + y * surface.pitch);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface.pixels) + y * surface.pitch);
     return (row[x] >> 16) & 0xff;
 }
 
@@ -33,7 +34,7 @@ TEST(SurfaceRasterizerTest, TrianglesSharingEdgesBlendEachPixelOnce) {
     rasterizer.Begin(*surface, {0, 0}, {0, 0, 40, 40});
     const Rgba half = Rgba::FromHex(0xffffff, 0.5f);
     const Vec2 centre{19.3f, 20.7f};
-    const Vec2 rim[] = {{2.5f, 2.5f}, {20.0f, 1.0f}, {37.5f, 2.5f}, {38.0f, 20.5f},
+    const Vec2 rim[] = {{2.5f, 2.5f},   {20.0f, 1.0f},  {37.5f, 2.5f}, {38.0f, 20.5f},
                         {37.5f, 37.5f}, {20.0f, 39.0f}, {2.5f, 37.5f}, {1.0f, 20.5f}};
     for (int i = 0; i < 8; ++i) {
         rasterizer.FillTriangle({centre, half}, {rim[i], half}, {rim[(i + 1) % 8], half});
@@ -70,7 +71,7 @@ TEST(SurfaceRasterizerTest, DiscsAreRoundWithASoftRim) {
     rasterizer.Finish();
     EXPECT_EQ(Red(*surface, 10, 10), 255u);
     EXPECT_EQ(Red(*surface, 10, 15), 255u);
-    EXPECT_EQ(Red(*surface, 15, 15), 0u);  // the corner of the box around the disc
+    EXPECT_EQ(Red(*surface, 15, 15), 0u);             // the corner of the box around the disc
     const std::uint32_t rim = Red(*surface, 10, 16);  // centre 6 pixels out: half covered
     EXPECT_GT(rim, 60u);
     EXPECT_LT(rim, 200u);

@@ -45,7 +45,7 @@ TEST_F(WorldRenderTest, SpriteTintAndBackgroundLandOnTheExpectedPixels) {
     ASSERT_EQ(frame.width, 108);
     ASSERT_EQ(frame.height, 192);
     EXPECT_TRUE(ColorNear(frame, 54, 96, 0xff0000));
-    EXPECT_TRUE(ColorNear(frame, 63, 96, 0xff0000));   // 9 pixels right: still inside the 19.2-pixel square
+    EXPECT_TRUE(ColorNear(frame, 63, 96, 0xff0000));  // 9 pixels right: still inside the 19.2-pixel square
     EXPECT_TRUE(ColorNear(frame, 66, 96, kBackground));
     EXPECT_TRUE(ColorNear(frame, 5, 5, kBackground));
     // (-2, 3) is pixel (15.6, 38.4): green at half strength over the background.
@@ -215,7 +215,8 @@ TEST(WorldRenderWorkers, ACrowdDrawsTheSamePixelsWithAndWithoutWorkers) {
 // A large turned, tinted image is made in pieces of rows when there are workers: the same pixels.
 TEST(WorldRenderWorkers, ALargeImageIsMadeTheSameWithAndWithoutWorkers) {
     std::vector<std::uint32_t> pixels(64 * 48);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xff000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xff000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
     const Sprite sprite("noise", Image32{64, 48, pixels}, 16.0f);
     SpriteLook look;
     look.width = 240;
@@ -251,8 +252,8 @@ TEST(SpriteVariantBudget, ALargerScreenKeepsMorePreparedSprites) {
             }
             painter.Flush();
         }
-        EXPECT_EQ(painter.Variants().MadeCount() == 150u, keepsAll) << width << "x" << height << ": made "
-                                                                   << painter.Variants().MadeCount();
+        EXPECT_EQ(painter.Variants().MadeCount() == 150u, keepsAll)
+            << width << "x" << height << ": made " << painter.Variants().MadeCount();
     }
 }
 

@@ -51,8 +51,8 @@ TEST_F(LifecycleTest, ActiveObjectRunsTheWholeLifecycleInOrder) {
     Destroy(object);
     EXPECT_EQ(Calls().back(), "a:enable");  // destruction waits for the end of the frame
     engine.RunFrames(1);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"a:create", "a:enable", "a:start", "a:update", "a:update",
-                                                 "a:disable", "a:enable", "a:update", "a:disable", "a:destroy"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"a:create", "a:enable", "a:start", "a:update", "a:update", "a:disable",
+                                                 "a:enable", "a:update", "a:disable", "a:destroy"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersCreationUntilFirstActivation) {
@@ -66,8 +66,8 @@ TEST_F(LifecycleTest, InactiveObjectDefersCreationUntilFirstActivation) {
     engine.RunFrames(1);
     object->SetActive(false);
     object->SetActive(true);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"b:create", "b:enable", "b:start", "b:update", "b:disable",
-                                                 "b:enable"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"b:create", "b:enable", "b:start", "b:update", "b:disable", "b:enable"}));
 }
 
 TEST_F(LifecycleTest, NeverCreatedBehaviourGetsNoDestroyCall) {
@@ -109,7 +109,8 @@ TEST_F(LifecycleTest, ChildrenAreDestroyedBeforeTheirParentAndRefsReadNull) {
     engine.RunFrames(1);
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRecorder);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"child:disable", "child:destroy", "parent:disable", "parent:destroy"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"child:disable", "child:destroy", "parent:disable", "parent:destroy"}));
 }
 
 TEST_F(LifecycleTest, DelayedDestroyCountsScaledSeconds) {

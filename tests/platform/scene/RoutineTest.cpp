@@ -114,8 +114,8 @@ TEST(Routine, FrameOrderPlacesWaitsAroundUpdatesAndDrawing) {
     engine.ActiveScene().CreateObject("probe")->AddComponent<FrameOrderProbe>(&log);
     engine.RunFrames(2);
     const std::vector<std::string> expected = {
-        "update", "routine started", "render", "end of frame",  // frame 1
-        "update", "next frame", "destroyed", "render",          // frame 2: destruction after the routine step
+        "update", "routine started", "render",    "end of frame",  // frame 1
+        "update", "next frame",      "destroyed", "render",        // frame 2: destruction after the routine step
     };
     EXPECT_EQ(log.entries, expected);
 }

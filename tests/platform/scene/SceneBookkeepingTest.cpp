@@ -65,8 +65,8 @@ TEST(SceneBookkeeping, DestroyingMostObjectsKeepsTheOthersInOrder) {
     engine.RunFrames(1);  // updates run before the batch of destruction
     Updates().clear();
     engine.RunFrames(1);
-    EXPECT_EQ(Updates(), (std::vector<int>{0, -1, 1000, -1, 2000, -1, 3000, -1, 4000, -1, 5000, -1, 6000, -1, 7000,
-                                           -1, 8000, -1, 9000, -1}));
+    EXPECT_EQ(Updates(), (std::vector<int>{0,    -1, 1000, -1, 2000, -1, 3000, -1, 4000, -1,
+                                           5000, -1, 6000, -1, 7000, -1, 8000, -1, 9000, -1}));
     ASSERT_EQ(scene.Roots().size(), 10u);
     for (std::size_t i = 0; i < 10; ++i) {
         EXPECT_EQ(scene.Roots()[i]->Name(), "object " + std::to_string(i * 1000));

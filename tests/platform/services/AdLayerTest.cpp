@@ -118,7 +118,8 @@ TEST_F(AdLayerTest, AVideoFinishesOnlyWhenItRunsToItsEnd) {
         bool skip;
         AdOutcome expected;
     };
-    for (const Case& c : {Case{"run to its end", false, AdOutcome::Finished}, Case{"skipped", true, AdOutcome::Skipped}}) {
+    for (const Case& c :
+         {Case{"run to its end", false, AdOutcome::Finished}, Case{"skipped", true, AdOutcome::Skipped}}) {
         SCOPED_TRACE(c.name);
         test->SetVideoSeconds(1.0);
         layer->Load(AdFormat::RewardedVideo);

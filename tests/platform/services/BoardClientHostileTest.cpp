@@ -38,7 +38,8 @@ public:
         server_.Post("/v1/players", [this](const httplib::Request& request, httplib::Response& response) {
             Answer("register", request, response, [](const httplib::Request&, httplib::Response& reply) {
                 reply.status = 201;
-                reply.set_content(R"({"id":"0123456789abcdef0123456789abcdef","token":"feedfacefeedface"})", "application/json");
+                reply.set_content(R"({"id":"0123456789abcdef0123456789abcdef","token":"feedfacefeedface"})",
+                                  "application/json");
             });
         });
         server_.Get(R"(/v1/boards/classic/top)", [this](const httplib::Request& request, httplib::Response& response) {
@@ -47,11 +48,12 @@ public:
                                   "application/json");
             });
         });
-        server_.Get(R"(/v1/boards/classic/players/([A-Za-z0-9]+))", [this](const httplib::Request& request, httplib::Response& response) {
-            Answer("rank", request, response, [](const httplib::Request&, httplib::Response& reply) {
-                reply.set_content(R"({"rank":3,"score":40,"neighbours":[]})", "application/json");
-            });
-        });
+        server_.Get(R"(/v1/boards/classic/players/([A-Za-z0-9]+))",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        Answer("rank", request, response, [](const httplib::Request&, httplib::Response& reply) {
+                            reply.set_content(R"({"rank":3,"score":40,"neighbours":[]})", "application/json");
+                        });
+                    });
         server_.Post("/v1/boards/classic/scores", [this](const httplib::Request& request, httplib::Response& response) {
             Answer("scores", request, response, [](const httplib::Request&, httplib::Response& reply) {
                 reply.set_content(R"({"accepted":true})", "application/json");
@@ -82,7 +84,8 @@ public:
     }
 
 private:
-    void Answer(const std::string& route, const httplib::Request& request, httplib::Response& response, const Handler& normal) {
+    void Answer(const std::string& route, const httplib::Request& request, httplib::Response& response,
+                const Handler& normal) {
         Handler handler;
         {
             std::lock_guard lock(mutex_);
@@ -103,7 +106,8 @@ private:
 };
 
 HostileBoard::Handler Reply(int status, std::string body, httplib::Headers headers = {}) {
-    return [status, body = std::move(body), headers = std::move(headers)](const httplib::Request&, httplib::Response& response) {
+    return [status, body = std::move(body), headers = std::move(headers)](const httplib::Request&,
+                                                                          httplib::Response& response) {
         response.status = status;
         for (const auto& [name, value] : headers) response.set_header(name, value);
         response.set_content(body, "application/json");
@@ -138,7 +142,10 @@ protected:
         return *client_;
     }
     /// Stored credentials, as after an earlier run's registration.
-    void Registered() { BoardCredentials{board_.Url(), "0123456789abcdef0123456789abcdef", "feedface"}.Save(BoardCredentials::InDirectory(data_)); }
+    void Registered() {
+        BoardCredentials{board_.Url(), "0123456789abcdef0123456789abcdef", "feedface"}.Save(
+            BoardCredentials::InDirectory(data_));
+    }
 
     /// Drains the queue (the frame loop's part) until condition holds, for at most 20 s.
     bool Pumping(const std::function<bool()>& condition) {
@@ -188,7 +195,8 @@ TEST_F(BoardClientHostileTest, ABadReplyToAFetchIsLoggedAndCountsAsUnreachable) 
         board_.On(test.route, Reply(test.status, test.body));
         LogCapture log;
         std::optional<bool> reached;
-        if (std::string(test.route) == "top") Client().FetchTop(10, [&](const BoardTop& answer) { reached = answer.reached; });
+        if (std::string(test.route) == "top")
+            Client().FetchTop(10, [&](const BoardTop& answer) { reached = answer.reached; });
         else Client().FetchRank([&](const BoardRank& answer) { reached = answer.reached; });
         ASSERT_TRUE(Pumping([&] { return reached.has_value(); }));
         EXPECT_FALSE(*reached);
@@ -352,7 +360,8 @@ TEST_F(BoardClientHostileTest, AStaleRefusalWithTheBoardsTimeCorrectsTheClock) {
             }
             response.status = 401;
             if (inHeader) response.set_header("X-Board-Time", std::to_string(boardNow));
-            const json body = inHeader ? json{{"error", "stale_timestamp"}} : json{{"error", "stale_timestamp"}, {"server_time", boardNow}};
+            const json body = inHeader ? json{{"error", "stale_timestamp"}}
+                                       : json{{"error", "stale_timestamp"}, {"server_time", boardNow}};
             response.set_content(body.dump(), "application/json");
         });
         LogCapture log;

@@ -68,11 +68,11 @@ const std::vector<DataFileKind>& Kinds() {
              auto store = SqlitePrefsStore::Open(file);
              try {
                  store->SetInt("x", store->GetInt("x") + 1);
-             } catch (const PrefsWriteError&) {
-             }
+             } catch (const PrefsWriteError&) {}
          },
          [](const fs::path& file) { return SqlitePrefsStore::Open(file)->GetInt("x") >= 1; }},
-        {"leaderboard.sqlite3", true, [](const fs::path& file) { ScoreTable::Open(file)->Add(10, 1'800'000'000, "Ann"); },
+        {"leaderboard.sqlite3", true,
+         [](const fs::path& file) { ScoreTable::Open(file)->Add(10, 1'800'000'000, "Ann"); },
          [](const fs::path& file) { ScoreTable::Open(file)->Add(20, 1'800'000'001, "Bo"); },
          [](const fs::path& file) {
              const auto best = ScoreTable::Open(file)->Best(5);
@@ -90,7 +90,9 @@ const std::vector<DataFileKind>& Kinds() {
              return oldest && oldest->score == 10;
          }},
         {"board-player.json", false,
-         [](const fs::path& file) { BoardCredentials{"http://127.0.0.1:1", "good", "token1"}.Save(file); },
+         [](const fs::path& file) {
+             BoardCredentials{"http://127.0.0.1:1", "good", "token1"}.Save(file);
+         },
          [](const fs::path& file) {
              BoardCredentials::Load(file);
              BoardCredentials{"http://127.0.0.1:1", "good", "token2"}.Save(file);
@@ -130,11 +132,11 @@ std::vector<std::string> Names(const fs::path& folder) {
 void FillUp(const fs::path& folder) {
     std::FILE* filler = std::fopen((folder / "filler").c_str(), "wb");
     const std::string block(4096, 'f');
-    while (filler && std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
-    }
+    while (filler && std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {}
     for (int bytes = 512; filler && bytes > 0; bytes /= 2) {
-        while (std::fwrite(block.data(), 1, static_cast<std::size_t>(bytes), filler) == static_cast<std::size_t>(bytes) && std::fflush(filler) == 0) {
-        }
+        while (std::fwrite(block.data(), 1, static_cast<std::size_t>(bytes), filler) ==
+                   static_cast<std::size_t>(bytes) &&
+               std::fflush(filler) == 0) {}
         std::clearerr(filler);
     }
     if (filler) std::fclose(filler);
@@ -192,7 +194,8 @@ TEST_P(DataFolderHazardTest, AReadOnlyFolderKeepsTheFileAndTheGameGoesOn) {
         std::string why;
         if (!prefs_test::PrivateTmpfs(folder, "4m", why)) return why;
         kind.make(folder / kind.name);
-        if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return std::string("skip: no read-only remount");
+        if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return std::string("skip: no read-only remount");
         LogCapture log;
         kind.use(folder / kind.name);
         if (kind.intact(folder / kind.name)) return std::string();

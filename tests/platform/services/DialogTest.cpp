@@ -161,8 +161,8 @@ TEST_F(DialogTest, IsDrawnOverTheUiCanvas) {
     spec.style.card = Rgba::FromHex(0xc03030);
     Dialog::Show(Layer(), spec, {});
     const RgbImage frame = scene.Frame();
-    EXPECT_TRUE(testing::ColorNear(frame, 270, 80, 0x000000, 6));   // the backdrop, over the UI
-    EXPECT_TRUE(testing::ColorNear(frame, 60, 480, 0xc03030, 6));   // the card's left part
+    EXPECT_TRUE(testing::ColorNear(frame, 270, 80, 0x000000, 6));  // the backdrop, over the UI
+    EXPECT_TRUE(testing::ColorNear(frame, 60, 480, 0xc03030, 6));  // the card's left part
 }
 
 TEST_F(DialogTest, AWorkerThreadOpensADialogThroughThePostQueue) {

@@ -95,13 +95,17 @@ TEST(SettingsFileTest, EachBadValueFallsBackToItsDefaultAndGoodOnesAreRead) {
     };
     const Case cases[] = {
         {R"({"ads.interstitialEvery": 7, "audio.musicVolume": 0.25, "rate.enabled": false,
-             "render.quality": "low", "pages.store": "https://store.example.org/app"})", false},
+             "render.quality": "low", "pages.store": "https://store.example.org/app"})",
+         false},
         {R"({"ads.interstitialEvery": 0, "audio.musicVolume": 1.5, "rate.enabled": "no",
-             "render.quality": "medium", "pages.store": "file:///etc/passwd"})", true},
+             "render.quality": "medium", "pages.store": "file:///etc/passwd"})",
+         true},
         {R"({"ads.interstitialEvery": 7.5, "audio.musicVolume": "loud", "rate.enabled": 1,
-             "render.quality": 3, "pages.store": null})", true},
+             "render.quality": 3, "pages.store": null})",
+         true},
         {R"({"ads.interstitialEvery": 18446744073709551615, "audio.musicVolume": -0.1, "rate.enabled": [],
-             "render.quality": "LOW", "pages.store": {"url": "https://example.org"}})", true},
+             "render.quality": "LOW", "pages.store": {"url": "https://example.org"}})",
+         true},
     };
     for (const Case& c : cases) {
         ScratchFolder folder;

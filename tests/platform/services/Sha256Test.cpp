@@ -41,7 +41,8 @@ TEST(Sha256, AgreesWithTheDesktopSignature) {
         EXPECT_EQ(Hex(Sha256::Of(message)), BoardSignature::Sha256Hex(message)) << length;
         for (std::size_t keyLength : {0u, 32u, 64u, 65u, 200u}) {
             const std::string key = Message(keyLength + 3).substr(3);
-            EXPECT_EQ(Hex(Sha256::Hmac(key, message)), BoardSignature::Sign(key, message)) << length << "/" << keyLength;
+            EXPECT_EQ(Hex(Sha256::Hmac(key, message)), BoardSignature::Sign(key, message))
+                << length << "/" << keyLength;
         }
     }
 }

@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PointerCase{"press_and_release_inside", Arrangement::None, {kInside, kInsideEdge}, 1},
                       PointerCase{"press_outside_release_inside", Arrangement::None, {kOutside, kInside}, 0},
                       PointerCase{"press_inside_release_outside", Arrangement::None, {kInside, kOutside}, 0},
-                      PointerCase{"leave_and_come_back_before_release", Arrangement::None, {kInside, kOutside, kInside}, 1},
+                      PointerCase{
+                          "leave_and_come_back_before_release", Arrangement::None, {kInside, kOutside, kInside}, 1},
                       PointerCase{"not_pressable", Arrangement::NotPressable, {kInside, kInside}, 0},
                       PointerCase{"screen_forbids", Arrangement::CanvasForbids, {kInside, kInside}, 0},
                       PointerCase{"disabled", Arrangement::Disabled, {kInside, kInside}, 0},

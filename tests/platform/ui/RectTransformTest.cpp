@@ -54,15 +54,23 @@ TEST_P(RectTransformLayoutTest, PlacesTheElementInCanvasUnitsAndScreenPixels) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, RectTransformLayoutTest,
     ::testing::Values(
-        LayoutCase{"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {1, 1, 1}, {220, 455, 100, 50}},
+        LayoutCase{
+            "centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {1, 1, 1}, {220, 455, 100, 50}},
         LayoutCase{"corner pivot", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {1, 1, 1}, {130, 400, 100, 50}},
         LayoutCase{"top right", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {40, 40}, {1, 1, 1}, {375, 535, 40, 40}},
         LayoutCase{"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {1, 1, 1}, {130, 390, 280, 180}},
-        LayoutCase{"scaled about its pivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50}, {0.5f, 2, 1},
+        LayoutCase{"scaled about its pivot",
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0, 0},
+                   {0, 0},
+                   {100, 50},
+                   {0.5f, 2, 1},
                    {270, 480, 50, 100}}),
     [](const auto& info) {
         std::string name = info.param.name;
-        for (char& ch : name) if (ch == ' ') ch = '_';
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
         return name;
     });
 

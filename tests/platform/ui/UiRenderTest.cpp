@@ -62,9 +62,9 @@ TEST_F(UiRenderTest, RadialFillGrowsClockwiseFromTheTop) {
     image->SetFill(FillMethod::Radial360);
     image->SetFillAmount(0.25f);
     RgbImage frame = scene.Frame();
-    EXPECT_TRUE(ColorNear(frame, 80, 40, 0x00ff00));        // upper right quarter
-    EXPECT_TRUE(ColorNear(frame, 80, 150, kBackground));    // lower right
-    EXPECT_TRUE(ColorNear(frame, 20, 40, kBackground));     // upper left
+    EXPECT_TRUE(ColorNear(frame, 80, 40, 0x00ff00));      // upper right quarter
+    EXPECT_TRUE(ColorNear(frame, 80, 150, kBackground));  // lower right
+    EXPECT_TRUE(ColorNear(frame, 20, 40, kBackground));   // upper left
     image->SetFillAmount(0.0f);
     frame = scene.Frame();
     EXPECT_TRUE(ColorNear(frame, 80, 40, kBackground));

@@ -44,10 +44,16 @@ void RenderPad(StereoBuffer& pass) {
             // Two slightly detuned voices on opposite sides: a slow, wide shimmer. The release
             // overlaps the next chord's attack, so the chords melt into each other.
             for (const double detune : {0.997, 1.003}) {
-                Synthesizer::Render(Tone{.start = static_cast<double>(bar) * kBar, .length = kBar + 0.8,
-                                         .startHz = hertz * detune, .endHz = hertz * detune, .attack = 0.5,
-                                         .decay = 6.0, .release = 0.8, .gain = 0.06,
-                                         .pan = detune < 1.0 ? side : -side, .wave = Wave::Triangle},
+                Synthesizer::Render(Tone{.start = static_cast<double>(bar) * kBar,
+                                         .length = kBar + 0.8,
+                                         .startHz = hertz * detune,
+                                         .endHz = hertz * detune,
+                                         .attack = 0.5,
+                                         .decay = 6.0,
+                                         .release = 0.8,
+                                         .gain = 0.06,
+                                         .pan = detune < 1.0 ? side : -side,
+                                         .wave = Wave::Triangle},
                                     pass);
             }
         }
@@ -62,12 +68,24 @@ void RenderBass(StereoBuffer& pass) {
             const double hertz = Synthesizer::NoteHz(kProgression[bar].root + note.pitch);
             const double start = static_cast<double>(bar) * kBar + note.beat * kBeat;
             const double length = note.beats * kBeat * 0.9;
-            Synthesizer::Render(Tone{.start = start, .length = length, .startHz = hertz, .endHz = hertz,
-                                     .attack = 0.004, .decay = 0.4, .release = 0.04, .gain = 0.42},
+            Synthesizer::Render(Tone{.start = start,
+                                     .length = length,
+                                     .startHz = hertz,
+                                     .endHz = hertz,
+                                     .attack = 0.004,
+                                     .decay = 0.4,
+                                     .release = 0.04,
+                                     .gain = 0.42},
                                 pass);
             // A touch of triangle so the line carries on small speakers.
-            Synthesizer::Render(Tone{.start = start, .length = length, .startHz = hertz * 2, .endHz = hertz * 2,
-                                     .attack = 0.004, .decay = 0.15, .release = 0.04, .gain = 0.08,
+            Synthesizer::Render(Tone{.start = start,
+                                     .length = length,
+                                     .startHz = hertz * 2,
+                                     .endHz = hertz * 2,
+                                     .attack = 0.004,
+                                     .decay = 0.15,
+                                     .release = 0.04,
+                                     .gain = 0.08,
                                      .wave = Wave::Triangle},
                                 pass);
         }
@@ -78,27 +96,53 @@ void RenderDrums(StereoBuffer& pass) {
     for (int bar = 0; bar < MusicLoop::kBarsPerPass; ++bar) {
         const double barStart = bar * kBar;
         for (const double beat : {0.0, 2.0}) {  // a soft kick
-            Synthesizer::Render(Tone{.start = barStart + beat * kBeat, .length = 0.3, .startHz = 130, .endHz = 42,
-                                     .attack = 0.001, .decay = 0.09, .release = 0.05, .gain = 0.55},
+            Synthesizer::Render(Tone{.start = barStart + beat * kBeat,
+                                     .length = 0.3,
+                                     .startHz = 130,
+                                     .endHz = 42,
+                                     .attack = 0.001,
+                                     .decay = 0.09,
+                                     .release = 0.05,
+                                     .gain = 0.55},
                                 pass);
         }
         for (const double beat : {1.0, 3.0}) {  // a brushed snare
             const double start = barStart + beat * kBeat;
-            Synthesizer::Render(NoiseBurst{.start = start, .length = 0.16, .attack = 0.002, .decay = 0.05,
-                                           .release = 0.04, .gain = 0.22, .pan = 0.1, .filter = Mode::Bandpass,
-                                           .cutoffStartHz = 2200, .cutoffEndHz = 1600, .damping = 0.9,
+            Synthesizer::Render(NoiseBurst{.start = start,
+                                           .length = 0.16,
+                                           .attack = 0.002,
+                                           .decay = 0.05,
+                                           .release = 0.04,
+                                           .gain = 0.22,
+                                           .pan = 0.1,
+                                           .filter = Mode::Bandpass,
+                                           .cutoffStartHz = 2200,
+                                           .cutoffEndHz = 1600,
+                                           .damping = 0.9,
                                            .seed = static_cast<std::uint32_t>(100 + bar * 4 + beat)},
                                 pass);
-            Synthesizer::Render(Tone{.start = start, .length = 0.08, .startHz = 210, .endHz = 170,
-                                     .attack = 0.001, .decay = 0.03, .release = 0.02, .gain = 0.12},
+            Synthesizer::Render(Tone{.start = start,
+                                     .length = 0.08,
+                                     .startHz = 210,
+                                     .endHz = 170,
+                                     .attack = 0.001,
+                                     .decay = 0.03,
+                                     .release = 0.02,
+                                     .gain = 0.12},
                                 pass);
         }
         for (int eighth = 1; eighth < 8; eighth += 2) {  // hats on the off-beats, the last one open
             const bool open = eighth == 7;
-            Synthesizer::Render(NoiseBurst{.start = barStart + eighth * kBeat / 2, .length = open ? 0.2 : 0.06,
-                                           .attack = 0.001, .decay = open ? 0.07 : 0.014, .release = 0.02,
-                                           .gain = 0.12, .pan = 0.3, .filter = Mode::Highpass,
-                                           .cutoffStartHz = 7000, .cutoffEndHz = 7000,
+            Synthesizer::Render(NoiseBurst{.start = barStart + eighth * kBeat / 2,
+                                           .length = open ? 0.2 : 0.06,
+                                           .attack = 0.001,
+                                           .decay = open ? 0.07 : 0.014,
+                                           .release = 0.02,
+                                           .gain = 0.12,
+                                           .pan = 0.3,
+                                           .filter = Mode::Highpass,
+                                           .cutoffStartHz = 7000,
+                                           .cutoffEndHz = 7000,
                                            .seed = static_cast<std::uint32_t>(200 + bar * 8 + eighth)},
                                 pass);
         }
@@ -128,9 +172,18 @@ void RenderArpeggioBar(const std::array<int, 8>& pattern, const Chord& chord, St
         const int index = pattern[step];
         const double note = chord.tones[static_cast<std::size_t>(index % 4)] + 12.0 * (1 + index / 4);
         const double hertz = Synthesizer::NoteHz(note);
-        Synthesizer::Render(Tone{.start = static_cast<double>(step) * kBeat / 2, .length = 0.55, .startHz = hertz,
-                                 .endHz = hertz, .attack = 0.002, .decay = 0.2, .release = 0.1, .gain = 0.13,
-                                 .pan = step % 2 ? 0.3 : -0.3, .fmRatio = 2.0, .fmIndex = 1.3, .fmDecay = 0.07},
+        Synthesizer::Render(Tone{.start = static_cast<double>(step) * kBeat / 2,
+                                 .length = 0.55,
+                                 .startHz = hertz,
+                                 .endHz = hertz,
+                                 .attack = 0.002,
+                                 .decay = 0.2,
+                                 .release = 0.1,
+                                 .gain = 0.13,
+                                 .pan = step % 2 ? 0.3 : -0.3,
+                                 .fmRatio = 2.0,
+                                 .fmIndex = 1.3,
+                                 .fmDecay = 0.07},
                             out);
     }
 }
@@ -153,9 +206,18 @@ const std::vector<std::vector<Note>>& MelodyBars() {
 void RenderMelodyBar(const std::vector<Note>& notes, StereoBuffer& out) {
     for (const Note& note : notes) {
         const double hertz = Synthesizer::NoteHz(note.pitch);
-        Synthesizer::Render(Tone{.start = note.beat * kBeat, .length = note.beats * kBeat + 0.15, .startHz = hertz,
-                                 .endHz = hertz, .attack = 0.03, .decay = 1.4, .release = 0.15, .gain = 0.2,
-                                 .fmRatio = 1.0, .fmIndex = 0.7, .fmDecay = 0.4, .vibratoHz = 5.0,
+        Synthesizer::Render(Tone{.start = note.beat * kBeat,
+                                 .length = note.beats * kBeat + 0.15,
+                                 .startHz = hertz,
+                                 .endHz = hertz,
+                                 .attack = 0.03,
+                                 .decay = 1.4,
+                                 .release = 0.15,
+                                 .gain = 0.2,
+                                 .fmRatio = 1.0,
+                                 .fmIndex = 0.7,
+                                 .fmDecay = 0.4,
+                                 .vibratoHz = 5.0,
                                  .vibratoSemitones = 0.12},
                             out);
     }

@@ -22,8 +22,7 @@ namespace {
 // Adds source × gain into target from atFrame on, wrapping past its end or dropping what is past
 // it. Plain loops over contiguous runs, which the compiler vectorises: the music mixes and echoes
 // tens of millions of samples.
-void AddRun(std::vector<float>& target, const std::vector<float>& source, std::size_t atFrame, float gain,
-            bool wrap) {
+void AddRun(std::vector<float>& target, const std::vector<float>& source, std::size_t atFrame, float gain, bool wrap) {
     const std::size_t size = target.size();
     std::size_t done = 0;
     std::size_t at = wrap ? atFrame % size : atFrame;

@@ -52,7 +52,7 @@ void RenderTone(const Tone& tone, std::size_t first, std::size_t frames, StereoB
     const double vibratoDepth = tone.vibratoSemitones * std::log(2.0) / 12.0;  // small: 2^x ≈ 1 + x ln 2
     const double vibratoStep = tone.vibratoHz / kRate;
     const float gain = static_cast<float>(tone.gain);
-    double step = tone.startHz / kRate;           // cycles per sample, gliding
+    double step = tone.startHz / kRate;          // cycles per sample, gliding
     double index = tone.fmIndex / (2.0 * M_PI);  // in cycles, as the waveforms take phase
     double phase = 0.0, modulatorPhase = 0.0, vibratoPhase = 0.0;
     out.Write(first, frames, pan.left * gain, pan.right * gain, [&] {

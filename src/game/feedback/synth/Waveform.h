@@ -41,8 +41,7 @@ public:
         switch (wave) {
             case Wave::Sine: return Sine(cycles);
             case Wave::Triangle: return Triangle(cycles);
-            case Wave::SoftSquare:
-                return 0.8f * (Sine(cycles) + Sine(3.0 * cycles) / 3.0f + Sine(5.0 * cycles) / 5.0f);
+            case Wave::SoftSquare: return 0.8f * (Sine(cycles) + Sine(3.0 * cycles) / 3.0f + Sine(5.0 * cycles) / 5.0f);
         }
         return 0.0f;
     }

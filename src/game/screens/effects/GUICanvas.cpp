@@ -138,7 +138,8 @@ float GUICanvas::EntranceSeconds(const SceneObject& object) {
     float longest = 0.0f;
     for (const SceneObject* at = &object; at; at = at->Parent()) {
         for (GUIElement* element : at->GetComponents<GUIElement>()) {
-            longest = std::max(longest, element->EntranceSeconds() + frame * static_cast<float>(element->EntranceFrames()));
+            longest =
+                std::max(longest, element->EntranceSeconds() + frame * static_cast<float>(element->EntranceFrames()));
         }
     }
     return longest;

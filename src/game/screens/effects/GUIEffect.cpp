@@ -17,7 +17,8 @@ void GUIEffect::OnDisable() { setIsExecuting(false); }
 void GUIEffect::Initialize() { setRect(getRect()); }
 
 StepRoutine GUIEffect::startEffect() {
-    co_await platform::WaitFor(StartRoutine(GUICanvas::WaitSeconds(secondsToWaitToStart, GUICanvas::OnUnscaledTime(Owner()))));
+    co_await platform::WaitFor(
+        StartRoutine(GUICanvas::WaitSeconds(secondsToWaitToStart, GUICanvas::OnUnscaledTime(Owner()))));
     co_await platform::WaitFor(StartRoutine(effect()));
 }
 

@@ -77,8 +77,9 @@ void GUIElement::disappear() {
 }
 
 bool GUIElement::Entering() const {
-    const bool settling = std::any_of(spawnEffects.begin(), spawnEffects.end(),
-                                      [](const platform::Ref<GUIEffect>& effect) { return effect && effect->Settling(); });
+    const bool settling =
+        std::any_of(spawnEffects.begin(), spawnEffects.end(),
+                    [](const platform::Ref<GUIEffect>& effect) { return effect && effect->Settling(); });
     if (settling) return true;
     return !restReached_ && entrance_.IsSet() && platform::Engine::Current().Routines().IsRunning(entrance_);
 }

@@ -20,10 +20,10 @@ namespace motion {
 /// The pop-in of a screen's elements: a short overshoot, each element a little after the one
 /// before it.
 struct PopIn {
-    float firstDelay = 0.0f;   ///< seconds before the first element starts
-    float stagger = 0.03f;     ///< seconds between two elements' starts
-    float velocity = 6.5f;     ///< local-scale units per second
-    float overshoot = 0.12f;   ///< how far past its size an element grows
+    float firstDelay = 0.0f;  ///< seconds before the first element starts
+    float stagger = 0.03f;    ///< seconds between two elements' starts
+    float velocity = 6.5f;    ///< local-scale units per second
+    float overshoot = 0.12f;  ///< how far past its size an element grows
 };
 
 /// The breathing of a button that invites a press.

@@ -112,8 +112,8 @@ int MixerAudioBackend::Start(const VoiceRequest& request) {
     const int id = nextVoice_;
     nextVoice_ = nextVoice_ == std::numeric_limits<int>::max() ? 0 : nextVoice_ + 1;
     const int channel = TakeChannel(id, request.loop);
-    auto voice = std::make_unique<Voice>(
-        Voice{channel, request.clip, ChunkFor(*request.clip, request.pitch), request.volume});
+    auto voice =
+        std::make_unique<Voice>(Voice{channel, request.clip, ChunkFor(*request.clip, request.pitch), request.volume});
     Mix_Chunk* chunk = &voice->chunk->chunk;
     voices_[id] = std::move(voice);
     // Every other channel is turned down before the new one sounds, so the mix never exceeds full

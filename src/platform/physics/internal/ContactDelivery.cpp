@@ -60,7 +60,8 @@ void ContactDelivery::DeliverToObject(const RecordedContact& contact, SceneObjec
             Scene::Guard(*behaviour, "OnTriggerBegin", [behaviour, &entering] { behaviour->OnTriggerBegin(entering); });
         } else {
             const Collision2D collision = MakeCollision(contact, self, other);
-            Scene::Guard(*behaviour, "OnCollisionBegin", [behaviour, &collision] { behaviour->OnCollisionBegin(collision); });
+            Scene::Guard(*behaviour, "OnCollisionBegin",
+                         [behaviour, &collision] { behaviour->OnCollisionBegin(collision); });
         }
     }
 }

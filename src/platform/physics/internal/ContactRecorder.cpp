@@ -34,7 +34,8 @@ void ContactRecorder::BeginContact(b2Contact* contact) {
     b2WorldManifold manifold;
     contact->GetWorldManifold(&manifold);
     recorded.pointCount = contact->GetManifold()->pointCount;
-    for (int i = 0; i < recorded.pointCount; ++i) recorded.points[static_cast<std::size_t>(i)] = units_.ToWorld(manifold.points[i]);
+    for (int i = 0; i < recorded.pointCount; ++i)
+        recorded.points[static_cast<std::size_t>(i)] = units_.ToWorld(manifold.points[i]);
 }
 
 void ContactRecorder::TakeInto(std::vector<RecordedContact>& contacts) {

@@ -17,9 +17,9 @@ struct RecordedContact {
     Ref<Collider2D> colliderB;
     Ref<RigidBody2D> bodyA;  ///< null when collider A is static
     Ref<RigidBody2D> bodyB;
-    bool trigger = false;            ///< one of the colliders is a sensor: no contact points
+    bool trigger = false;  ///< one of the colliders is a sensor: no contact points
     int pointCount = 0;
-    std::array<Vec2, 2> points{};    ///< world units
+    std::array<Vec2, 2> points{};  ///< world units
 };
 
 }  // namespace platform

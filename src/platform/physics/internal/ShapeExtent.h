@@ -15,5 +15,4 @@ float ShapeExtent(const b2Shape& shape);
 /// no point of the shape more than this × θ.
 float ShapeSwing(const b2Shape& shape, const b2Vec2& center);
 
-
 }  // namespace platform

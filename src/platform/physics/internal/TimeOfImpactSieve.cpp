@@ -34,7 +34,8 @@ void TimeOfImpactSieve::PostSolve(b2Contact* contact, const b2ContactImpulse* /*
 void TimeOfImpactSieve::WatchSpeed(b2Contact& contact) {
     b2Body& bodyA = *contact.GetFixtureA()->GetBody();
     b2Body& bodyB = *contact.GetFixtureB()->GetBody();
-    const bool fast = (Moves(bodyA) && judge_.MayTunnel(bodyA, false)) || (Moves(bodyB) && judge_.MayTunnel(bodyB, false));
+    const bool fast =
+        (Moves(bodyA) && judge_.MayTunnel(bodyA, false)) || (Moves(bodyB) && judge_.MayTunnel(bodyB, false));
     if (!fast) return;
     continuous_ = true;
     ++switchedOn_;

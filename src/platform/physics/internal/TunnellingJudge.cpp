@@ -84,7 +84,8 @@ bool TunnellingJudge::SetKinematicTravel(float travel) {
 
 float TunnellingJudge::Travel(const b2Body& body, bool beforeStep) const {
     float speed = body.GetLinearVelocity().Length();
-    if (beforeStep && body.GetType() == b2_dynamicBody) speed += stepSeconds_ * gravity_ * std::fabs(body.GetGravityScale());
+    if (beforeStep && body.GetType() == b2_dynamicBody)
+        speed += stepSeconds_ * gravity_ * std::fabs(body.GetGravityScale());
     float travel = speed * stepSeconds_;
     const float turn = std::fabs(body.GetAngularVelocity()) * stepSeconds_;
     if (turn > 0.0f) {

@@ -56,8 +56,8 @@ private:
 
     static constexpr int kLayers = PhysicsLayers::kCount;
     float stepSeconds_ = 1.0f / 60.0f;
-    float gravity_ = 0.0f;           ///< physics units / s²
-    float kinematicTravel_ = 0.0f;   ///< per step, of the fastest kinematic body
+    float gravity_ = 0.0f;          ///< physics units / s²
+    float kinematicTravel_ = 0.0f;  ///< per step, of the fastest kinematic body
     /// Per layer: the thinnest solid shape on that layer, on still (static or kinematic) bodies and
     /// on any body.
     std::array<float, kLayers> stillOnLayer_{};
@@ -65,8 +65,8 @@ private:
     /// Per layer: the thinnest shape that a shape on that layer collides with.
     std::array<float, kLayers> stillLimit_{};
     std::array<float, kLayers> anyLimit_{};
-    float thinnestAny_ = 0.0f;   ///< the thinnest solid shape of all; bounds every allowance below
-    float widestSwing_ = 0.0f;   ///< the farthest any solid shape sits from its body's centre of mass
+    float thinnestAny_ = 0.0f;  ///< the thinnest solid shape of all; bounds every allowance below
+    float widestSwing_ = 0.0f;  ///< the farthest any solid shape sits from its body's centre of mass
     std::uint32_t layerVersion_ = 0;
 };
 

@@ -67,9 +67,7 @@ void BandWorkers::ResizeShared(int threads) {
     workers = std::make_unique<BandWorkers>(threads);
 }
 
-int BandWorkers::WorkerCountFor(int usableCores) {
-    return std::clamp(usableCores - 1, 0, kMaximumWorkers);
-}
+int BandWorkers::WorkerCountFor(int usableCores) { return std::clamp(usableCores - 1, 0, kMaximumWorkers); }
 
 int BandWorkers::UsableCores() {
     if (const int cores = AffinityCores(); cores > 0) return cores;

@@ -25,8 +25,8 @@ Premultiplied Fetch(const Image32& image, int x, int y) {
     // Edge texels repeat outward: the rectangle's own edge is cut by coverage, not by the filter.
     x = std::clamp(x, 0, image.width - 1);
     y = std::clamp(y, 0, image.height - 1);
-    const std::uint32_t pixel = image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                             static_cast<std::size_t>(x)];
+    const std::uint32_t pixel =
+        image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)];
     const float a = static_cast<float>(pixel >> 24);
     const float scale = a / 255.0f;
     return {static_cast<float>((pixel >> 16) & 0xff) * scale, static_cast<float>((pixel >> 8) & 0xff) * scale,
@@ -55,8 +55,9 @@ Premultiplied Sample(const Image32& image, float x, float y) {
     const Premultiplied p00 = Fetch(image, x0, y0), p10 = Fetch(image, x0 + 1, y0);
     const Premultiplied p01 = Fetch(image, x0, y0 + 1), p11 = Fetch(image, x0 + 1, y0 + 1);
     const float w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
-    return {p00.r * w00 + p10.r * w10 + p01.r * w01 + p11.r * w11, p00.g * w00 + p10.g * w10 + p01.g * w01 + p11.g * w11,
-            p00.b * w00 + p10.b * w10 + p01.b * w01 + p11.b * w11, p00.a * w00 + p10.a * w10 + p01.a * w01 + p11.a * w11};
+    return {
+        p00.r * w00 + p10.r * w10 + p01.r * w01 + p11.r * w11, p00.g * w00 + p10.g * w10 + p01.g * w01 + p11.g * w11,
+        p00.b * w00 + p10.b * w10 + p01.b * w01 + p11.b * w11, p00.a * w00 + p10.a * w10 + p01.a * w01 + p11.a * w11};
 }
 
 /// The reduction whose size is closest above the drawn size (never below, so no detail is
@@ -107,7 +108,8 @@ Image32 SpriteResampler::Halve(const Image32& image) {
                 }
             }
             const float share = 1.0f / static_cast<float>(std::max(count, 1));
-            half.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(half.width) + static_cast<std::size_t>(x)] =
+            half.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(half.width) +
+                        static_cast<std::size_t>(x)] =
                 Pack({sum.r * share, sum.g * share, sum.b * share, sum.a * share});
         }
     }
@@ -129,9 +131,8 @@ const std::vector<Image32>& SpriteResampler::Reductions(const Sprite& sprite) {
 Image32 SpriteResampler::Render(const Sprite& sprite, const SpriteLook& look) {
     const float width = static_cast<float>(std::max(look.width, 1));
     const float height = static_cast<float>(std::max(look.height, 1));
-    const float radians = look.turnSteps > 0 ? 2.0f * kPi * static_cast<float>(look.turnStep) /
-                                                   static_cast<float>(look.turnSteps)
-                                             : 0.0f;
+    const float radians =
+        look.turnSteps > 0 ? 2.0f * kPi * static_cast<float>(look.turnStep) / static_cast<float>(look.turnSteps) : 0.0f;
     const float cosine = look.turnStep == 0 ? 1.0f : std::cos(radians);
     const float sine = look.turnStep == 0 ? 0.0f : std::sin(radians);
 
@@ -171,7 +172,7 @@ Image32 SpriteResampler::Render(const Sprite& sprite, const SpriteLook& look) {
                 const float coverage = Clamp01(width * 0.5f - std::fabs(localX) + 0.5f) *
                                        Clamp01(height * 0.5f - std::fabs(localY) + 0.5f);
                 if (coverage <= 0.0f) continue;
-                const float u = localX / width + 0.5f;  // 0 at the left edge, 1 at the right
+                const float u = localX / width + 0.5f;   // 0 at the left edge, 1 at the right
                 const float v = localY / height + 0.5f;  // 0 at the bottom, 1 at the top
                 if (!InsideFill(look, u, v)) continue;
                 const float sourceU = look.flipX ? 1.0f - u : u;

@@ -52,7 +52,8 @@ void WorldPainter::Draw(const Camera& camera, const std::vector<WorldCollector::
     while (slices_.size() < sliceCount) slices_.push_back(std::make_unique<Slice>());
     BandWorkers::Shared().Run(static_cast<int>(sliceCount), [&](int index) {
         const auto begin = static_cast<std::size_t>(index) * kItemsPerSlice;
-        Prepare(*slices_[static_cast<std::size_t>(index)], items, begin, std::min(items.size(), begin + kItemsPerSlice));
+        Prepare(*slices_[static_cast<std::size_t>(index)], items, begin,
+                std::min(items.size(), begin + kItemsPerSlice));
     });
     for (std::size_t index = 0; index < sliceCount; ++index) Hand(*slices_[index]);
 }
@@ -98,7 +99,8 @@ void WorldPainter::Hand(const Slice& slice) {
                                               step.indexEnd);
                 break;
             case Step::Kind::Other:
-                if (step.item->kind == RenderKind::Particles) DrawParticles(*static_cast<const ParticleSystem*>(component));
+                if (step.item->kind == RenderKind::Particles)
+                    DrawParticles(*static_cast<const ParticleSystem*>(component));
                 else DrawText(*static_cast<const TextMesh*>(component));
                 break;
         }

@@ -49,7 +49,8 @@ private:
     /// World point → screen pixels (origin top-left) for the camera being drawn.
     Vec2 ToScreen(Vec2 world) const;
     /// Works out items [begin, end) into the slice (any thread).
-    void Prepare(Slice& slice, const std::vector<WorldCollector::Item>& items, std::size_t begin, std::size_t end) const;
+    void Prepare(Slice& slice, const std::vector<WorldCollector::Item>& items, std::size_t begin,
+                 std::size_t end) const;
     bool PrepareSprite(const SpriteRenderer& renderer, FramePainter::PreparedSprite& prepared) const;
     /// Lays the trail out in the slice's batch; false when it shows nothing.
     bool LayOutTrail(const TrailRenderer& trail, Slice& slice) const;
