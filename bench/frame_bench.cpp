@@ -167,8 +167,19 @@ public:
     }
 
     platform::Engine& Engine() { return driver_.GetEngine(); }
-    b2World& World() { return platform::PhysicsModule::Current()->World(); }
     platform::PhysicsModule& Physics() { return *platform::PhysicsModule::Current(); }
+    /// Contacts in all of the game's worlds.
+    int ContactCount() {
+        int contacts = 0;
+        Physics().ForEachWorld([&contacts](b2World& world) { contacts += world.GetContactCount(); });
+        return contacts;
+    }
+    /// Box2D's own timing of its pair finding in the last step, all worlds, ms.
+    double PairingMs() {
+        double ms = 0.0;
+        Physics().ForEachWorld([&ms](b2World& world) { ms += world.GetProfile().broadphase; });
+        return ms;
+    }
     double BytesPerBall() const { return bytesPerBall_; }
     double StartUpSeconds() const { return startUpSeconds_; }
     double DrawingSeconds() const { return stopwatch_->Last(); }
@@ -195,7 +206,7 @@ public:
 
 private:
     void SpawnPile(std::size_t heapBefore) {
-        const int contactsBefore = World().GetContactCount();
+        const int contactsBefore = ContactCount();
         int mostContacts = contactsBefore;
         // Space pressed once per extra batch of 50, each when the last batch is built (a batch
         // takes about 1.5 s), so that new balls do not spawn inside each other; then the
@@ -252,7 +263,7 @@ private:
         int most = 0;
         for (double run = 0.0; run < seconds; run += kStep) {
             Frame();
-            most = std::max(most, World().GetContactCount());
+            most = std::max(most, ContactCount());
         }
         return most;
     }
@@ -302,12 +313,15 @@ std::unique_ptr<b2Shape> CopyShape(const b2Shape& shape) {
     }
 }
 
-/// A fresh Box2D world holding copies of every body and fixture of source, as they are.
-std::unique_ptr<b2World> CopyWorld(b2World& source, b2ContactFilter& filter) {
-    auto copy = std::make_unique<b2World>(source.GetGravity());
+/// One fresh Box2D world holding copies of every body and fixture of the game's physics, as they
+/// are, whichever of its worlds they are in (the copies of still bodies its side worlds keep are
+/// left out): the same work in a single world.
+std::unique_ptr<b2World> CopyWorld(platform::PhysicsModule& source, b2ContactFilter& filter) {
+    auto copy = std::make_unique<b2World>(source.World().GetGravity());
     copy->SetContactFilter(&filter);
-    copy->SetAllowSleeping(source.GetAllowSleeping());
-    for (b2Body* body = source.GetBodyList(); body; body = body->GetNext()) {
+    copy->SetAllowSleeping(source.World().GetAllowSleeping());
+    source.ForEachBody([&copy](b2Body& original) {
+        b2Body* body = &original;
         b2BodyDef definition;
         definition.type = body->GetType();
         definition.position = body->GetPosition();
@@ -335,11 +349,11 @@ std::unique_ptr<b2World> CopyWorld(b2World& source, b2ContactFilter& filter) {
             fixtureDefinition.filter = fixture->GetFilterData();
             made->CreateFixture(&fixtureDefinition);
         }
-        if (definition.type != b2_dynamicBody) continue;
+        if (definition.type != b2_dynamicBody) return;
         b2MassData mass;
         body->GetMassData(&mass);
         made->SetMassData(&mass);
-    }
+    });
     return copy;
 }
 
@@ -403,9 +417,9 @@ CaseResult MeasureCase(const Game::Options& options) {
     const platform::PhysicsSettings& settings = game.Physics().Settings();
     const float physicsPerWorld = settings.physicsUnitsPerWorldUnit;
     platform::LayerContactFilter filter;
-    std::array<RawPeer, 3> peers{RawPeer{CopyWorld(game.World(), filter), RawPeer::Continuous::Off},
-                                 RawPeer{CopyWorld(game.World(), filter), RawPeer::Continuous::On},
-                                 RawPeer{CopyWorld(game.World(), filter), RawPeer::Continuous::AsTheGame}};
+    std::array<RawPeer, 3> peers{RawPeer{CopyWorld(game.Physics(), filter), RawPeer::Continuous::Off, {}},
+                                 RawPeer{CopyWorld(game.Physics(), filter), RawPeer::Continuous::On, {}},
+                                 RawPeer{CopyWorld(game.Physics(), filter), RawPeer::Continuous::AsTheGame, {}}};
     std::vector<bool> gameContinuous;  // per game step, in order
     CaseResult result;
     std::vector<double> gameContacts, rawContacts;
@@ -419,8 +433,8 @@ CaseResult MeasureCase(const Game::Options& options) {
         gameContinuous.push_back(continuous);
         if (!measure) return;
         times.push_back(seconds);
-        gamePairing.push_back(game.World().GetProfile().broadphase);
-        gameContacts.push_back(game.World().GetContactCount());
+        gamePairing.push_back(game.PairingMs());
+        gameContacts.push_back(game.ContactCount());
         ++measuredSteps;
         continuousSteps += continuous ? 1 : 0;
     };

@@ -26,7 +26,7 @@ namespace vellix {
 namespace {
 
 /// Raised whenever the rules of play change in a way that plays a recorded run differently.
-constexpr int kSimulationRevision = 1;
+constexpr int kSimulationRevision = 2;
 
 /// Preference values that change a run or its look: whole numbers, then texts.
 constexpr const char* kIntPrefs[] = {"TUTORIALSHOWN", "HIGHSCORE", "SPECIALPOINTS"};

@@ -41,11 +41,17 @@ void Collider2D::SetMaterial(PhysicsMaterialRef material) {
         fixture->SetFriction(Friction());
         fixture->SetRestitution(Bounciness());
     }
+    b2Body& body = *fixtures_.front()->GetBody();
+    RefreshContacts(body, *this);
+    if (module_) module_->MaterialChanged(body, *this);
+}
+
+void Collider2D::RefreshContacts(b2Body& body, const Collider2D& collider) {
     // Box2D mixes the two materials when a contact is made: refresh the contacts already touching.
-    for (b2ContactEdge* edge = fixtures_.front()->GetBody()->GetContactList(); edge; edge = edge->next) {
+    for (b2ContactEdge* edge = body.GetContactList(); edge; edge = edge->next) {
         b2Contact* contact = edge->contact;
-        const auto isOurs = [this](b2Fixture* fixture) {
-            return reinterpret_cast<const Collider2D*>(fixture->GetUserData().pointer) == this;
+        const auto isOurs = [&collider](b2Fixture* fixture) {
+            return reinterpret_cast<const Collider2D*>(fixture->GetUserData().pointer) == &collider;
         };
         if (!isOurs(contact->GetFixtureA()) && !isOurs(contact->GetFixtureB())) continue;
         contact->ResetFriction();
@@ -177,6 +183,7 @@ b2Body* Collider2D::EnsureStaticBody() {
 void Collider2D::DestroyStaticBody() {
     if (!staticBody_) return;
     DestroyFixtures();
+    module_->StillBodyGone(*staticBody_);
     module_->World().DestroyBody(staticBody_);
     if (builtOn_ == staticBody_) builtOn_ = nullptr;
     staticBody_ = nullptr;
@@ -188,6 +195,7 @@ void Collider2D::DestroyFixtures() {
     for (b2Fixture* fixture : fixtures_) body->DestroyFixture(fixture);
     fixtures_.clear();
     if (auto* rigidbody = reinterpret_cast<RigidBody2D*>(body->GetUserData().pointer)) rigidbody->ApplyMass();
+    if (module_) module_->FixturesRemade(*body);
 }
 
 void Collider2D::DropFixtures() {
@@ -207,6 +215,7 @@ void Collider2D::AddFixture(b2Body& body, const b2Shape& shape) {
     definition.filter = LayerContactFilter::FilterForLayer(FilterLayer());
     definition.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
     fixtures_.push_back(body.CreateFixture(&definition));
+    module_->FixturesRemade(body);
 }
 
 void Collider2D::ApplyFilter() {

@@ -70,6 +70,9 @@ public:
     /// The bounciness of a contact between two colliders: the higher of the two, or the lower
     /// when either material dampens.
     static float ContactBounciness(const Collider2D& a, const Collider2D& b);
+    /// Gives the contacts of body that involve collider's fixtures the current mix of the two
+    /// materials. Engine use only.
+    static void RefreshContacts(b2Body& body, const Collider2D& collider);
 
 private:
     friend class PhysicsModule;

@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/internal/ContactDelivery.h"
 #include "platform/physics/internal/ContactRecorder.h"
+#include "platform/physics/internal/PartitionWorld.h"
 #include "platform/physics/LayerContactFilter.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/internal/PhysicsUnits.h"
@@ -40,31 +42,64 @@ PhysicsSettings Checked(PhysicsSettings settings) {
 struct BodyEntry {
     b2Body* body;
     RigidBody2D* owner;
-    bool awakeAtLastWrite;  ///< its last step's motion still has to reach its object once it sleeps
+    bool awakeAtLastWrite;        ///< its last step's motion still has to reach its object once it sleeps
+    std::uint32_t countedLayers;  ///< layers of its fixtures, counted while it is dynamic
+    std::size_t world;            ///< index of its world
 };
+
+std::uint32_t Bit(int layer) { return 1u << static_cast<unsigned>(layer); }
+
+int LayerOf(const b2Fixture& fixture) {
+    const int layer = fixture.GetFilterData().groupIndex;
+    return layer >= 0 && layer < PhysicsLayers::kCount ? layer : 0;
+}
+
+std::uint32_t LayersOf(const b2Body& body) {
+    std::uint32_t layers = 0;
+    for (const b2Fixture* fixture = body.GetFixtureList(); fixture; fixture = fixture->GetNext())
+        layers |= Bit(LayerOf(*fixture));
+    return layers;
+}
+
+/// The layers that collide with nothing on their own layer: bodies on them may be field-only.
+std::uint32_t LonerLayers() {
+    std::uint32_t layers = 0;
+    for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) {
+        if (!PhysicsLayers::Collides(layer, layer)) layers |= Bit(layer);
+    }
+    return layers;
+}
+
+/// The layers that some layer of `layers` collides with.
+std::uint32_t Partners(std::uint32_t layers) {
+    std::uint32_t partners = 0;
+    for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) {
+        if (layers & Bit(layer)) partners |= PhysicsLayers::CollisionMask(layer);
+    }
+    return partners;
+}
 
 }  // namespace
 
 struct PhysicsModule::Impl {
     explicit Impl(const PhysicsSettings& settings)
-        : units(settings.physicsUnitsPerWorldUnit),
-          recorder(units),
-          sieve(recorder, judge),
-          world(units.ToPhysics(settings.gravity)) {
-        sieve.SetStepSeconds(settings.fixedStep);
+        : units(settings.physicsUnitsPerWorldUnit), recorder(units), gravity(units.ToPhysics(settings.gravity)) {
         judge.SetStepSeconds(settings.fixedStep);
-        judge.SetGravity(world.GetGravity());
-        world.SetContactListener(&sieve);
-        world.SetContactFilter(&filter);
-        world.SetAllowSleeping(settings.allowSleeping);
+        judge.SetGravity(gravity);
+        worlds.push_back(std::make_unique<PartitionWorld>(gravity, settings.allowSleeping, recorder, judge, filter,
+                                                          settings.fixedStep));
     }
+
+    PartitionWorld& Main() { return *worlds.front(); }
 
     PhysicsUnits units;
     ContactRecorder recorder;
     TunnellingJudge judge;
-    TimeOfImpactSieve sieve;  ///< the world's listener
     LayerContactFilter filter;
-    b2World world;  // last: destroyed first, before the listener and filter it points at
+    b2Vec2 gravity;  ///< physics units / s²
+    /// The first world, then the side worlds of field-only bodies. Last: destroyed first, before
+    /// the listeners and the filter they point at.
+    std::vector<std::unique_ptr<PartitionWorld>> worlds;
 
     std::vector<BodyEntry> bodies;  ///< index = RigidBody2D's place, kept by swap-remove
     std::vector<Collider2D*> colliders;
@@ -76,10 +111,23 @@ struct PhysicsModule::Impl {
     std::vector<RigidBody2D*> motionNoted;
     bool rescanShapes = true;  ///< the judge learns every shape again before the next step
     bool rescanBodies = true;  ///< every body is judged again before the next step
+
+    /// Bodies whose world is chosen again before the next step.
+    std::vector<RigidBody2D*> placements;
+    /// Bodies of the first world whose copies in side worlds are brought up to date before the next
+    /// step, each with whether its fixtures were remade.
+    std::vector<std::pair<b2Body*, bool>> stillChanges;
+    /// The still bodies of the first world that have copies in every side world, in the order they
+    /// were first copied.
+    std::vector<const b2Body*> copied;
+    /// Per layer: how many dynamic bodies have a fixture on it.
+    std::array<int, PhysicsLayers::kCount> dynamicBodies{};
+    std::uint32_t lonerLayers = LonerLayers();
+    std::uint32_t placedDynamicLayers = 0;  ///< the dynamic bodies' layers the last placement saw
+    bool placeEveryBody = true;
 };
 
-PhysicsModule::PhysicsModule(PhysicsSettings settings)
-    : settings_(Checked(settings)), continuousNext_(settings_.continuous == ContinuousCollision::Always) {
+PhysicsModule::PhysicsModule(PhysicsSettings settings) : settings_(Checked(settings)) {
     impl_ = std::make_unique<Impl>(settings_);
 }
 
@@ -105,8 +153,9 @@ PhysicsModule* PhysicsModule::Current() {
 
 void PhysicsModule::SetGravity(Vec2 gravity) {
     settings_.gravity = gravity;
-    impl_->world.SetGravity(impl_->units.ToPhysics(gravity));
-    impl_->judge.SetGravity(impl_->world.GetGravity());
+    impl_->gravity = impl_->units.ToPhysics(gravity);
+    for (auto& world : impl_->worlds) world->World().SetGravity(impl_->gravity);
+    impl_->judge.SetGravity(impl_->gravity);
     impl_->rescanBodies = true;
 }
 
@@ -115,7 +164,19 @@ void PhysicsModule::SetIterations(int velocityIterations, int positionIterations
     settings_.positionIterations = positionIterations;
 }
 
-b2World& PhysicsModule::World() { return impl_->world; }
+b2World& PhysicsModule::World() { return impl_->Main().World(); }
+
+void PhysicsModule::ForEachWorld(const std::function<void(b2World&)>& visit) {
+    for (auto& world : impl_->worlds) visit(world->World());
+}
+
+void PhysicsModule::ForEachBody(const std::function<void(b2Body&)>& visit) {
+    for (auto& world : impl_->worlds) {
+        for (b2Body* body = world->World().GetBodyList(); body; body = body->GetNext()) {
+            if (!world->IsMirror(*body)) visit(*body);
+        }
+    }
+}
 
 const PhysicsUnits& PhysicsModule::Units() const { return impl_->units; }
 
@@ -137,7 +198,6 @@ void PhysicsModule::AfterSceneCleared(Engine& /*engine*/) {
     if (!impl_->bodies.empty() || !impl_->colliders.empty()) return;
     impl_ = std::make_unique<Impl>(settings_);
     accumulator_ = 0.0;
-    continuousNext_ = settings_.continuous == ContinuousCollision::Always;
 }
 
 void PhysicsModule::StepOnce() {
@@ -146,12 +206,14 @@ void PhysicsModule::StepOnce() {
     Impl& impl = *impl_;
     // Judged once the colliders of this step are built, so that a body made fast in the same
     // frame as its collider has time of impact from its first step.
-    const bool continuous = ContinuousThisStep();
-    impl.world.SetContinuousPhysics(continuous);
-    impl.sieve.BeginStep(continuous);
-    impl.world.Step(settings_.fixedStep, settings_.velocityIterations, settings_.positionIterations);
-    impl.sieve.Restore();
-    if (impl.sieve.Continuous()) ++continuousStepCount_;
+    DecideContinuous();
+    bool continuous = false;
+    for (auto& world : impl.worlds) {
+        continuous = world->Step(settings_.fixedStep, settings_.velocityIterations, settings_.positionIterations,
+                                 world->fastNext) ||
+                     continuous;
+    }
+    if (continuous) ++continuousStepCount_;
     ++stepCount_;
     WritePosesBack();
     DeliverEvents();
@@ -197,23 +259,172 @@ void PhysicsModule::SyncBeforeStep() {
 
     if (impl.layerVersion != PhysicsLayers::Version()) {
         impl.layerVersion = PhysicsLayers::Version();
+        impl.lonerLayers = LonerLayers();
+        impl.placeEveryBody = true;
         for (Collider2D* collider : impl.colliders) collider->ApplyFilter();
         impl.rescanShapes = true;
     }
+    PlaceBodies();
+    RefreshCopies();
+    for (std::size_t i = 1; i < impl.worlds.size(); ++i) impl.worlds[i]->FollowSources();
 }
 
-bool PhysicsModule::ContinuousThisStep() {
+void PhysicsModule::PlaceBodies() {
+    Impl& impl = *impl_;
+    std::vector<RigidBody2D*> noted;
+    noted.swap(impl.placements);  // moving a body notes it again; that waits for the next step
+    for (RigidBody2D* body : noted) {
+        body->placementNoted_ = false;
+        CountLayers(body->registryIndex_);
+    }
+    std::uint32_t dynamicLayers = 0;
+    for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) {
+        if (impl.dynamicBodies[static_cast<std::size_t>(layer)] > 0) dynamicLayers |= Bit(layer);
+    }
+    if (impl.placeEveryBody || dynamicLayers != impl.placedDynamicLayers) {
+        impl.placeEveryBody = false;
+        impl.placedDynamicLayers = dynamicLayers;
+        for (std::size_t i = 0; i < impl.bodies.size(); ++i) PlaceBody(i);
+    } else {
+        for (RigidBody2D* body : noted) PlaceBody(body->registryIndex_);
+    }
+    if (impl.placements.empty()) {  // keep the capacity
+        noted.clear();
+        impl.placements.swap(noted);
+    }
+    // Side worlds emptied at the end go; the first side world stays for the next field-only body.
+    while (impl.worlds.size() > 2 && impl.worlds.back()->OwnBodies() == 0) impl.worlds.pop_back();
+}
+
+void PhysicsModule::CountLayers(std::size_t registryIndex) {
+    Impl& impl = *impl_;
+    BodyEntry& entry = impl.bodies[registryIndex];
+    const std::uint32_t layers = entry.body->GetType() == b2_dynamicBody ? LayersOf(*entry.body) : 0u;
+    if (layers == entry.countedLayers) return;
+    for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) {
+        auto& count = impl.dynamicBodies[static_cast<std::size_t>(layer)];
+        if (entry.countedLayers & Bit(layer)) --count;
+        if (layers & Bit(layer)) ++count;
+    }
+    entry.countedLayers = layers;
+}
+
+void PhysicsModule::PlaceBody(std::size_t registryIndex) {
+    Impl& impl = *impl_;
+    const BodyEntry& entry = impl.bodies[registryIndex];
+    const b2Body& body = *entry.body;
+    if (!body.GetFixtureList()) return;  // touches nothing wherever it is
+    const std::uint32_t layers = LayersOf(body);
+    const bool fieldOnly = body.GetType() == b2_dynamicBody && (layers & ~impl.lonerLayers) == 0 &&
+                           (Partners(layers) & impl.placedDynamicLayers) == 0;
+    if (fieldOnly == (entry.world != 0)) return;
+    MoveBody(registryIndex, fieldOnly ? SideWorldWithRoom() : 0);
+}
+
+std::size_t PhysicsModule::SideWorldWithRoom() {
+    Impl& impl = *impl_;
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < impl.worlds.size(); ++i) {
+        if (best == 0 || impl.worlds[i]->OwnBodies() < impl.worlds[best]->OwnBodies()) best = i;
+    }
+    if (best != 0 && impl.worlds[best]->OwnBodies() < static_cast<std::size_t>(kSideWorldBodies)) return best;
+    auto& made = impl.worlds.emplace_back(std::make_unique<PartitionWorld>(
+        impl.gravity, settings_.allowSleeping, impl.recorder, impl.judge, impl.filter, settings_.fixedStep));
+    for (const b2Body* still : impl.copied) made->Mirror(*still, true);
+    return impl.worlds.size() - 1;
+}
+
+void PhysicsModule::MoveBody(std::size_t registryIndex, std::size_t world) {
+    Impl& impl = *impl_;
+    BodyEntry& entry = impl.bodies[registryIndex];
+    // What it touches now it goes on touching over there: those contacts do not begin again.
+    for (b2ContactEdge* edge = entry.body->GetContactList(); edge; edge = edge->next) {
+        b2Contact& contact = *edge->contact;
+        if (!contact.IsTouching()) continue;
+        impl.recorder.Carry(reinterpret_cast<const Collider2D*>(contact.GetFixtureA()->GetUserData().pointer),
+                            reinterpret_cast<const Collider2D*>(contact.GetFixtureB()->GetUserData().pointer));
+    }
+    if (entry.world == 0) ForgetStill(*entry.body);
+    impl.worlds[entry.world]->RemoveOwnBody();
+    entry.owner->MoveToWorld(impl.worlds[world]->World());
+    entry.body = entry.owner->body_;
+    entry.world = world;
+    impl.worlds[world]->AddOwnBody();
+    NoteMotion(*entry.owner);
+}
+
+void PhysicsModule::NotePlacement(RigidBody2D& body) {
+    if (body.placementNoted_) return;
+    body.placementNoted_ = true;
+    impl_->placements.push_back(&body);
+}
+
+void PhysicsModule::NoteStill(b2Body& body, bool fixturesRemade) {
+    Impl& impl = *impl_;
+    if (body.GetWorld() != &impl.Main().World()) return;
+    if (body.GetType() == b2_dynamicBody &&
+        std::find(impl.copied.begin(), impl.copied.end(), &body) == impl.copied.end())
+        return;  // neither copied nor to be copied
+    for (auto& [noted, remade] : impl.stillChanges) {
+        if (noted != &body) continue;
+        remade = remade || fixturesRemade;
+        return;
+    }
+    impl.stillChanges.emplace_back(&body, fixturesRemade);
+}
+
+void PhysicsModule::RefreshCopies() {
+    Impl& impl = *impl_;
+    for (const auto& [body, remade] : impl.stillChanges) {
+        const bool wanted = body->GetType() != b2_dynamicBody && (Partners(LayersOf(*body)) & impl.lonerLayers) != 0;
+        const auto found = std::find(impl.copied.begin(), impl.copied.end(), body);
+        if (wanted) {
+            if (found == impl.copied.end()) impl.copied.push_back(body);
+            for (std::size_t i = 1; i < impl.worlds.size(); ++i)
+                impl.worlds[i]->Mirror(*body, remade || found == impl.copied.end());
+        } else if (found != impl.copied.end()) {
+            impl.copied.erase(found);
+            for (std::size_t i = 1; i < impl.worlds.size(); ++i) impl.worlds[i]->Unmirror(*body);
+        }
+    }
+    impl.stillChanges.clear();
+}
+
+void PhysicsModule::ForgetStill(const b2Body& body) {
+    Impl& impl = *impl_;
+    std::erase_if(impl.stillChanges, [&body](const auto& change) { return change.first == &body; });
+    const auto found = std::find(impl.copied.begin(), impl.copied.end(), &body);
+    if (found == impl.copied.end()) return;
+    impl.copied.erase(found);
+    for (std::size_t i = 1; i < impl.worlds.size(); ++i) impl.worlds[i]->Unmirror(body);
+}
+
+void PhysicsModule::StillBodyGone(b2Body& body) { ForgetStill(body); }
+
+void PhysicsModule::MaterialChanged(b2Body& body, const Collider2D& collider) {
+    Impl& impl = *impl_;
+    if (body.GetWorld() != &impl.Main().World()) return;
+    for (std::size_t i = 1; i < impl.worlds.size(); ++i) impl.worlds[i]->FollowMaterial(body, collider);
+}
+
+void PhysicsModule::DecideContinuous() {
     Impl& impl = *impl_;
     if (settings_.continuous != ContinuousCollision::WhenFast) {
         impl.motionNoted.clear();
-        return settings_.continuous == ContinuousCollision::Always;
+        for (auto& world : impl.worlds) world->fastNext = settings_.continuous == ContinuousCollision::Always;
+        return;
     }
     if (impl.rescanShapes || impl.judge.LayersChanged()) {
-        impl.judge.Rescan(impl.world);
+        impl.judge.Rescan(impl.Main().World());
+        for (std::size_t i = 1; i < impl.worlds.size(); ++i) {
+            for (const b2Body* body = impl.worlds[i]->World().GetBodyList(); body; body = body->GetNext()) {
+                for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
+                    impl.judge.Learn(*fixture);
+            }
+        }
         impl.rescanShapes = false;
         impl.rescanBodies = true;
     }
-    bool fast = continuousNext_;
     for (RigidBody2D* body : impl.motionNoted) {
         body->motionNoted_ = false;
         if (impl.rescanBodies || !body->body_ || !Moves(*body->body_)) continue;
@@ -222,21 +433,20 @@ bool PhysicsModule::ContinuousThisStep() {
                 std::max(impl.judge.KinematicTravel(), impl.judge.Travel(*body->body_, true)))) {
             impl.rescanBodies = true;  // every dynamic body has less room now
         }
-        fast = fast || impl.judge.MayTunnel(*body->body_, true);
+        if (impl.judge.MayTunnel(*body->body_, true)) MarkFast(body->registryIndex_);
     }
     impl.motionNoted.clear();
     if (impl.rescanBodies) {
         impl.rescanBodies = false;
-        return AnyBodyMayTunnel();
+        JudgeEveryBody();
     }
-    return fast;
 }
 
 bool PhysicsModule::Moves(const b2Body& body) {
     return body.GetType() != b2_staticBody && body.IsAwake() && body.IsEnabled();
 }
 
-bool PhysicsModule::AnyBodyMayTunnel() {
+void PhysicsModule::JudgeEveryBody() {
     Impl& impl = *impl_;
     float kinematicTravel = 0.0f;
     for (const BodyEntry& entry : impl.bodies) {
@@ -245,10 +455,22 @@ bool PhysicsModule::AnyBodyMayTunnel() {
         }
     }
     impl.judge.SetKinematicTravel(kinematicTravel);
-    for (const BodyEntry& entry : impl.bodies) {
-        if (Moves(*entry.body) && impl.judge.MayTunnel(*entry.body, true)) return true;
+    for (auto& world : impl.worlds) world->fastNext = false;
+    for (std::size_t i = 0; i < impl.bodies.size(); ++i) {
+        const BodyEntry& entry = impl.bodies[i];
+        if (impl.worlds[entry.world]->fastNext && entry.body->GetType() == b2_dynamicBody) continue;
+        if (Moves(*entry.body) && impl.judge.MayTunnel(*entry.body, true)) MarkFast(i);
     }
-    return false;
+}
+
+void PhysicsModule::MarkFast(std::size_t registryIndex) {
+    Impl& impl = *impl_;
+    const BodyEntry& entry = impl.bodies[registryIndex];
+    if (entry.body->GetType() == b2_dynamicBody) {
+        impl.worlds[entry.world]->fastNext = true;
+        return;
+    }
+    for (auto& world : impl.worlds) world->fastNext = true;
 }
 
 void PhysicsModule::ShapesChanged(b2Body& body) {
@@ -256,13 +478,24 @@ void PhysicsModule::ShapesChanged(b2Body& body) {
     for (const b2Fixture* fixture = body.GetFixtureList(); fixture; fixture = fixture->GetNext()) {
         if (impl.judge.Learn(*fixture)) impl.rescanBodies = true;
     }
-    if (auto* rigidbody = reinterpret_cast<RigidBody2D*>(body.GetUserData().pointer)) NoteMotion(*rigidbody);
+    if (auto* rigidbody = reinterpret_cast<RigidBody2D*>(body.GetUserData().pointer)) {
+        NoteMotion(*rigidbody);
+        NotePlacement(*rigidbody);
+    }
+    NoteStill(body, false);
+}
+
+void PhysicsModule::FixturesRemade(b2Body& body) {
+    if (auto* rigidbody = reinterpret_cast<RigidBody2D*>(body.GetUserData().pointer)) NotePlacement(*rigidbody);
+    NoteStill(body, true);
 }
 
 void PhysicsModule::WritePosesBack() {
     Impl& impl = *impl_;
-    bool fast = false;
-    for (BodyEntry& entry : impl.bodies) {
+    for (auto& world : impl.worlds) world->fastNext = settings_.continuous == ContinuousCollision::Always;
+    const bool judged = settings_.continuous == ContinuousCollision::WhenFast;
+    for (std::size_t i = 0; i < impl.bodies.size(); ++i) {
+        BodyEntry& entry = impl.bodies[i];
         const bool awake = entry.body->IsAwake() && entry.body->IsEnabled();
         if (!awake && !entry.awakeAtLastWrite) continue;
         entry.awakeAtLastWrite = awake;
@@ -272,10 +505,10 @@ void PhysicsModule::WritePosesBack() {
         object.SetPoseFromPhysics({position.x, position.y, object.Position().z},
                                   PhysicsUnits::ToDegrees(entry.body->GetAngle()));
         // The velocity the next step starts with, judged now while the body is in the cache.
-        fast = fast || (awake && impl.judge.MayTunnel(*entry.body, true));
+        if (!judged || !awake) continue;
+        if (impl.worlds[entry.world]->fastNext && entry.body->GetType() == b2_dynamicBody) continue;
+        if (impl.judge.MayTunnel(*entry.body, true)) MarkFast(i);
     }
-    continuousNext_ = settings_.continuous == ContinuousCollision::Always ||
-                      (settings_.continuous == ContinuousCollision::WhenFast && fast);
 }
 
 void PhysicsModule::NoteMotion(RigidBody2D& body) {
@@ -298,23 +531,35 @@ void PhysicsModule::DeliverEvents() {
 
 void PhysicsModule::AddBody(RigidBody2D& body) {
     body.registryIndex_ = impl_->bodies.size();
-    impl_->bodies.push_back({body.body_, &body, true});
+    impl_->bodies.push_back({body.body_, &body, true, 0u, 0});
+    impl_->Main().AddOwnBody();
 }
 
 void PhysicsModule::RemoveBody(RigidBody2D& body) {
-    auto& bodies = impl_->bodies;
+    Impl& impl = *impl_;
+    auto& bodies = impl.bodies;
     const std::size_t index = body.registryIndex_;
     if (index >= bodies.size() || bodies[index].owner != &body) return;
+    BodyEntry& entry = bodies[index];
+    for (int layer = 0; layer < PhysicsLayers::kCount; ++layer) {
+        if (entry.countedLayers & Bit(layer)) --impl.dynamicBodies[static_cast<std::size_t>(layer)];
+    }
+    impl.worlds[entry.world]->RemoveOwnBody();
+    if (entry.world == 0) ForgetStill(*entry.body);
     bodies[index] = bodies.back();
     bodies[index].owner->registryIndex_ = index;
     bodies.pop_back();
     if (body.transformDirty_) {
-        std::erase(impl_->teleports, &body);
+        std::erase(impl.teleports, &body);
         body.transformDirty_ = false;
     }
     if (body.motionNoted_) {
-        std::erase(impl_->motionNoted, &body);
+        std::erase(impl.motionNoted, &body);
         body.motionNoted_ = false;
+    }
+    if (body.placementNoted_) {
+        std::erase(impl.placements, &body);
+        body.placementNoted_ = false;
     }
 }
 

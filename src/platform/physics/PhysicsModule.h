@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/core/Vec2.h"
@@ -74,9 +75,18 @@ struct PhysicsSettings {
 ///
 /// Each step, in order: bodies whose objects code moved are moved (teleported) to them; colliders
 /// that changed (added, enabled, resized, re-attached, rescaled) rebuild their fixtures; a changed
-/// layer matrix refilters every fixture; Box2D steps; awake bodies write their poses back to their
-/// objects; the contacts that began are delivered. Events whose collider, body or object has been
-/// destroyed, or queued for destruction by an earlier hook, are dropped.
+/// layer matrix refilters every fixture; bodies go to the Box2D world they belong in; Box2D steps;
+/// awake bodies write their poses back to their objects; the contacts that began are delivered.
+/// Events whose collider, body or object has been destroyed, or queued for destruction by an
+/// earlier hook, are dropped.
+///
+/// Field-only bodies (dynamic bodies whose layers collide with no layer that any dynamic body is
+/// on, such as balls in flight that pass through each other) are simulated in side worlds of up to
+/// kSideWorldBodies each, beside copies of the still bodies they may touch; everything else is in
+/// the first world. Box2D's broad phase finds every pair of overlapping boxes before the layer
+/// filter can reject it, so thousands of field-only bodies in one world would spend most of the
+/// step on pairs that never collide. A body changes world when a layer change makes it field-only
+/// or not; contacts it had go on in its new world without beginning again.
 class PhysicsModule : public EngineModule {
 public:
     explicit PhysicsModule(PhysicsSettings settings = {});
@@ -99,8 +109,14 @@ public:
     /// Runs one fixed step now and delivers its events (tests, benchmarks).
     void StepOnce();
 
-    /// The Box2D world. Engine use only.
+    /// The first Box2D world (every body that is not field-only, every still body). Engine use only.
     b2World& World();
+    /// Every Box2D world, the first one first. Engine use only (benchmarks).
+    void ForEachWorld(const std::function<void(b2World&)>& visit);
+    /// Every body once, in every world, copies of still bodies left out. Engine use only (benchmarks).
+    void ForEachBody(const std::function<void(b2Body&)>& visit);
+    /// Most field-only bodies in one side world: fewer make more worlds, more make more pairs.
+    static constexpr int kSideWorldBodies = 128;
     /// Length conversion between world and physics units. Engine use only.
     const PhysicsUnits& Units() const;
 
@@ -123,18 +139,42 @@ private:
     /// Code changed a body's motion or shapes (velocity, type, collider, simulation): it is judged
     /// again, with its colliders as built, before the next step.
     void NoteMotion(RigidBody2D& body);
-    /// Fixtures of body were built, re-layered or turned still: the judge learns them.
+    /// Fixtures of body were built, re-layered or turned still: the judge learns them, and the
+    /// body's world is chosen again.
     void ShapesChanged(b2Body& body);
-    /// Whether the coming step runs time of impact: the last step's verdict, the bodies code
-    /// changed since, or every body when the shapes they are judged against changed.
-    bool ContinuousThisStep();
-    bool AnyBodyMayTunnel();
+    /// A fixture was made on body or taken off it.
+    void FixturesRemade(b2Body& body);
+    /// A collider of body has a new material: its copies in side worlds take it too.
+    void MaterialChanged(b2Body& body, const Collider2D& collider);
+    /// A collider's own static body is about to be destroyed.
+    void StillBodyGone(b2Body& body);
+    /// Whether each world's coming step runs time of impact: the last step's verdict, the bodies
+    /// code changed since, or every body when the shapes they are judged against changed.
+    void DecideContinuous();
+    void JudgeEveryBody();
+    /// Marks the world of the body (every world, for a still body, whose copies are everywhere)
+    /// for time of impact in the coming step.
+    void MarkFast(std::size_t registryIndex);
     /// Awake, simulated and not static.
     static bool Moves(const b2Body& body);
 
     /// Picks up bodies and colliders attached before this module was added.
     void AdoptExistingComponents();
     void SyncBeforeStep();
+    /// Moves each body whose layers or type changed to the world it belongs in.
+    void PlaceBodies();
+    void PlaceBody(std::size_t registryIndex);
+    void MoveBody(std::size_t registryIndex, std::size_t world);
+    /// The side world for one more field-only body, made when every one is full.
+    std::size_t SideWorldWithRoom();
+    /// Counts the layers of the body's fixtures while it is dynamic.
+    void CountLayers(std::size_t registryIndex);
+    void NotePlacement(RigidBody2D& body);
+    /// A body of the first world changed: its copies in the side worlds are brought up to date.
+    void NoteStill(b2Body& body, bool fixturesRemade);
+    void RefreshCopies();
+    /// Takes body out of the copied still bodies and out of every list of changes.
+    void ForgetStill(const b2Body& body);
     void WritePosesBack();
     void DeliverEvents();
 
@@ -145,7 +185,6 @@ private:
     long long stepCount_ = 0;
     long long continuousStepCount_ = 0;
     bool adopted_ = false;
-    bool continuousNext_ = false;
 };
 
 }  // namespace platform

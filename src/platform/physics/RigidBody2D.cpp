@@ -2,6 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include <vector>
+
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/physics/internal/PhysicsUnits.h"
@@ -161,9 +163,40 @@ void RigidBody2D::DestroyBody() {
         collider->MarkDirty();
     }
     module_->RemoveBody(*this);
-    module_->World().DestroyBody(body_);
+    body_->GetWorld()->DestroyBody(body_);
     body_ = nullptr;
     module_ = nullptr;
+}
+
+void RigidBody2D::MoveToWorld(b2World& world) {
+    b2Body* old = body_;
+    b2BodyDef definition;
+    definition.type = old->GetType();
+    definition.position = old->GetPosition();
+    definition.angle = old->GetAngle();
+    definition.linearVelocity = old->GetLinearVelocity();
+    definition.angularVelocity = old->GetAngularVelocity();
+    definition.linearDamping = old->GetLinearDamping();
+    definition.angularDamping = old->GetAngularDamping();
+    definition.gravityScale = old->GetGravityScale();
+    definition.bullet = old->IsBullet();
+    definition.fixedRotation = old->IsFixedRotation();
+    definition.allowSleep = old->IsSleepingAllowed();
+    definition.awake = old->IsAwake();
+    definition.enabled = old->IsEnabled();
+    definition.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
+    std::vector<Collider2D*> colliders;
+    for (b2Fixture* fixture = old->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        auto* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+        if (!collider || collider->fixtures_.empty()) continue;
+        collider->DropFixtures();
+        colliders.push_back(collider);
+    }
+    old->GetWorld()->DestroyBody(old);
+    body_ = world.CreateBody(&definition);
+    // The same shapes on the new body, built in the order they were built before.
+    for (auto collider = colliders.rbegin(); collider != colliders.rend(); ++collider) (*collider)->Rebuild();
+    ApplyMass();
 }
 
 void RigidBody2D::ApplyMass() {

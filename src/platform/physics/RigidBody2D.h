@@ -6,6 +6,7 @@
 #include "platform/scene/Component.h"
 
 class b2Body;
+class b2World;
 
 namespace platform {
 
@@ -67,6 +68,9 @@ private:
     friend class Collider2D;
     void CreateBody();
     void DestroyBody();
+    /// Makes the body again in world, with its state, motion and colliders (its contacts are made
+    /// anew there).
+    void MoveToWorld(b2World& world);
     /// Sets the body's mass to mass_ whatever its fixtures' areas, keeping their centre and the
     /// shape of their inertia.
     void ApplyMass();
@@ -87,7 +91,8 @@ private:
     bool transformDirty_ = false;  ///< code moved the object: teleport the body before the next step
     Vec2 pendingVelocity_;         ///< world units/s, used while there is no body
     float pendingAngularVelocity_ = 0.0f;
-    bool motionNoted_ = false;  ///< in the module's list of bodies to judge before the next step
+    bool motionNoted_ = false;     ///< in the module's list of bodies to judge before the next step
+    bool placementNoted_ = false;  ///< in the module's list of bodies whose world is chosen again
 };
 
 }  // namespace platform

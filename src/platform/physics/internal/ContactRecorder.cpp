@@ -1,5 +1,7 @@
 #include "platform/physics/internal/ContactRecorder.h"
 
+#include <algorithm>
+
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/RigidBody2D.h"
 
@@ -22,6 +24,7 @@ void ContactRecorder::BeginContact(b2Contact* contact) {
     if (!colliderA || !colliderB) return;
     // Box2D mixed the bounce as the higher of the two; a dampening surface asks for the lower.
     contact->SetRestitution(Collider2D::ContactBounciness(*colliderA, *colliderB));
+    if (!carried_.empty() && TakeCarried(colliderA, colliderB)) return;
 
     RecordedContact& recorded = began_.emplace_back();
     recorded.colliderA = colliderA;
@@ -41,6 +44,16 @@ void ContactRecorder::BeginContact(b2Contact* contact) {
 void ContactRecorder::TakeInto(std::vector<RecordedContact>& contacts) {
     contacts.clear();
     contacts.swap(began_);
+    carried_.clear();
+}
+
+bool ContactRecorder::TakeCarried(const Collider2D* a, const Collider2D* b) {
+    const auto found = std::find_if(carried_.begin(), carried_.end(), [a, b](const auto& pair) {
+        return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a);
+    });
+    if (found == carried_.end()) return false;
+    carried_.erase(found);
+    return true;
 }
 
 }  // namespace platform
