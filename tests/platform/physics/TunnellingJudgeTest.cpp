@@ -14,6 +14,8 @@ constexpr float kStep = 1.0f / 60.0f;
 constexpr float kRadius = 0.16f;   // a ball, physics units
 constexpr float kWallHalf = 0.1f;  // half the wall's thickness
 // A ball moving more than 0.9 × (0.16 + 0.1) = 0.234 in a step could pass the wall: 14 units/s.
+// Just above the wall, moving along it: the wall is within a step's reach.
+constexpr float kNearWall = kWallHalf + kRadius + 0.02f;
 
 struct Case {
     const char* name;
@@ -23,6 +25,7 @@ struct Case {
     bool collidesWithWall;
     float kinematicTravel;  // per step, of the fastest kinematic body
     bool mayTunnel;
+    float height = kNearWall;  // of the ball's body above the wall's middle
 };
 
 class TunnellingJudgeTest : public ::testing::TestWithParam<Case> {
@@ -43,7 +46,7 @@ protected:
     b2Body* Ball(const Case& c) {
         b2BodyDef definition;
         definition.type = b2_dynamicBody;
-        definition.position = {0.0f, 3.0f};
+        definition.position = {0.0f, c.height};
         definition.linearVelocity = {c.speed, 0.0f};
         definition.angularVelocity = c.spin;
         b2Body* body = world.CreateBody(&definition);
@@ -83,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TunnellingJudgeTest,
                                            Case{"SpinningAboutItsCentre", 0.0f, 60.0f, 0.0f, true, 0.0f, false},
                                            Case{"SpinningOffCentre", 0.0f, 30.0f, 0.6f, true, 0.0f, true},
                                            Case{"SlowSpinningOffCentre", 0.0f, 20.0f, 0.6f, true, 0.0f, false},
-                                           Case{"SlowTowardsAMovingStillBody", 10.0f, 0.0f, 0.0f, true, 0.1f, true}),
+                                           Case{"SlowTowardsAMovingStillBody", 10.0f, 0.0f, 0.0f, true, 0.1f, true},
+                                           Case{"FastOutOfTheWallsReach", 15.0f, 0.0f, 0.0f, true, 0.0f, false, 0.8f}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A fixture built after the scan makes the allowance smaller and says so.

@@ -21,6 +21,35 @@ int LayerOf(const b2Fixture& fixture) {
 
 bool IsStill(const b2Body& body) { return body.GetType() != b2_dynamicBody; }
 
+/// Looks for a shape near a moving body that the body could pass through at its travel: a solid
+/// shape on a layer one of its own collides with, thin enough for the travel, and still unless the
+/// body is still itself (time of impact never runs between two dynamic bodies).
+class ThinShapeFinder : public b2QueryCallback {
+public:
+    ThinShapeFinder(const b2Body& body, float travel) : body_(body), travel_(travel) {}
+
+    bool ReportFixture(b2Fixture* other) override {
+        if (other->GetBody() == &body_ || other->IsSensor()) return true;
+        if (!IsStill(body_) && !IsStill(*other->GetBody())) return true;
+        const float otherExtent = ShapeExtent(*other->GetShape());
+        for (const b2Fixture* own = body_.GetFixtureList(); own; own = own->GetNext()) {
+            if (own->IsSensor() || !PhysicsLayers::Collides(LayerOf(*own), LayerOf(*other))) continue;
+            if (travel_ > kMargin * (ShapeExtent(*own->GetShape()) + otherExtent)) {
+                found_ = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Found() const { return found_; }
+
+private:
+    const b2Body& body_;
+    float travel_;
+    bool found_ = false;
+};
+
 }  // namespace
 
 TunnellingJudge::TunnellingJudge() {
@@ -108,7 +137,37 @@ bool TunnellingJudge::MayTunnel(const b2Body& body, bool beforeStep) const {
     const float quickTravel =
         stepSeconds_ * (quickSpeed + std::fabs(body.GetAngularVelocity()) * widestSwing_) + counted;
     if (quickTravel <= kMargin * 2.0f * thinnestAny_) return false;
-    return Travel(body, beforeStep) + counted > Allowed(body);
+    const float travel = Travel(body, beforeStep) + counted;
+    if (travel <= Allowed(body)) return false;
+    // A moving still body may meet bodies of any world (the side worlds copy it): it counts as fast.
+    if (IsStill(body)) return true;
+    // Something it meets is thin enough to pass through: only such a shape within reach counts.
+    return ThinShapeWithinReach(body, travel);
+}
+
+bool TunnellingJudge::ThinShapeWithinReach(const b2Body& body, float travel) {
+    // Where its shapes are now, grown by the travel: every point they may sweep through this step
+    // (also when judged after the solver moved them), and every still body closing in by up to
+    // the kinematic travel counted in it.
+    b2AABB reach;
+    bool any = false;
+    for (const b2Fixture* fixture = body.GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        const b2Shape& shape = *fixture->GetShape();
+        for (int child = 0; child < shape.GetChildCount(); ++child) {
+            b2AABB box;
+            shape.ComputeAABB(&box, body.GetTransform(), child);
+            if (any) reach.Combine(box);
+            else reach = box;
+            any = true;
+        }
+    }
+    if (!any) return false;
+    const b2Vec2 grow{travel, travel};
+    reach.lowerBound -= grow;
+    reach.upperBound += grow;
+    ThinShapeFinder finder(body, travel);
+    body.GetWorld()->QueryAABB(&finder, reach);
+    return finder.Found();
 }
 
 float TunnellingJudge::Allowed(const b2Body& body) const {

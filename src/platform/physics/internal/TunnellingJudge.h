@@ -20,8 +20,10 @@ namespace platform {
 /// and a kinematic body's travel counts against every dynamic body's allowance (both may close in
 /// on each other). Before a step the velocity is the one the step starts with plus a step of
 /// gravity; inside the step it is the solved velocity that moved the body, which includes what
-/// contacts gave it. Not counted: Box2D's position correction, which only pushes overlapping
-/// shapes apart, and teleports, which Box2D never sweeps.
+/// contacts gave it. A body fast enough for the thinnest shapes it may meet is looked at where it
+/// is: only a shape that thin within its reach in the step counts (a ball falling fast through an
+/// open field needs no time of impact). Not counted: Box2D's position correction, which only
+/// pushes overlapping shapes apart, and teleports, which Box2D never sweeps.
 class TunnellingJudge {
 public:
     TunnellingJudge();
@@ -52,6 +54,8 @@ public:
 private:
     /// The most the body may move in one step without reaching the middle of what it collides with.
     float Allowed(const b2Body& body) const;
+    /// True when a shape the body could pass through at that travel lies within its reach.
+    static bool ThinShapeWithinReach(const b2Body& body, float travel);
     void RefreshLimits();
 
     static constexpr int kLayers = PhysicsLayers::kCount;
