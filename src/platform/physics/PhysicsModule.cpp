@@ -112,7 +112,7 @@ struct PhysicsModule::Impl {
     bool rescanShapes = true;  ///< the judge learns every shape again before the next step
     bool rescanBodies = true;  ///< every body is judged again before the next step
 
-    /// Bodies whose world is chosen again before the next step.
+    /// Bodies whose world is chosen again before the next step (null: removed since).
     std::vector<RigidBody2D*> placements;
     /// Bodies of the first world whose copies in side worlds are brought up to date before the next
     /// step, each with whether its fixtures were remade.
@@ -123,6 +123,9 @@ struct PhysicsModule::Impl {
     /// Per layer: how many dynamic bodies have a fixture on it.
     std::array<int, PhysicsLayers::kCount> dynamicBodies{};
     std::uint32_t lonerLayers = LonerLayers();
+    /// The layers field-only bodies have been on since the scene began: still bodies that collide
+    /// with one of them are copied (kept while the layers come and go, so copies are not remade).
+    std::uint32_t sideLayers = 0;
     std::uint32_t placedDynamicLayers = 0;  ///< the dynamic bodies' layers the last placement saw
     bool placeEveryBody = true;
 };
@@ -273,6 +276,7 @@ void PhysicsModule::PlaceBodies() {
     Impl& impl = *impl_;
     std::vector<RigidBody2D*> noted;
     noted.swap(impl.placements);  // moving a body notes it again; that waits for the next step
+    std::erase(noted, nullptr);   // bodies removed since they were noted
     for (RigidBody2D* body : noted) {
         body->placementNoted_ = false;
         CountLayers(body->registryIndex_);
@@ -317,6 +321,7 @@ void PhysicsModule::PlaceBody(std::size_t registryIndex) {
     const std::uint32_t layers = LayersOf(body);
     const bool fieldOnly = body.GetType() == b2_dynamicBody && (layers & ~impl.lonerLayers) == 0 &&
                            (Partners(layers) & impl.placedDynamicLayers) == 0;
+    if (fieldOnly) NoteSideLayers(layers);
     if (fieldOnly == (entry.world != 0)) return;
     MoveBody(registryIndex, fieldOnly ? SideWorldWithRoom() : 0);
 }
@@ -356,15 +361,15 @@ void PhysicsModule::MoveBody(std::size_t registryIndex, std::size_t world) {
 void PhysicsModule::NotePlacement(RigidBody2D& body) {
     if (body.placementNoted_) return;
     body.placementNoted_ = true;
+    body.placementSlot_ = impl_->placements.size();
     impl_->placements.push_back(&body);
 }
 
 void PhysicsModule::NoteStill(b2Body& body, bool fixturesRemade) {
     Impl& impl = *impl_;
     if (body.GetWorld() != &impl.Main().World()) return;
-    if (body.GetType() == b2_dynamicBody &&
-        std::find(impl.copied.begin(), impl.copied.end(), &body) == impl.copied.end())
-        return;  // neither copied nor to be copied
+    if (!Copyable(body) && std::find(impl.copied.begin(), impl.copied.end(), &body) == impl.copied.end())
+        return;  // neither copied nor to be copied (a pile of still balls stays out of the list)
     for (auto& [noted, remade] : impl.stillChanges) {
         if (noted != &body) continue;
         remade = remade || fixturesRemade;
@@ -373,10 +378,24 @@ void PhysicsModule::NoteStill(b2Body& body, bool fixturesRemade) {
     impl.stillChanges.emplace_back(&body, fixturesRemade);
 }
 
+bool PhysicsModule::Copyable(const b2Body& body) const {
+    return body.GetType() != b2_dynamicBody && (Partners(LayersOf(body)) & impl_->sideLayers) != 0;
+}
+
+void PhysicsModule::NoteSideLayers(std::uint32_t layers) {
+    Impl& impl = *impl_;
+    if ((layers & ~impl.sideLayers) == 0) return;
+    impl.sideLayers |= layers;
+    // Still bodies of the first world that the new layers meet get copies too.
+    for (b2Body* body = impl.Main().World().GetBodyList(); body; body = body->GetNext()) {
+        if (body->GetType() != b2_dynamicBody) NoteStill(*body, false);
+    }
+}
+
 void PhysicsModule::RefreshCopies() {
     Impl& impl = *impl_;
     for (const auto& [body, remade] : impl.stillChanges) {
-        const bool wanted = body->GetType() != b2_dynamicBody && (Partners(LayersOf(*body)) & impl.lonerLayers) != 0;
+        const bool wanted = Copyable(*body);
         const auto found = std::find(impl.copied.begin(), impl.copied.end(), body);
         if (wanted) {
             if (found == impl.copied.end()) impl.copied.push_back(body);
@@ -558,7 +577,7 @@ void PhysicsModule::RemoveBody(RigidBody2D& body) {
         body.motionNoted_ = false;
     }
     if (body.placementNoted_) {
-        std::erase(impl.placements, &body);
+        impl.placements[body.placementSlot_] = nullptr;  // a whole scene going stays linear
         body.placementNoted_ = false;
     }
 }

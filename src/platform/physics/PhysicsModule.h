@@ -173,6 +173,10 @@ private:
     /// A body of the first world changed: its copies in the side worlds are brought up to date.
     void NoteStill(b2Body& body, bool fixturesRemade);
     void RefreshCopies();
+    /// Still, with a layer of its own that collides with a layer field-only bodies are on.
+    bool Copyable(const b2Body& body) const;
+    /// Field-only bodies are on these layers: still bodies that meet them are copied.
+    void NoteSideLayers(std::uint32_t layers);
     /// Takes body out of the copied still bodies and out of every list of changes.
     void ForgetStill(const b2Body& body);
     void WritePosesBack();

@@ -91,8 +91,9 @@ private:
     bool transformDirty_ = false;  ///< code moved the object: teleport the body before the next step
     Vec2 pendingVelocity_;         ///< world units/s, used while there is no body
     float pendingAngularVelocity_ = 0.0f;
-    bool motionNoted_ = false;     ///< in the module's list of bodies to judge before the next step
-    bool placementNoted_ = false;  ///< in the module's list of bodies whose world is chosen again
+    bool motionNoted_ = false;       ///< in the module's list of bodies to judge before the next step
+    bool placementNoted_ = false;    ///< in the module's list of bodies whose world is chosen again
+    std::size_t placementSlot_ = 0;  ///< its place in that list
 };
 
 }  // namespace platform

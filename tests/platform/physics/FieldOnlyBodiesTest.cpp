@@ -185,6 +185,12 @@ TEST_F(FieldOnlyBodiesTest, ADynamicBodyOnAFieldLayerBringsFlyingBallsBackToIt) 
 
 TEST_F(FieldOnlyBodiesTest, ManyFlyingBallsShareSideWorldsThatGoWhenTheyLand) {
     MakeField({});
+    // A pile of still balls that flying ones never meet: nothing of it is copied beside them.
+    for (int i = 0; i < 40; ++i) {
+        SceneObject* still = MakeBall({-1.5f + 0.08f * static_cast<float>(i), -0.7f}, 0.08f, "Still");
+        still->SetLayer(kResting);
+        still->GetComponent<RigidBody2D>()->SetType(BodyType::Static);
+    }
     std::vector<SceneObject*> balls;
     const int count = 3 * PhysicsModule::kSideWorldBodies + 10;
     for (int i = 0; i < count; ++i) {
@@ -198,6 +204,12 @@ TEST_F(FieldOnlyBodiesTest, ManyFlyingBallsShareSideWorldsThatGoWhenTheyLand) {
     int bodies = 0;
     physics->ForEachBody([&bodies](b2Body& body) { bodies += body.GetType() == b2_dynamicBody ? 1 : 0; });
     EXPECT_EQ(bodies, count) << "each ball once, in one world";
+    int sideWorldBodies = 0;
+    int world = 0;
+    physics->ForEachWorld([&](b2World& each) {
+        if (world++ == 1) sideWorldBodies = each.GetBodyCount();
+    });
+    EXPECT_EQ(sideWorldBodies, PhysicsModule::kSideWorldBodies + 5) << "its balls and the field's five bodies";
 
     for (SceneObject* ball : balls) ball->SetLayer(kResting);
     engine.RunFrames(2);
