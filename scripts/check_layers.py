@@ -51,14 +51,22 @@ ENGINE_ORDER = [
 ]
 
 # The game's folders, lowest first: the field's geometry, the art, the shared UI kit, the counters
-# and effects, then the play itself, whose behaviours reach each other's single instances and so
-# form one layer, and on top the scene builders that put it all together.
+# and effects; then the play, a folder a layer: the run's flow (state, score, events), the balls,
+# the power-ups that act on them, the shop, the services and the screens that show it all; the
+# run's digest; and on top the scene builders that put it together. Where a lower play folder
+# must reach a higher one (the flow showing a screen), it owns a link that the scene fills in
+# (game/scene/PlayLinks).
 GAME_ORDER = [
     "layout",
     "art",
     "kit",
     ("stats", "feedback"),
-    ("balls", "powerups", "gameflow", "shop", "services", "screens"),
+    "gameflow",
+    "balls",
+    "powerups",
+    "shop",
+    "services",
+    "screens",
     "replay",
     "scene",
 ]
@@ -301,14 +309,17 @@ SELF_TEST_TREE = {
     "game/nowhere/X.h": '#include "game/elsewhere/Y.h"\n',
     "game/elsewhere/Y.h": '#include "game/nowhere/X.h"\n',
     # Folders of one layer may include each other.
+    "game/stats/Counter.cpp": '#include "game/feedback/Effect.h"\n',
+    "game/feedback/Effect.h": '#include "game/stats/Counter.h"\n',
+    "game/stats/Counter.h": '#pragma once\n',
+    # A play folder that includes a higher one (the balls reaching the shop).
     "game/balls/Ball.cpp": '#include "game/shop/Shop.h"\n',
-    "game/shop/Shop.h": '#include "game/balls/Ball.h"\n',
-    "game/balls/Ball.h": '#pragma once\n',
+    "game/shop/Shop.h": '#pragma once\n',
 }
 SELF_TEST_CAUGHT = [
     "platform/scene/SeesGame.cpp", "platform/engine/SeesApp.h", "platform/render/SeesUi.cpp",
     "game/art/SeesSdl.cpp", "game/art/SeesSqlite.h", "game/art/SeesBox2dThroughEngine.cpp",
-    "game/art/SeesApp.cpp", "src/game/art/SeesInternal.cpp", "board/SeesEngine.cpp",
+    "game/art/SeesApp.cpp", "game/balls/Ball.cpp", "src/game/art/SeesInternal.cpp", "board/SeesEngine.cpp",
     "src/platform/services/SeesInternal.cpp", "platform/ui/Button.h", "platform/audio/Mixer.cpp",
     "platform/audio/Volume.cpp",
     "game/nowhere/X.h", "game/elsewhere/Y.h",

@@ -15,6 +15,7 @@
 #include "game/gameflow/GameEventsCollection.h"
 #include "game/gameflow/ScoreHandler.h"
 #include "game/gameflow/VellixGameManager.h"
+#include "game/scene/PlayLinks.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
@@ -228,6 +229,7 @@ GameSceneParts BuildGameScene(platform::Scene& scene, const GameSceneLayout& lay
     BuildBar(scene, layout, parts);
     BuildReturnZone(scene, layout, parts);
     BuildStandIns(scene);
+    PlayLinks::Connect();
     return parts;
 }
 
