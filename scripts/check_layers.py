@@ -75,7 +75,7 @@ ORDERS = {"platform": ENGINE_ORDER, "game": GAME_ORDER}
 
 # Where the engine may keep mutable static data, and why. Process state (input, screen, focus,
 # preferences, data folder, clock, clipboard, opened URLs and folders, settings, scores, the seeded
-# random source, volume) lives in the Runtime; anything else process-wide is named here on purpose.
+# random source, volume, the physics layer table) lives in the Runtime; anything else process-wide is named here on purpose.
 STATIC_HOLDERS = {
     "platform/core/Runtime.cpp": "the owner: the current runtime and the record slots",
     "platform/core/Log.cpp": "the log's sink and capture, reached from every thread, before and after any runtime",
@@ -83,7 +83,6 @@ STATIC_HOLDERS = {
     "platform/engine/Engine.h": "the running engine",
     "platform/scene/RoutineScheduler.h": "the running engine's routine scheduler",
     "platform/scene/internal/CloneContext.h": "the clone in progress, per thread",
-    "platform/physics/PhysicsLayers.cpp": "the physics layers' names and collision matrix",
     "platform/render/internal/BandWorkers.cpp": "the drawing's worker threads, and whether this thread runs one of their pieces",
     "platform/render/RenderRegistry.cpp": "which components of the scene draw",
     "platform/render/Sprite.cpp": "the next sprite identity",

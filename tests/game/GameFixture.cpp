@@ -132,7 +132,6 @@ platform::SpriteRef TestBallSprite() {
 }
 
 void RegisterBallResources() {
-    platform::PhysicsLayers::Reset();
     platform::PhysicsLayers::Define(8, "Ball");
     platform::PhysicsLayers::Define(9, "BallShoot");
     platform::PhysicsLayers::Define(10, "Anti_powerup");
