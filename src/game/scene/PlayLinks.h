@@ -6,7 +6,6 @@ namespace vellix {
 /// flow reaches the balls, the ads, the board and the screens; the balls reach the power-ups and
 /// the shop; the shop and the board reach their screens. Each link calls that folder's single
 /// instance, looked up at the call, so it does what a direct call would.
-///
 class PlayLinks {
 public:
     /// Fills in the links of every single instance of the running scene that has them (the game
