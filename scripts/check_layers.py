@@ -50,8 +50,8 @@ ENGINE_ORDER = [
     "replay",
 ]
 
-# The game's folders, lowest first: the field's geometry, the art, the shared UI kit, the counters
-# and effects; then the play, a folder a layer: the run's flow (state, score, events), the balls,
+# The game's folders, lowest first: the field's geometry, the art, the shared UI kit, the counters,
+# the effects and sounds (which count what they play); then the play, a folder a layer: the run's flow (state, score, events), the balls,
 # the power-ups that act on them, the shop, the services and the screens that show it all; the
 # run's digest; and on top the scene builders that put it together. Where a lower play folder
 # must reach a higher one (the flow showing a screen), it owns a link that the scene fills in
@@ -60,7 +60,8 @@ GAME_ORDER = [
     "layout",
     "art",
     "kit",
-    ("stats", "feedback"),
+    "stats",
+    "feedback",
     "gameflow",
     "balls",
     "powerups",
@@ -308,9 +309,9 @@ SELF_TEST_TREE = {
     "game/nowhere/X.h": '#include "game/elsewhere/Y.h"\n',
     "game/elsewhere/Y.h": '#include "game/nowhere/X.h"\n',
     # Folders of one layer may include each other.
-    "game/stats/Counter.cpp": '#include "game/feedback/Effect.h"\n',
-    "game/feedback/Effect.h": '#include "game/stats/Counter.h"\n',
-    "game/stats/Counter.h": '#pragma once\n',
+    "platform/prefs/Reads.cpp": '#include "platform/input/Pointer.h"\n',
+    "platform/input/Pointer.h": '#include "platform/prefs/Reads.h"\n',
+    "platform/prefs/Reads.h": '#pragma once\n',
     # A play folder that includes a higher one (the balls reaching the shop).
     "game/balls/Ball.cpp": '#include "game/shop/Shop.h"\n',
     "game/shop/Shop.h": '#pragma once\n',
