@@ -31,6 +31,10 @@ public:
     /// The current runtime.
     static Runtime& Current();
 
+    /// How many log messages were written before this runtime was made (none for the process's
+    /// own): Log::Entries() begins there.
+    std::size_t LogStart() const { return logStart_; }
+
     /// This runtime's record of type T, made on first use.
     template <typename T>
     T& Get() {
@@ -65,6 +69,7 @@ private:
     std::vector<std::size_t> madeOrder_;
     std::mutex making_;
     Runtime* previous_ = nullptr;
+    std::size_t logStart_ = 0;
 };
 
 }  // namespace platform

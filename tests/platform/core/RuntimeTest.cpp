@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Screen.h"
@@ -42,6 +43,8 @@ TEST(RuntimeTest, AnInnerRuntimeStartsCleanAndTheOuterOneComesBackAsItWas) {
     const int outerDraw = Random::Shared().Range(0, 1000000);
     PhysicsLayers::Define(8, "Ball");
     PhysicsLayers::SetCollision(8, 8, false);
+    const LogCapture quiet;
+    Log::Info("a line of the outer runtime");
     {
         Runtime inner;
         EXPECT_EQ(&Runtime::Current(), &inner);
@@ -55,12 +58,17 @@ TEST(RuntimeTest, AnInnerRuntimeStartsCleanAndTheOuterOneComesBackAsItWas) {
         EXPECT_EQ(PhysicsLayers::LayerToName(0), "Default");
         EXPECT_TRUE(PhysicsLayers::Collides(8, 8));
         PhysicsLayers::Define(8, "Other");
+        EXPECT_FALSE(Log::Contains("a line of the outer runtime")) << "the log reads from the runtime's making";
+        Log::Info("a line of the inner runtime");
+        EXPECT_TRUE(Log::Contains("a line of the inner runtime"));
     }
     EXPECT_EQ(&Runtime::Current(), &outer);
     EXPECT_EQ(Screen::Width(), 1080);
     EXPECT_EQ(Prefs::Store().GetInt("KEPT", -1), 7);
     EXPECT_EQ(PhysicsLayers::NameToLayer("Ball"), 8);
     EXPECT_FALSE(PhysicsLayers::Collides(8, 8));
+    EXPECT_TRUE(Log::Contains("a line of the outer runtime"));
+    EXPECT_TRUE(Log::Contains("a line of the inner runtime")) << "what the inner one wrote stays";
 }
 
 // Records go in the reverse order of their making, each once, and a record one of them makes on
