@@ -213,7 +213,9 @@ void GameApp::OpenPreferences() {
     platform::SettingsFile::Use(platform::SettingsFile::Load(platform::SettingsFile::InDirectory(directory)));
     platform::ScoreTable::Use(platform::ScoreTable::Open(platform::ScoreTable::InDirectory(directory)));
     platform::DataDirectory::Use(directory);
-    OnlineBoard::Start(directory);
+    platform::BoardClientOptions board;
+    if (options_.boardUrl) board.url = *options_.boardUrl;
+    OnlineBoard::Start(directory, std::move(board));
     StartClock();
     dataFolder_ = directory;
 }
