@@ -195,13 +195,18 @@ async function playAndKeep(browser, url) {
   check('"GAMES PLAYED" survives a reload', reloaded.numberOfGames === gamesBefore + 1 &&
     shown.includes(String(gamesBefore + 1)), `${reloaded.numberOfGames}, shown "${shown}"`);
 
-  // Hidden mid-run: the run pauses; shown again, it is still the same run.
+  // Hidden mid-run: the run pauses, and what changed is saved at once (a hidden page may be
+  // closed without another word); shown again, it is still the same run.
   await startRun(page);
-  await page.evaluate(() => {
+  const savingAtOnce = await page.evaluate(() => {
+    // A change just made, whose delayed save has not come yet.
+    Module.FS.writeFile('/vellix/hidden-probe', 'unsaved');
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
     Object.defineProperty(document, 'hidden', { value: true, configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
+    return Module.vellix.storage.saving;
   });
+  check('a page hidden mid-run saves at once', savingAtOnce);
   await waitFrames(page, 5);
   const hidden = await dump(page);
   check('a page hidden mid-run pauses the run', hidden.gameState === 'game' && hidden.timeScale === 0 &&
@@ -214,7 +219,8 @@ async function playAndKeep(browser, url) {
   await waitFrames(page, 5);
   const shownAgain = await dump(page);
   check('shown again, the paused run is still there', shownAgain.gameState === 'game' &&
-    shownAgain.numberOfGames === hidden.numberOfGames, shownAgain.gameState);
+    shownAgain.numberOfGames === hidden.numberOfGames && shownAgain.score === hidden.score &&
+    shownAgain.ballsAlive === hidden.ballsAlive, `${shownAgain.gameState}, score ${shownAgain.score}`);
   await screenshot(page, 'web-paused.png');
   await page.locator('#fullscreen').tap();
   await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: waitLimit }).catch(() => {});
@@ -237,7 +243,8 @@ async function storageRefused(browser, url) {
     notice.includes('progress'), notice.trim().slice(0, 60));
   await startRun(page);
   const state = await dump(page);
-  check('storage refused: play goes on', state.gameState === 'game', state.gameState);
+  check('storage refused: play goes on, the run counted for this visit', state.gameState === 'game' &&
+    state.numberOfGames === 1, `${state.gameState}, ${state.numberOfGames} games`);
   await screenshot(page, 'web-storage-refused.png');
   check('storage refused: no page error', errors.filter((e) => e.startsWith('page error')).length === 0, errors[0] || '');
   await context.close();

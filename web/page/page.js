@@ -259,8 +259,11 @@
 
   // --- The module -------------------------------------------------------------------------
 
-  // The game's command line; the site's settings may add to it before the game starts.
+  // The game's command line; the site's settings may add to it before the game starts. A link
+  // may ask for a seeded run (?seed=N: the same seed gives the same run, as on the desktop).
   const gameArguments = ['--data-dir', dataFolder];
+  const seed = new URLSearchParams(location.search).get('seed');
+  if (seed !== null && /^[0-9]{1,19}$/.test(seed)) gameArguments.push('--seed', seed);
 
   window.Module = {
     canvas: canvas,
