@@ -111,7 +111,7 @@ namespace {
 
 // Hands answer to the callback kept under id, once; a callback already answered is not run.
 template <typename Callbacks, typename Result>
-void Answer(Callbacks& callbacks, std::uint64_t id, const Result& answer) {
+void AnswerOnce(Callbacks& callbacks, std::uint64_t id, const Result& answer) {
     const auto found = callbacks.find(id);
     if (found == callbacks.end()) return;
     const auto callback = std::move(found->second);
@@ -126,17 +126,17 @@ void BoardClient::RunFetch(const Fetch& fetch, std::function<void()> done) {
     const std::uint64_t id = fetch.id;
     if (fetch.kind == Fetch::Kind::Delete) {
         session_->DeleteOnline([this, id, done = std::move(done)](bool deleted) {
-            Deliver([id, deleted](BoardClient& client) { Answer(client.deleteCallbacks_, id, deleted); });
+            Deliver([id, deleted](BoardClient& client) { AnswerOnce(client.deleteCallbacks_, id, deleted); });
             done();
         });
     } else if (fetch.kind == Fetch::Kind::Top) {
         session_->Top(fetch.season, fetch.start, fetch.count, [this, id, done = std::move(done)](BoardTop top) {
-            Deliver([id, top = std::move(top)](BoardClient& client) { Answer(client.topCallbacks_, id, top); });
+            Deliver([id, top = std::move(top)](BoardClient& client) { AnswerOnce(client.topCallbacks_, id, top); });
             done();
         });
     } else {
         session_->Rank(fetch.season, fetch.count, [this, id, done = std::move(done)](BoardRank rank) {
-            Deliver([id, rank = std::move(rank)](BoardClient& client) { Answer(client.rankCallbacks_, id, rank); });
+            Deliver([id, rank = std::move(rank)](BoardClient& client) { AnswerOnce(client.rankCallbacks_, id, rank); });
             done();
         });
     }

@@ -34,7 +34,7 @@ std::optional<long long> IntegerField(const json& object, const char* key, long 
 }
 
 // A text field the game may show or send back: bounded, without control characters.
-std::optional<std::string> TextField(const json& object, const char* key, std::size_t maximum) {
+std::optional<std::string> TextMember(const json& object, const char* key, std::size_t maximum) {
     const auto found = object.find(key);
     if (found == object.end() || !found->is_string()) return std::nullopt;
     std::string text = found->get<std::string>();
@@ -57,7 +57,7 @@ bool IsToken(const std::string& text) {
 std::string ErrorCode(const BoardReply& reply) {
     const json body = JsonText::Parse(reply.body);
     if (body.is_object()) {
-        const auto code = TextField(body, "error", 64);
+        const auto code = TextMember(body, "error", 64);
         if (code && !code->empty() &&
             code->find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos)
             return *code;
@@ -85,9 +85,10 @@ std::optional<std::vector<BoardRow>> RowsOf(const json& entries, const std::stri
             return std::nullopt;
         }
         const auto rank = IntegerField(entry, "rank", 1, kMaxScore);
-        const auto name = TextField(entry, "name", 128);
+        const auto name = TextMember(entry, "name", 128);
         const auto score = IntegerField(entry, "score", 0, kMaxScore);
-        const auto player = entry.contains("player") ? TextField(entry, "player", 128) : std::optional<std::string>("");
+        const auto player =
+            entry.contains("player") ? TextMember(entry, "player", 128) : std::optional<std::string>("");
         if (!rank || !name || !score || !player) {
             what = "a row lacks a valid rank, name, score or player";
             return std::nullopt;
@@ -97,9 +98,9 @@ std::optional<std::vector<BoardRow>> RowsOf(const json& entries, const std::stri
     return rows;
 }
 
-BoardRequest Get(const std::string& path) { return BoardRequest{"GET", path, {}, ""}; }
+BoardRequest GetRequest(const std::string& path) { return BoardRequest{"GET", path, {}, ""}; }
 
-BoardRequest PostJson(const std::string& path, std::string body) {
+BoardRequest PostRequest(const std::string& path, std::string body) {
     return BoardRequest{"POST", path, {{"Content-Type", "application/json"}}, std::move(body)};
 }
 
@@ -128,7 +129,7 @@ void BoardSession::Top(const std::string& season, int start, int n, std::functio
     std::string query = "?n=" + std::to_string(n);
     if (start > 0) query += "&start=" + std::to_string(start);
     if (!season.empty()) query += "&season=" + season;
-    transport_.Send(Get(route + query),
+    transport_.Send(GetRequest(route + query),
                     [this, route, done = std::move(done)](const BoardReply& reply) { done(ReadTop(route, reply)); });
 }
 
@@ -142,7 +143,7 @@ BoardTop BoardSession::ReadTop(const std::string& route, const BoardReply& reply
     }
     const json body = JsonText::Parse(reply.body);
     std::string what = !body.is_object() ? "it is not a JSON object" : "it has no entries";
-    const auto season = body.is_object() ? TextField(body, "season", 16) : std::nullopt;
+    const auto season = body.is_object() ? TextMember(body, "season", 16) : std::nullopt;
     const auto rows = body.is_object() && body.contains("entries")
                           ? RowsOf(body["entries"], HaveCredentials() ? credentials_->id : "", what)
                           : std::nullopt;
@@ -168,7 +169,7 @@ void BoardSession::Rank(const std::string& season, int around, std::function<voi
     const std::string route = "/v1/boards/" + options_.board + "/players/";
     std::string query = "?around=" + std::to_string(around);
     if (!season.empty()) query += "&season=" + season;
-    transport_.Send(Get(route + credentials_->id + query),
+    transport_.Send(GetRequest(route + credentials_->id + query),
                     [this, route, done = std::move(done)](const BoardReply& reply) { done(ReadRank(route, reply)); });
 }
 
@@ -246,7 +247,7 @@ void BoardSession::EnsurePlayer(std::function<void(bool)> done) {
         done(false);
         return;
     }
-    transport_.Send(PostJson("/v1/players", json{{"name", name}}.dump()),
+    transport_.Send(PostRequest("/v1/players", json{{"name", name}}.dump()),
                     [this, done = std::move(done)](const BoardReply& reply) {
                         Report(reply.reached && reply.status < 500);
                         if (!reply.reached) return done(false);
@@ -255,8 +256,8 @@ void BoardSession::EnsurePlayer(std::function<void(bool)> done) {
                             return done(false);
                         }
                         const json body = JsonText::Parse(reply.body);
-                        const auto id = body.is_object() ? TextField(body, "id", 128) : std::nullopt;
-                        const auto token = body.is_object() ? TextField(body, "token", 128) : std::nullopt;
+                        const auto id = body.is_object() ? TextMember(body, "id", 128) : std::nullopt;
+                        const auto token = body.is_object() ? TextMember(body, "token", 128) : std::nullopt;
                         if (!id || !token || !IsToken(*id) || !IsToken(*token)) {
                             BadReply("/v1/players", "it lacks a valid id and token");
                             return done(false);
