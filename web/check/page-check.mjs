@@ -130,7 +130,7 @@ async function startRun(page) {
 }
 
 async function screenshot(page, name) {
-  if (shots) await page.screenshot({ path: path.join(shots, name) });
+  if (shots) await page.screenshot({ path: path.join(shots, name), scale: 'css' });
 }
 
 async function saved(page) {
