@@ -16,7 +16,7 @@ bool Clipboard::SetText(const std::string& text) {
     if (!UrlOpener::DesktopAvailable()) return true;
 #ifdef __EMSCRIPTEN__
     // The browser's clipboard; it may refuse without a recent tap, which the page logs.
-    // The page's JavaScript is no C++: the formatter would split its arrow (=>).
+    // The page's JavaScript keeps its own spelling: the C++ formatter would break its operators.
     // clang-format off
     EM_ASM({
         const text = UTF8ToString($0);

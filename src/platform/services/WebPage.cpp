@@ -10,14 +10,16 @@ namespace platform {
 
 #ifdef __EMSCRIPTEN__
 
-// The page's JavaScript is no C++: the formatter would split its operators (!== and =>).
-// clang-format off
 bool WebPage::InBrowser() {
+    // The page's JavaScript keeps its own spelling: the C++ formatter would break its operators.
+    // clang-format off
     return EM_ASM_INT({ return typeof window !== 'undefined' && typeof document !== 'undefined' ? 1 : 0; }) == 1;
+    // clang-format on
 }
 
 bool WebPage::Share(const std::string& pngPath, const std::string& text) {
     if (!InBrowser()) return false;
+    // clang-format off
     const int started = EM_ASM_INT({
         if (!Module.vellix || !Module.vellix.share) return 0;
         Module.vellix.share(UTF8ToString($0), UTF8ToString($1))
