@@ -9,7 +9,7 @@
 //   - Live/N: N balls alive and flying: fired over the field left of the return zone, and every
 //     one that falls to just above the bar thrown back up (its flight timer renewed) so that it
 //     lands left of the return zone again: none dies and none scores (a ball out of flight, such
-//     as one of the starting batch, is fired). N = 250 to 4,000.
+//     as one of the starting batch, is fired). No power-up appears, so N stays N. N = 250 to 4,000.
 //
 // How each case is measured. Before the first measured frame the game's Box2D world is copied,
 // once, into three plain Box2D worlds with the same bodies, fixtures, velocities, settings
@@ -54,6 +54,7 @@
 #include "game/gameflow/VellixGameManager.h"
 #include "game/layout/FieldLayout.h"
 #include "game/layout/GameLayers.h"
+#include "game/powerups/PowerupSpawner.h"
 #include "game/scene/GameScene.h"
 #include "game/screens/TutorialGUI.h"
 #include "platform/audio/AudioModule.h"
@@ -160,6 +161,10 @@ public:
         startUpSeconds_ = Seconds(startUp, Clock::now());
         stopwatch_ = Engine().AddModule(std::make_unique<DrawingStopwatch>());
         if (options.live || options.bot) vellix::VellixGameManager::instance->StartGame();
+        // No power-ups among live balls: the balls they add (five more, a split) would make N a
+        // matter of luck, and the cases would not compare.
+        if (vellix::PowerupSpawner* spawner = vellix::PowerupSpawner::instance.Get(); spawner && options.live)
+            spawner->SetEnabled(false);
         if (options.live) FireLiveBalls(heapBefore);
         else SpawnPile(heapBefore);
         if (!options.live && !options.bot) vellix::VellixGameManager::instance->StartGame();
