@@ -48,13 +48,13 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "game/balls/AutoShoot.h"
 #include "game/balls/Ball.h"
 #include "game/balls/BallProperty.h"
 #include "game/balls/BallsManager.h"
 #include "game/gameflow/VellixGameManager.h"
 #include "game/layout/FieldLayout.h"
 #include "game/layout/GameLayers.h"
-#include "game/powerups/PowerupSpawner.h"
 #include "game/scene/GameScene.h"
 #include "game/screens/TutorialGUI.h"
 #include "platform/audio/AudioModule.h"
@@ -163,8 +163,8 @@ public:
         if (options.live || options.bot) vellix::VellixGameManager::instance->StartGame();
         // No power-ups among live balls: the balls they add (five more, a split) would make N a
         // matter of luck, and the cases would not compare.
-        if (vellix::PowerupSpawner* spawner = vellix::PowerupSpawner::instance.Get(); spawner && options.live)
-            spawner->SetEnabled(false);
+        if (vellix::AutoShoot* launcher = vellix::AutoShoot::instance.Get(); launcher && options.live)
+            launcher->spawnPowerup = [] {};
         if (options.live) FireLiveBalls(heapBefore);
         else SpawnPile(heapBefore);
         if (!options.live && !options.bot) vellix::VellixGameManager::instance->StartGame();
