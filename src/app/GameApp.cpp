@@ -213,7 +213,11 @@ void GameApp::OpenPreferences() {
     platform::SettingsFile::Use(platform::SettingsFile::Load(platform::SettingsFile::InDirectory(directory)));
     platform::ScoreTable::Use(platform::ScoreTable::Open(platform::ScoreTable::InDirectory(directory)));
     platform::DataDirectory::Use(directory);
-    OnlineBoard::Start(directory);
+    // Every run is recorded: a finished run's score waits a moment for its replay, which a board
+    // that verifies scores takes it with.
+    platform::BoardClientOptions online;
+    online.replayWait = std::chrono::seconds(30);
+    OnlineBoard::Start(directory, online);
     StartClock();
     dataFolder_ = directory;
 }

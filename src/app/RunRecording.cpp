@@ -10,10 +10,12 @@
 #include "game/screens/GameOverGUI.h"
 #include "game/screens/TutorialGUI.h"
 #include "game/services/GameSettings.h"
+#include "game/services/OnlineBoard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/replay/ReplayCodec.h"
 #include "platform/replay/ReplayFile.h"
 #include "platform/replay/ReplayRecorder.h"
 #include "platform/scene/SceneObject.h"
@@ -120,7 +122,16 @@ void RunRecording::Save(platform::Replay&& replay) {
             platform::Log::Warning("The best run's replay was not kept: " + error);
         }
     }
+    AttachToOnlineScore(replay);
     last_ = std::move(replay);
+}
+
+void RunRecording::AttachToOnlineScore(const platform::Replay& replay) {
+    // A finished run's score went to the online board's outbox as the game-over screen came up,
+    // in this very frame; the board takes it only with the replay that proves it.
+    platform::BoardClient* online = OnlineBoard::Client();
+    if (!replay.runOver || online == nullptr) return;
+    online->AttachReplay(replay.finalScore, platform::ReplayCodec::Encode(replay));
 }
 
 bool RunRecording::BeatsBest(const platform::Replay& replay) const {

@@ -111,6 +111,7 @@ for _, season in ipairs(seasons) do
     if ARGV[3] == 'remove' then
       redis.call('ZREM', scores, ARGV[2])
       redis.call('HDEL', names, ARGV[2])
+      redis.call('HDEL', ARGV[1] .. season .. ':replays', ARGV[2])
     else
       redis.call('HSET', names, ARGV[2], ARGV[4])
     end

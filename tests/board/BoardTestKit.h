@@ -130,6 +130,8 @@ inline BoardConfig ConfigFor(int redisPort) {
     config.redisPort = redisPort;
     config.masterKey = MasterKey;
     config.threads = 4;
+    // The tests of the board's other rules send bare scores; BoardVerifyTest requires replays.
+    config.verification.required = false;
     return config;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/JsonText.h"
+#include "protocol/Base64.h"
 #include "protocol/BoardSignature.h"
 
 namespace platform {
@@ -20,8 +21,14 @@ using nlohmann::json;
 
 // A board reply larger than this is not one the board sends; reading stops there.
 constexpr std::size_t kMaxReplyBytes = 1 << 20;
+// Of which a replay may take all but the JSON around it.
+constexpr std::size_t kMaxReplyBytesForReplay = kMaxReplyBytes - 1024;
 // Refusals the board names for a score it will never take; any other answer keeps the score.
-constexpr const char* kRefusedForGood[] = {"bad_request", "bad_name", "implausible_score", "implausible_run"};
+constexpr const char* kRefusedForGood[] = {"bad_request",   "bad_name",         "implausible_score",
+                                           "implausible_run", "replay_required", "bad_replay",
+                                           "replay_mismatch", "unknown_simulation", "too_many_refusals"};
+// A replay larger than this is not one the board sends.
+constexpr std::size_t kMaxReplayTextBytes = kMaxReplyBytesForReplay;
 // Rows a top list or neighbourhood may have.
 constexpr std::size_t kMaxRows = 100;
 constexpr long long kMaxScore = LLONG_MAX / 2;
@@ -136,7 +143,7 @@ std::optional<std::vector<BoardRow>> RowsOf(const json& entries, const std::stri
             what = "a row lacks a valid rank, name, score or player";
             return std::nullopt;
         }
-        rows.push_back(BoardRow{*rank, *name, *score, !self.empty() && *player == self});
+        rows.push_back(BoardRow{*rank, *name, *score, !self.empty() && *player == self, *player});
     }
     return rows;
 }
@@ -217,9 +224,30 @@ std::string BoardClient::BoardName(const std::string& name) {
     return made.empty() ? "Player" : made;
 }
 
-void BoardClient::Submit(long long score, double runSeconds) {
-    outbox_.Add(score, runSeconds);
+void BoardClient::Submit(long long score, double runSeconds, std::string replay) {
+    BoardOutbox::Item item = BoardOutbox::NewItem(score, runSeconds);
+    item.replay = std::move(replay);
+    outbox_.Put(item);
     OutboxChanged();
+}
+
+void BoardClient::AttachReplay(long long score, std::string replay) {
+    if (!outbox_.AttachReplay(score, replay)) {
+        Log::Info("no waiting score of " + std::to_string(score) + " for the run's replay; it stays local");
+        return;
+    }
+    OutboxChanged();
+}
+
+void BoardClient::FetchReplay(const std::string& player, const std::string& season,
+                              std::function<void(const BoardReplay&)> callback) {
+    const std::uint64_t id = nextFetch_++;
+    replayCallbacks_.emplace(id, std::move(callback));
+    {
+        std::lock_guard lock(mutex_);
+        fetches_.push_back(Fetch{Fetch::Kind::Replay, id, 0, season, 0, player});
+    }
+    wake_.notify_all();
 }
 
 void BoardClient::OutboxChanged() {
@@ -324,6 +352,14 @@ void BoardClient::RunFetch(httplib::Client& http, const Fetch& fetch) {
             client.deleteCallbacks_.erase(found);
             if (callback) callback(deleted);
         });
+    } else if (fetch.kind == Fetch::Kind::Replay) {
+        Deliver([id = fetch.id, replay = GetReplay(http, fetch)](BoardClient& client) {
+            const auto found = client.replayCallbacks_.find(id);
+            if (found == client.replayCallbacks_.end()) return;
+            const auto callback = std::move(found->second);
+            client.replayCallbacks_.erase(found);
+            if (callback) callback(replay);
+        });
     } else if (fetch.kind == Fetch::Kind::Top) {
         Deliver([id = fetch.id, top = GetTop(http, fetch)](BoardClient& client) {
             const auto found = client.topCallbacks_.find(id);
@@ -386,6 +422,9 @@ BoardRank BoardClient::GetRank(httplib::Client& http, const Fetch& fetch) {
     const Reply reply = Exchange(http, "GET", route + credentials_->id + query);
     Report(reply.reached && reply.status < 500);
     if (!reply.reached) return rank;
+    const json body = JsonText::Parse(reply.body);
+    if (body.is_object() && body.contains("pending") && !body["pending"].is_null())
+        rank.pending = IntegerField(body, "pending", 0, kMaxScore);
     if (reply.status == 404) {
         rank.reached = true;
         return rank;
@@ -394,7 +433,6 @@ BoardRank BoardClient::GetRank(httplib::Client& http, const Fetch& fetch) {
         Log::Warning("the board did not give this player's rank (" + ErrorCode(reply) + ")");
         return rank;
     }
-    const json body = JsonText::Parse(reply.body);
     std::string what = "it is not a JSON object";
     const auto place = body.is_object() ? IntegerField(body, "rank", 1, kMaxScore) : std::nullopt;
     const auto score = body.is_object() ? IntegerField(body, "score", 0, kMaxScore) : std::nullopt;
@@ -410,6 +448,30 @@ BoardRank BoardClient::GetRank(httplib::Client& http, const Fetch& fetch) {
     rank.score = *score;
     rank.neighbours = std::move(*neighbours);
     return rank;
+}
+
+BoardReplay BoardClient::GetReplay(httplib::Client& http, const Fetch& fetch) {
+    BoardReplay replay;
+    bool validPlayer = IsToken(fetch.player) && fetch.player.size() <= 64;
+    const std::string route = "/v1/boards/" + options_.board + "/players/" + (validPlayer ? fetch.player : "-") + "/replay";
+    const Reply reply = Exchange(http, "GET", route + (fetch.season.empty() ? "" : "?season=" + fetch.season));
+    Report(reply.reached && reply.status < 500);
+    if (!reply.reached) return replay;
+    replay.reached = true;
+    if (reply.status != 200) {
+        Log::Warning("the board gave no replay of that line (" + ErrorCode(reply) + ")");
+        return replay;
+    }
+    const json body = JsonText::Parse(reply.body);
+    const auto text = body.is_object() ? TextField(body, "replay", kMaxReplayTextBytes) : std::nullopt;
+    const auto bytes = text ? Base64::Decode(*text) : std::nullopt;
+    if (!bytes) {
+        BadReply(route, "its replay is not base64 text");
+        replay.reached = false;
+        return replay;
+    }
+    replay.bytes = *bytes;
+    return replay;
 }
 
 void BoardClient::Work() {
@@ -501,18 +563,16 @@ bool BoardClient::SendOutbox(httplib::Client& http) {
 }
 
 BoardClient::Sent BoardClient::SendOne(httplib::Client& http, const BoardOutbox::Item& item) {
-    const std::string path = "/v1/boards/" + options_.board + "/scores";
     for (int attempt = 1;; ++attempt) {
         const std::string name = [&] {
             std::lock_guard lock(mutex_);
             return stopping_ ? std::string() : options_.playerName;
         }();
         if (name.empty()) return Sent::Stop;
-        const std::string body = json{
-            {"submission", item.submission},
-            {"score", item.score},
-            {"seconds", item.seconds},
-            {"name", name}}.dump();
+        // A score whose replay has not come yet waits for it a little; an old one goes without.
+        const long long age = static_cast<long long>(std::time(nullptr)) - item.created;
+        if (item.replay.empty() && age >= 0 && age < options_.replayWait.count()) return Sent::Skipped;
+        const auto [path, body] = SubmissionOf(item, name);
         const long long timestamp = static_cast<long long>(std::time(nullptr)) + clockOffset_.load();
         const std::string nonce = BoardSignature::RandomHex(16);
         const httplib::Headers headers{
@@ -525,7 +585,7 @@ BoardClient::Sent BoardClient::SendOne(httplib::Client& http, const BoardOutbox:
         const Reply reply = Exchange(http, "POST", path, headers, body);
         Report(reply.reached && reply.status < 500);
         if (!reply.reached) return Sent::Stop;
-        if (reply.status == 200) {
+        if (reply.status == 200 || reply.status == 202) {
             outbox_.Remove(item.submission);
             return Sent::Accepted;
         }
@@ -550,6 +610,14 @@ BoardClient::Sent BoardClient::SendOne(httplib::Client& http, const BoardOutbox:
         if (reply.status == 429 || reply.status == 503 || code == "stale_timestamp") return Sent::Stop;
         return Sent::Skipped;
     }
+}
+
+std::pair<std::string, std::string> BoardClient::SubmissionOf(const BoardOutbox::Item& item,
+                                                              const std::string& name) const {
+    json body{{"submission", item.submission}, {"score", item.score}, {"seconds", item.seconds}, {"name", name}};
+    if (item.replay.empty()) return {"/v1/boards/" + options_.board + "/scores", body.dump()};
+    body["replay"] = Base64::Encode(item.replay);
+    return {"/v1/boards/" + options_.board + "/replays", body.dump()};
 }
 
 bool BoardClient::LearnBoardTime(const std::string& header, const std::string& body) {

@@ -31,6 +31,7 @@ struct BoardRow {
     std::string name;
     long long score = 0;
     bool self = false;  ///< this player's own line
+    std::string player;  ///< the line's player id (to ask for their replay)
 };
 
 /// The answer to FetchTop.
@@ -47,6 +48,14 @@ struct BoardRank {
     long long rank = 0;
     long long score = 0;
     std::vector<BoardRow> neighbours;  ///< the lines around the player's, the player's included
+    /// The player's best score still waiting for the board to play its replay (on no list yet).
+    std::optional<long long> pending;
+};
+
+/// The answer to FetchReplay.
+struct BoardReplay {
+    bool reached = false;  ///< false: the board could not be reached
+    std::string bytes;     ///< the replay file; empty when the board keeps none for that line
 };
 
 /// Where and how the client talks to the board.
@@ -59,6 +68,9 @@ struct BoardClientOptions {
     std::chrono::milliseconds firstRetry{2000};
     std::chrono::milliseconds longestRetry{300000};
     std::chrono::milliseconds timeout{5000};  ///< connect and read timeout of one request
+    /// How long a score without a replay waits for one to be attached (AttachReplay) before it is
+    /// sent bare; 0 for a caller that attaches none. The game, which records every run, waits.
+    std::chrono::seconds replayWait{0};
 };
 
 /// The game's side of the online board. Submit stores the score in the outbox on the caller's
@@ -94,8 +106,17 @@ public:
     /// most 24, trimmed, never empty.
     static std::string BoardName(const std::string& name);
 
-    /// Queues a finished run's score (≥ 0) and its length in seconds for the board.
-    void Submit(long long score, double runSeconds);
+    /// Queues a finished run's score (≥ 0) and its length in seconds for the board, with the
+    /// run's replay (the file's bytes) when it is known already.
+    void Submit(long long score, double runSeconds, std::string replay = {});
+    /// Attaches a run's replay to the score just queued for it (the newest waiting one equal to
+    /// score without a replay): a board that verifies scores takes them only with it. A score
+    /// without a replay is held back for a short while for its replay to come. Any thread.
+    void AttachReplay(long long score, std::string replay);
+    /// Downloads the verified replay of a player's best in season ("" this month, "all");
+    /// callback runs on the frame thread.
+    void FetchReplay(const std::string& player, const std::string& season,
+                     std::function<void(const BoardReplay&)> callback);
     /// Asks for the best n of the current season; callback runs on the frame thread.
     void FetchTop(int n, std::function<void(const BoardTop&)> callback);
     /// Asks for this player's rank this season; callback runs on the frame thread.
@@ -133,11 +154,12 @@ private:
     };
     /// A fetch as the worker sees it: plain data.
     struct Fetch {
-        enum class Kind { Top, Rank, Delete } kind;
+        enum class Kind { Top, Rank, Delete, Replay } kind;
         std::uint64_t id;
         int count;                ///< lines of a top list; lines on each side for a rank
         std::string season = {};  ///< empty: this month
         int start = 0;            ///< first position of a top list
+        std::string player = {};  ///< whose replay
     };
     /// How one submission went.
     enum class Sent { Accepted, Dropped, Skipped, Stop };
@@ -146,6 +168,9 @@ private:
     void RunFetch(httplib::Client& http, const Fetch& fetch);
     BoardTop GetTop(httplib::Client& http, const Fetch& fetch);
     BoardRank GetRank(httplib::Client& http, const Fetch& fetch);
+    BoardReplay GetReplay(httplib::Client& http, const Fetch& fetch);
+    /// The route and body a waiting score goes with: with its replay when it has one.
+    std::pair<std::string, std::string> SubmissionOf(const BoardOutbox::Item& item, const std::string& name) const;
     /// The signed delete and, once the board confirmed it, the local id, token and outbox.
     bool DeleteOnline(httplib::Client& http);
     /// Sends waiting scores oldest first; false when the board could not be reached or asked
@@ -173,6 +198,7 @@ private:
     std::map<std::uint64_t, std::function<void(const BoardTop&)>> topCallbacks_;
     std::map<std::uint64_t, std::function<void(const BoardRank&)>> rankCallbacks_;
     std::map<std::uint64_t, std::function<void(bool)>> deleteCallbacks_;
+    std::map<std::uint64_t, std::function<void(const BoardReplay&)>> replayCallbacks_;
     // Worker thread only.
     std::optional<BoardCredentials> credentials_;
     bool lastReached_ = false;
