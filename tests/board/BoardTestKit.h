@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -122,6 +123,27 @@ private:
     RedisClusterProcess* cluster_ = nullptr;
     std::unique_ptr<RedisClient> client_;
 };
+
+/// Runs `vellix-verify --once` (with extra flags) on redis: it plays the replays that wait and
+/// stops. Its exit code; its standard error is appended to log.
+inline int RunVerifierOnce(const TestRedis& redis, const std::filesystem::path& log,
+                           const std::vector<std::string>& extra = {}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<std::string> words{"vellix-verify", "--once"};
+        for (const auto& flag : redis.Flags()) words.push_back(flag);
+        words.insert(words.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        ::freopen(log.c_str(), "a", stderr);
+        ::execv(VELLIX_VERIFY_EXECUTABLE, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 /// A config for a service on a free port beside the test's Redis.
 inline BoardConfig ConfigFor(int redisPort) {

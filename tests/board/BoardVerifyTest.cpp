@@ -1,56 +1,19 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
 #include "board/ReplaySummary.h"
 #include "board/VerificationStore.h"
-#include "platform/core/Runtime.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/replay/ReplayCodec.h"
 #include "platform/replay/ReplayFrameReader.h"
 #include "platform/replay/ReplayFrameWriter.h"
 #include "protocol/Base64.h"
 #include "tests/board/BoardTestKit.h"
+#include "tests/board/RecordedRuns.h"
 
 namespace board::testing {
 namespace {
 
 using platform::Replay;
-
-/// A real recorded run of the game: its replay and the score it ended with.
-struct RecordedRun {
-    Replay replay;
-    std::string bytes;
-    long long score = 0;
-};
-
-/// The game's bot playing a seeded run headless for seconds of game time, recorded as every run
-/// is (made once per seed and length in a test program).
-const RecordedRun& BotRun(std::uint64_t seed = 7, double seconds = 20) {
-    static std::map<std::pair<std::uint64_t, double>, RecordedRun> runs;
-    auto& run = runs[{seed, seconds}];
-    if (!run.bytes.empty()) return run;
-    platform::Runtime runtime;
-    ScratchFolder folder("bot-run");
-    vellix::GameOptions options;
-    options.headless = true;
-    options.bot = true;
-    options.start = true;
-    options.seed = seed;
-    options.seconds = seconds;
-    options.dataDirectory = folder.Path().string();
-    vellix::GameApp app(options);
-    app.RunHeadlessWithStore();
-    platform::Prefs::Use(nullptr);
-    run.replay = *app.LastReplay();
-    run.bytes = platform::ReplayCodec::Encode(run.replay);
-    run.score = run.replay.finalScore;
-    return run;
-}
 
 /// replay with the bar's pointer moved by dx pixels from step from to step to.
 Replay WithPointerMoved(const Replay& replay, std::uint32_t from, std::uint32_t to, float dx) {
@@ -110,25 +73,8 @@ protected:
         return Send(SignedReplay(player, WithReplay(score, bytes)));
     }
 
-    /// Runs `vellix-verify --once` (with extra flags) on the test's Redis: it plays what waits and
-    /// stops. Its exit code; its log goes to the test's folder.
-    int VerifyOnce(std::vector<std::string> extra = {}) {
-        const std::string log = (directory_.Path() / "verify.log").string();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            std::vector<std::string> words{"vellix-verify", "--once"};
-            for (const auto& flag : redis_->Flags()) words.push_back(flag);
-            words.insert(words.end(), extra.begin(), extra.end());
-            std::vector<char*> argv;
-            for (auto& word : words) argv.push_back(word.data());
-            argv.push_back(nullptr);
-            ::freopen(log.c_str(), "a", stderr);
-            ::execv(VELLIX_VERIFY_EXECUTABLE, argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int VerifyOnce(const std::vector<std::string>& extra = {}) {
+        return RunVerifierOnce(*redis_, directory_.Path() / "verify.log", extra);
     }
 
     std::string VerifyLog() const {
