@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     app.add_option("--consumer", options.consumer, "this worker's name in the queue's group (default host-pid)");
     app.add_option("--cpu-seconds", options.limits.cpuBaseSeconds,
                    "CPU seconds any replay may take (default 10) ...")
-        ->check(CLI::Range(0.1, 3600.0));
+        ->check(CLI::Range(0.001, 3600.0));
     app.add_option("--cpu-per-run-second", options.limits.cpuPerRunSecond,
                    "... plus this many per second of its run (default 0.05)")
         ->check(CLI::Range(0.0, 10.0));

@@ -199,6 +199,18 @@ TEST_F(VerifiedBoard, AnEntryAWorkerTookAndNeverFinishedIsClaimedByAnother) {
     EXPECT_EQ(left.integer, 0) << "a finished entry leaves the queue";
 }
 
+// A replay that would take longer than its CPU time to play (a hostile one made to be slow) is
+// stopped in its child process and refused; the worker goes on.
+TEST_F(VerifiedBoard, AReplayThatOutlastsItsCpuTimeIsStoppedAndRefused) {
+    const RecordedRun& run = BotRun();
+    const Player ann = Register("Ann");
+    ASSERT_EQ(SubmitReplay(ann, run.score, run.bytes).first, 202);
+    ASSERT_EQ(VerifyOnce({"--cpu-seconds", "0.001", "--cpu-per-run-second", "0"}), 0);
+    EXPECT_NE(VerifyLog().find("timed_out"), std::string::npos) << VerifyLog();
+    EXPECT_TRUE(PublicScores().empty());
+    EXPECT_EQ(server_->Verification().Refusals("classic", ann.id), 1);
+}
+
 // The route with a replay takes a larger body than the other routes, still capped.
 TEST_F(VerifiedBoard, TheReplayRouteHasItsOwnBodyLimit) {
     const Player ann = Register("Ann");
