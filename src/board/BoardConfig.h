@@ -40,11 +40,11 @@ struct BoardLimits {
 /// How the board proves its scores: a submission carries the run's replay and counts on the public
 /// lists once a worker (vellix-verify) has played it again to the same score.
 struct VerificationSettings {
-    bool required = true;                   ///< scores without a replay are refused (422 replay_required)
+    bool required = true;                     ///< scores without a replay are refused (422 replay_required)
     std::size_t maxReplayBodyBytes = 262144;  ///< the body of a submission with its replay; past it 413
-    int refusalsAllowed = 3;                ///< a player with this many refused replays is refused (403)
-    int replaysKept = 100;                  ///< per board and season, the replays of the best this many stay
-    int pendingDays = 7;                    ///< a submission's state (pending, verified, refused) is kept this long
+    int refusalsAllowed = 3;                  ///< a player with this many refused replays is refused (403)
+    int replaysKept = 100;                    ///< per board and season, the replays of the best this many stay
+    int pendingDays = 7;                      ///< a submission's state (pending, verified, refused) is kept this long
     /// The simulations whose replays are taken ("vellix 0.2.0 rules 1"); empty: any, the workers
     /// refusing what they do not play.
     std::vector<std::string> simulations;

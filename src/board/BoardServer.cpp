@@ -391,8 +391,8 @@ std::optional<HeldSubmission> BoardServer::CheckReplay(const nlohmann::json& bod
     }
     // The run's length is the replay's own count of steps, never the client's word.
     const double seconds = replay->Seconds();
-    const bool fitsInteger = !body["score"].is_number_unsigned() || body["score"].get<unsigned long long>() <=
-                                                                        1'000'000'000'000ULL;
+    const bool fitsInteger =
+        !body["score"].is_number_unsigned() || body["score"].get<unsigned long long>() <= 1'000'000'000'000ULL;
     held.score = fitsInteger ? body["score"].get<long long>() : -1;
     if (!rules_.PlausibleRun(seconds)) {
         Fail(response, 422, "implausible_run", "the replay's run is not of a plausible length");

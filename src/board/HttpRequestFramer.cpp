@@ -209,8 +209,7 @@ HttpRequestFramer::Result HttpRequestFramer::TakeHeader(std::string_view line) {
 
 HttpRequestFramer::Result HttpRequestFramer::EndOfHead() {
     if (hasLength_ && chunked_) return Refuse(400, "bad_request", "Content-Length and Transfer-Encoding together");
-    if (hasLength_ && length_ > bodyLimit_)
-        return Refuse(413, "body_too_large", "the request body is too large");
+    if (hasLength_ && length_ > bodyLimit_) return Refuse(413, "body_too_large", "the request body is too large");
     if (chunked_) {
         phase_ = Phase::ChunkSize;
     } else if (hasLength_ && length_ > 0) {
@@ -229,8 +228,7 @@ HttpRequestFramer::Result HttpRequestFramer::TakeChunkSize(std::string_view line
         return Refuse(400, "bad_chunk", "a chunk size is malformed");
     }
     const unsigned long long size = std::stoull(std::string(digits), nullptr, 16);
-    if (body_.size() + size > bodyLimit_)
-        return Refuse(413, "body_too_large", "the request body is too large");
+    if (body_.size() + size > bodyLimit_) return Refuse(413, "body_too_large", "the request body is too large");
     if (size == 0) {
         phase_ = Phase::Trailers;
         return Result::NeedMore;

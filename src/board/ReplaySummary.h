@@ -13,9 +13,9 @@ namespace board {
 /// a file that reads here has the shape a worker can play; only the frames' own bytes are left
 /// to the worker.
 struct ReplaySummary {
-    std::string simulation;      ///< which simulation recorded it ("vellix 0.2.0 rules 1")
-    std::uint64_t seed = 0;      ///< the game's random source at the run's start
-    std::uint32_t frames = 0;    ///< fixed steps of 1/60 s recorded: the run's own length
+    std::string simulation;    ///< which simulation recorded it ("vellix 0.2.0 rules 1")
+    std::uint64_t seed = 0;    ///< the game's random source at the run's start
+    std::uint32_t frames = 0;  ///< fixed steps of 1/60 s recorded: the run's own length
     std::uint32_t checkpoints = 0;
     std::int64_t finalScore = 0;  ///< the score in the replay's end record
     bool runOver = false;         ///< the run ended in game over rather than being cut short

@@ -97,9 +97,8 @@ HoldOutcome VerificationStore::Hold(const std::string& board, const HeldSubmissi
     const RedisReply reply = redis_.Command(HoldScript.Call(
         {StateKey(board, submission.player, submission.submission), QueueKey(board),
          PendingKey(board, submission.player), RefusalsKey(board)},
-        {submission.player, submission.submission, std::to_string(submission.score), submission.name,
-         submission.season, submission.replay, std::to_string(options_.stateSeconds),
-         std::to_string(options_.refusalsAllowed)}));
+        {submission.player, submission.submission, std::to_string(submission.score), submission.name, submission.season,
+         submission.replay, std::to_string(options_.stateSeconds), std::to_string(options_.refusalsAllowed)}));
     HoldOutcome outcome;
     const std::string& verdict = reply.items.at(0).text;
     outcome.duplicate = verdict == "duplicate";
@@ -172,8 +171,8 @@ std::vector<HeldSubmission> VerificationStore::EntriesOf(const RedisReply& entri
     return held;
 }
 
-void VerificationStore::Finish(const std::string& board, const HeldSubmission& submission,
-                               VerificationState verdict, const std::string& reason, bool refusalCounts) {
+void VerificationStore::Finish(const std::string& board, const HeldSubmission& submission, VerificationState verdict,
+                               const std::string& reason, bool refusalCounts) {
     const bool verified = verdict == VerificationState::Verified && BoardStore::ValidSeason(submission.season);
     if (verified) {
         boards_.Submit(board, submission.submission, submission.player, submission.name, submission.score,
@@ -181,16 +180,14 @@ void VerificationStore::Finish(const std::string& board, const HeldSubmission& s
     }
     const std::string all = BoardStore::BoardKey(board, "all");
     const std::string month = BoardStore::BoardKey(board, verified ? submission.season : "all");
-    const long long expiry =
-        verified ? BoardStore::MonthExpiry(submission.season, options_.monthsKept) : 0;
-    redis_.Command(FinishScript.Call(
-        {QueueKey(board), StateKey(board, submission.player, submission.submission),
-         PendingKey(board, submission.player), RefusalsKey(board), all + ":scores", all + ":replays",
-         month + ":scores", month + ":replays"},
-        {submission.entry, submission.player, submission.submission,
-         verified ? "verified" : StateName(VerificationState::Refused), reason, refusalCounts ? "1" : "0",
-         std::to_string(submission.score), submission.replay, std::to_string(options_.replaysKept),
-         std::to_string(expiry)}));
+    const long long expiry = verified ? BoardStore::MonthExpiry(submission.season, options_.monthsKept) : 0;
+    redis_.Command(FinishScript.Call({QueueKey(board), StateKey(board, submission.player, submission.submission),
+                                      PendingKey(board, submission.player), RefusalsKey(board), all + ":scores",
+                                      all + ":replays", month + ":scores", month + ":replays"},
+                                     {submission.entry, submission.player, submission.submission,
+                                      verified ? "verified" : StateName(VerificationState::Refused), reason,
+                                      refusalCounts ? "1" : "0", std::to_string(submission.score), submission.replay,
+                                      std::to_string(options_.replaysKept), std::to_string(expiry)}));
 }
 
 }  // namespace board

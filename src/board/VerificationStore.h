@@ -26,7 +26,7 @@ enum class VerificationState { Pending, Verified, Refused };
 
 /// How holding a submission went.
 struct HoldOutcome {
-    bool duplicate = false;  ///< held before under this id: nothing changed
+    bool duplicate = false;   ///< held before under this id: nothing changed
     bool distrusted = false;  ///< the player has too many refused replays: not held
     VerificationState state = VerificationState::Pending;
 };
@@ -69,8 +69,7 @@ public:
     std::optional<VerificationState> StateOf(const std::string& board, const std::string& player,
                                              const std::string& submission);
     /// The verified replay of player's best on board in season, when it is kept.
-    std::optional<std::string> ReplayOf(const std::string& board, const std::string& season,
-                                        const std::string& player);
+    std::optional<std::string> ReplayOf(const std::string& board, const std::string& season, const std::string& player);
 
     /// Makes the consumer group when it is missing (from the queue's first entry, so nothing
     /// queued before it existed is skipped).

@@ -48,7 +48,8 @@ CheckResult FromJson(const std::string& text) {
         if (outcome == CheckResult::NameOf(known)) result.outcome = known;
     }
     if (answer.contains("detail") && answer["detail"].is_string()) result.detail = answer["detail"].get<std::string>();
-    if (answer.contains("score") && answer["score"].is_number_integer()) result.score = answer["score"].get<std::int64_t>();
+    if (answer.contains("score") && answer["score"].is_number_integer())
+        result.score = answer["score"].get<std::int64_t>();
     return result;
 }
 
@@ -66,8 +67,7 @@ void LimitChild(double cpuSeconds, const ReplayCheck::Limits& limits) {
 #endif
 }
 
-[[noreturn]] void RunChild(int answer, const std::string& bytes, double cpuSeconds,
-                           const ReplayCheck::Limits& limits) {
+[[noreturn]] void RunChild(int answer, const std::string& bytes, double cpuSeconds, const ReplayCheck::Limits& limits) {
     LimitChild(cpuSeconds, limits);
     std::string text;
     {

@@ -34,8 +34,8 @@ struct CheckResult {
 class ReplayCheck {
 public:
     struct Limits {
-        double cpuBaseSeconds = 10.0;       ///< CPU seconds any replay may take ...
-        double cpuPerRunSecond = 0.05;      ///< ... plus this per second of its run (20x real time)
+        double cpuBaseSeconds = 10.0;                  ///< CPU seconds any replay may take ...
+        double cpuPerRunSecond = 0.05;                 ///< ... plus this per second of its run (20x real time)
         std::uint64_t addressSpaceBytes = 4ull << 30;  ///< the child's address space (not under sanitizers)
     };
 

@@ -46,7 +46,8 @@ int VerifyWorker::Run(const std::atomic<bool>& stop) {
         }
     }
     if (!ready) return stop ? 0 : 1;
-    std::fprintf(stderr, "vellix-verify: %s verifies %zu board(s)\n", options_.consumer.c_str(), options_.boards.size());
+    std::fprintf(stderr, "vellix-verify: %s verifies %zu board(s)\n", options_.consumer.c_str(),
+                 options_.boards.size());
     while (!stop) {
         for (std::size_t i = 0; i < options_.boards.size() && !stop; ++i) {
             try {
@@ -86,8 +87,8 @@ std::vector<HeldSubmission> VerifyWorker::ReadNew(const std::string& board, bool
     const std::size_t index = static_cast<std::size_t>(
         std::find(options_.boards.begin(), options_.boards.end(), board) - options_.boards.begin());
     const std::string queue = board::VerificationStore::QueueKey(board);
-    std::vector<std::string> read{"XREADGROUP", "GROUP", board::VerificationStore::kGroup, options_.consumer,
-                                  "COUNT", std::to_string(kPerRead)};
+    std::vector<std::string> read{"XREADGROUP",      "GROUP", board::VerificationStore::kGroup,
+                                  options_.consumer, "COUNT", std::to_string(kPerRead)};
     if (block) {
         read.insert(read.end(), {"BLOCK", std::to_string(options_.block.count())});
     }
@@ -115,8 +116,7 @@ void VerifyWorker::Verify(const std::string& board, const HeldSubmission& held) 
     const CheckResult result = ReplayCheck::Run(held.replay, options_.limits);
     const bool verified = result.outcome == CheckResult::Outcome::Verified && result.score == held.score;
     const VerificationState verdict = verified ? VerificationState::Verified : VerificationState::Refused;
-    const std::string reason =
-        verified ? "" : std::string(CheckResult::NameOf(result.outcome)) + ": " + result.detail;
+    const std::string reason = verified ? "" : std::string(CheckResult::NameOf(result.outcome)) + ": " + result.detail;
     if (verified) {
         std::fprintf(stderr, "vellix-verify: verified player=%s submission=%s score=%lld on %s\n", held.player.c_str(),
                      held.submission.c_str(), held.score, board.c_str());

@@ -24,9 +24,9 @@ class VerifyWorker {
 public:
     struct Options {
         std::vector<std::string> boards = {"classic"};
-        std::string consumer;                           ///< unique among the workers
-        std::chrono::milliseconds block{1000};          ///< how long one read waits for work
-        std::chrono::milliseconds claimIdle{60000};     ///< an entry unfinished this long is claimed
+        std::string consumer;                        ///< unique among the workers
+        std::chrono::milliseconds block{1000};       ///< how long one read waits for work
+        std::chrono::milliseconds claimIdle{60000};  ///< an entry unfinished this long is claimed
         ReplayCheck::Limits limits;
         board::VerificationStore::Options store;
         board::StoreOptions boardStore;  ///< how a verified score is written (replicas waited for)

@@ -39,8 +39,7 @@ int main(int argc, char** argv) {
     app.add_option("--redis-port", redisPort, "Redis port (default 6379)")->check(CLI::Range(1, 65535));
     app.add_option("--redis-cluster", cluster, "Redis Cluster nodes as host:port,host:port");
     app.add_option("--consumer", options.consumer, "this worker's name in the queue's group (default host-pid)");
-    app.add_option("--cpu-seconds", options.limits.cpuBaseSeconds,
-                   "CPU seconds any replay may take (default 10) ...")
+    app.add_option("--cpu-seconds", options.limits.cpuBaseSeconds, "CPU seconds any replay may take (default 10) ...")
         ->check(CLI::Range(0.001, 3600.0));
     app.add_option("--cpu-per-run-second", options.limits.cpuPerRunSecond,
                    "... plus this many per second of its run (default 0.05)")

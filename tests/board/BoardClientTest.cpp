@@ -29,8 +29,8 @@ public:
     void Start() {
         pid_ = ::fork();
         if (pid_ == 0) {
-            std::vector<std::string> words{"vellix-board", "--port", std::to_string(port_), "--player-rate", "10000",
-                                           "--bare-scores"};
+            std::vector<std::string> words{"vellix-board",  "--port", std::to_string(port_),
+                                           "--player-rate", "10000",  "--bare-scores"};
             words.insert(words.end(), redisFlags_.begin(), redisFlags_.end());
             std::vector<char*> argv;
             for (auto& word : words) argv.push_back(word.data());

@@ -277,8 +277,13 @@ TEST_F(GameWithBoard, TheOnlineFirstIsWatchedAndTheOwnPendingScoreIsMarked) {
     BoardServer server(config);
     ASSERT_TRUE(server.Start());
     // Ace's run, verified as a worker does it.
-    const HeldSubmission held{"0-1",    platform::BoardSignature::RandomHex(16), "ace-verified-run-01", ace.score,
-                              "Ace",    BoardStore::SeasonOf(std::chrono::system_clock::now()),  ace.bytes};
+    const HeldSubmission held{"0-1",
+                              platform::BoardSignature::RandomHex(16),
+                              "ace-verified-run-01",
+                              ace.score,
+                              "Ace",
+                              BoardStore::SeasonOf(std::chrono::system_clock::now()),
+                              ace.bytes};
     server.Verification().EnsureGroup("classic");
     server.Verification().Finish("classic", held, VerificationState::Verified, "", false);
 

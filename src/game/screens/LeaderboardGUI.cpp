@@ -53,7 +53,8 @@ void LeaderboardGUI::WatchTopReplay(const platform::BoardReplay& replay) {
     platform::ReplayCodec::DecodeError error;
     const auto decoded = replay.bytes.empty() ? std::nullopt : platform::ReplayCodec::Decode(replay.bytes, error);
     std::string why = replay.bytes.empty() ? "the board keeps none" : error.message;
-    if (decoded && platform::ReplayFile::Write(TopReplay(), *decoded, why) && platform::ReplayWatcher::Watch(TopReplay())) {
+    if (decoded && platform::ReplayFile::Write(TopReplay(), *decoded, why) &&
+        platform::ReplayWatcher::Watch(TopReplay())) {
         topReplayState = "watching";
         return;
     }
@@ -173,7 +174,8 @@ void LeaderboardGUI::ShowRank(const platform::BoardRank& rank) {
     const std::string pending =
         rank.pending ? std::string("  ") + kPendingMark + " " + std::to_string(*rank.pending) : std::string();
     if (!rank.reached) text->SetText("");
-    else if (!rank.ranked && rank.pending) text->SetText("Your score " + std::to_string(*rank.pending) + ": " + kPendingMark);
+    else if (!rank.ranked && rank.pending)
+        text->SetText("Your score " + std::to_string(*rank.pending) + ": " + kPendingMark);
     else if (!rank.ranked) text->SetText("You are not on the online board this season yet");
     else
         text->SetText("Your online rank: " + std::to_string(rank.rank) + "  (" + std::to_string(rank.score) + ")" +

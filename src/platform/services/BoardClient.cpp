@@ -24,8 +24,8 @@ constexpr std::size_t kMaxReplyBytes = 1 << 20;
 // Of which a replay may take all but the JSON around it.
 constexpr std::size_t kMaxReplyBytesForReplay = kMaxReplyBytes - 1024;
 // Refusals the board names for a score it will never take; any other answer keeps the score.
-constexpr const char* kRefusedForGood[] = {"bad_request",   "bad_name",         "implausible_score",
-                                           "implausible_run", "replay_required", "bad_replay",
+constexpr const char* kRefusedForGood[] = {"bad_request",     "bad_name",           "implausible_score",
+                                           "implausible_run", "replay_required",    "bad_replay",
                                            "replay_mismatch", "unknown_simulation", "too_many_refusals"};
 // A replay larger than this is not one the board sends.
 constexpr std::size_t kMaxReplayTextBytes = kMaxReplyBytesForReplay;
@@ -453,7 +453,8 @@ BoardRank BoardClient::GetRank(httplib::Client& http, const Fetch& fetch) {
 BoardReplay BoardClient::GetReplay(httplib::Client& http, const Fetch& fetch) {
     BoardReplay replay;
     bool validPlayer = IsToken(fetch.player) && fetch.player.size() <= 64;
-    const std::string route = "/v1/boards/" + options_.board + "/players/" + (validPlayer ? fetch.player : "-") + "/replay";
+    const std::string route =
+        "/v1/boards/" + options_.board + "/players/" + (validPlayer ? fetch.player : "-") + "/replay";
     const Reply reply = Exchange(http, "GET", route + (fetch.season.empty() ? "" : "?season=" + fetch.season));
     Report(reply.reached && reply.status < 500);
     if (!reply.reached) return replay;

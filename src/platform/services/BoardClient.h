@@ -30,7 +30,7 @@ struct BoardRow {
     long long rank = 0;  ///< 1 for the best; equal scores share a rank
     std::string name;
     long long score = 0;
-    bool self = false;  ///< this player's own line
+    bool self = false;   ///< this player's own line
     std::string player;  ///< the line's player id (to ask for their replay)
 };
 

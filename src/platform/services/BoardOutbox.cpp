@@ -155,9 +155,8 @@ BoardOutbox::Opened BoardOutbox::Open() {
         }
         if (code != SQLITE_DONE) return fail(code);
         shape.reset();
-        if (withoutReplays &&
-            (code = sqlite3_exec(db_, "ALTER TABLE outbox ADD COLUMN replay BLOB", nullptr, nullptr, nullptr)) !=
-                SQLITE_OK)
+        if (withoutReplays && (code = sqlite3_exec(db_, "ALTER TABLE outbox ADD COLUMN replay BLOB", nullptr, nullptr,
+                                                   nullptr)) != SQLITE_OK)
             return fail(code);
         if (!table && (code = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK)
             return fail(code);
@@ -236,8 +235,7 @@ bool BoardOutbox::AttachReplay(long long score, const std::string& replay) {
                                "UPDATE outbox SET replay = ?1 WHERE rowid = (SELECT rowid FROM outbox WHERE score = ?2 "
                                "AND replay IS NULL AND created >= ?3 ORDER BY created DESC, rowid DESC LIMIT 1)");
     const bool updated =
-        update &&
-        sqlite3_bind_blob64(update.get(), 1, replay.data(), replay.size(), SQLITE_TRANSIENT) == SQLITE_OK &&
+        update && sqlite3_bind_blob64(update.get(), 1, replay.data(), replay.size(), SQLITE_TRANSIENT) == SQLITE_OK &&
         sqlite3_bind_int64(update.get(), 2, score) == SQLITE_OK &&
         sqlite3_bind_int64(update.get(), 3, since) == SQLITE_OK && sqlite3_step(update.get()) == SQLITE_DONE;
     if (!updated) {

@@ -30,7 +30,7 @@ public:
     struct Item {
         std::string submission;  ///< the client-chosen unique id
         long long score = 0;
-        double seconds = 0;    ///< length of the run in seconds
+        double seconds = 0;     ///< length of the run in seconds
         long long created = 0;  ///< when it was stored, Unix seconds
         std::string replay;     ///< the run's replay file, once attached (empty before)
     };
