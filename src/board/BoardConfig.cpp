@@ -92,8 +92,9 @@ void CheckRanges(const BoardConfig& config) {
     require(l.monthsKept >= 0 && l.monthsKept <= 1200, "months_kept (0..1200)");
     require(l.topCacheMs >= 0 && l.topCacheMs <= 60'000, "top_cache_ms (0..60000)");
     const VerificationSettings& v = config.verification;
-    require(v.maxReplayBodyBytes >= l.maxBodyBytes && v.maxReplayBodyBytes <= 16 << 20,
-            "verification max_replay_body_bytes (max_body_bytes..16777216)");
+    // Below max_body_bytes it changes nothing: the replay route takes the larger of the two.
+    require(v.maxReplayBodyBytes >= 256 && v.maxReplayBodyBytes <= 16 << 20,
+            "verification max_replay_body_bytes (256..16777216)");
     require(v.refusalsAllowed >= 1 && v.refusalsAllowed <= 1000, "verification refusals_allowed (1..1000)");
     require(v.replaysKept >= 1 && v.replaysKept <= 10000, "verification replays_kept (1..10000)");
     require(v.pendingDays >= 1 && v.pendingDays <= 365, "verification pending_days (1..365)");

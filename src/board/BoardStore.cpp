@@ -175,6 +175,11 @@ bool BoardStore::PlayerExists(const std::string& playerId) {
     return redis_.Command({"EXISTS", PlayerKey(playerId)}).integer == 1;
 }
 
+bool BoardStore::MayScore(const std::string& playerId) {
+    const RedisReply record = redis_.Command({"HMGET", PlayerKey(playerId), "created", "banned"});
+    return record.items.size() == 2 && !record.items[0].IsNil() && record.items[1].IsNil();
+}
+
 Admission BoardStore::Admit(const std::string& playerId, const std::string& nonce, const std::string& requestId,
                             int perMinute, int nonceTtlSeconds) {
     const long long window = static_cast<long long>(std::time(nullptr)) / 60;

@@ -114,18 +114,24 @@ std::vector<HeldSubmission> VerifyWorker::ReadNew(const std::string& board, bool
 
 void VerifyWorker::Verify(const std::string& board, const HeldSubmission& held) {
     const CheckResult result = ReplayCheck::Run(held.replay, options_.limits);
-    const bool verified = result.outcome == CheckResult::Outcome::Verified && result.score == held.score;
+    // A player who deleted their data or was banned while the replay waited gets no line back.
+    const bool mayScore = boards_.MayScore(held.player);
+    const bool played = result.outcome == CheckResult::Outcome::Verified && result.score == held.score;
+    const bool verified = played && mayScore;
+    const bool counts = !played && result.CountsAgainstPlayer();
     const VerificationState verdict = verified ? VerificationState::Verified : VerificationState::Refused;
-    const std::string reason = verified ? "" : std::string(CheckResult::NameOf(result.outcome)) + ": " + result.detail;
+    std::string reason;
+    if (!played) reason = std::string(CheckResult::NameOf(result.outcome)) + ": " + result.detail;
+    else if (!mayScore) reason = "the player is deleted or banned";
     if (verified) {
         std::fprintf(stderr, "vellix-verify: verified player=%s submission=%s score=%lld on %s\n", held.player.c_str(),
                      held.submission.c_str(), held.score, board.c_str());
     } else {
         std::fprintf(stderr, "vellix-verify: refused player=%s submission=%s score=%lld on %s (%s)%s\n",
                      held.player.c_str(), held.submission.c_str(), held.score, board.c_str(), reason.c_str(),
-                     result.CountsAgainstPlayer() ? "" : " - not counted against the player");
+                     counts ? "" : " - not counted against the player");
     }
-    store_.Finish(board, held, verdict, reason, !verified && result.CountsAgainstPlayer());
+    store_.Finish(board, held, verdict, reason, counts);
 }
 
 }  // namespace verify

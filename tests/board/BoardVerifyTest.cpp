@@ -199,6 +199,19 @@ TEST_F(VerifiedBoard, AnEntryAWorkerTookAndNeverFinishedIsClaimedByAnother) {
     EXPECT_EQ(left.integer, 0) << "a finished entry leaves the queue";
 }
 
+// A player banned (or gone) while their replay waited gets no line back from it, and the refusal
+// is not counted against them.
+TEST_F(VerifiedBoard, APlayerBannedWhileTheirReplayWaitedGetsNoLineBack) {
+    const RecordedRun& run = BotRun();
+    const Player ann = Register("Ann");
+    ASSERT_EQ(SubmitReplay(ann, run.score, run.bytes).first, 202);
+    server_->Store().Ban({"classic"}, ann.id);
+    ASSERT_EQ(VerifyOnce(), 0);
+    EXPECT_TRUE(PublicScores().empty());
+    EXPECT_NE(VerifyLog().find("deleted or banned"), std::string::npos) << VerifyLog();
+    EXPECT_EQ(server_->Verification().Refusals("classic", ann.id), 0);
+}
+
 // A replay that would take longer than its CPU time to play (a hostile one made to be slow) is
 // stopped in its child process and refused; the worker goes on.
 TEST_F(VerifiedBoard, AReplayThatOutlastsItsCpuTimeIsStoppedAndRefused) {
@@ -219,6 +232,31 @@ TEST_F(VerifiedBoard, TheReplayRouteHasItsOwnBodyLimit) {
     EXPECT_EQ(bareStatus, 413);
     EXPECT_EQ(SubmitReplay(ann, 1, large).second["error"], "bad_replay") << "5 KB is within the replay route's limit";
     EXPECT_EQ(SubmitReplay(ann, 1, std::string(300'000, 'x')).first, 413);
+}
+
+// The verification keys of the config file, the shipped example's defaults, a bad value named.
+TEST(VerificationConfig, IsReadCheckedAndOnByDefault) {
+    const BoardConfig example = BoardConfig::FromFile(
+        (std::filesystem::path(VELLIX_SOURCE_DIR) / "scripts/board/vellix-board.example.json").string());
+    EXPECT_TRUE(example.verification.required);
+    EXPECT_TRUE(BoardConfig{}.verification.required);
+    ScratchFolder directory;
+    const auto file = directory.Path() / "board.json";
+    std::ofstream(file) << R"({"verification": {"required": false, "refusals_allowed": 5, "replays_kept": 10,
+                              "simulations": ["vellix 9 rules 9"], "max_replay_body_bytes": 100000}})";
+    const BoardConfig read = BoardConfig::FromFile(file.string());
+    EXPECT_FALSE(read.verification.required);
+    EXPECT_EQ(read.verification.refusalsAllowed, 5);
+    EXPECT_EQ(read.verification.replaysKept, 10);
+    EXPECT_EQ(read.verification.simulations, std::vector<std::string>{"vellix 9 rules 9"});
+    EXPECT_EQ(read.verification.maxReplayBodyBytes, 100000u);
+    std::ofstream(file, std::ios::trunc) << R"({"verification": {"refusals_allowed": 0}})";
+    try {
+        BoardConfig::FromFile(file.string());
+        FAIL() << "no refusal allowed was taken";
+    } catch (const ConfigError& error) {
+        EXPECT_NE(std::string(error.what()).find("refusals_allowed"), std::string::npos);
+    }
 }
 
 // What the board reads of a replay agrees with the game's own reader.
