@@ -66,7 +66,21 @@ std::string BoardClient::BoardName(const std::string& name) {
     return made.empty() ? "Player" : made;
 }
 
-void BoardClient::Submit(long long score, double runSeconds) { outbox_.Add(score, runSeconds); }
+void BoardClient::Submit(long long score, double runSeconds, std::string replay) {
+    BoardOutbox::Item item = BoardOutbox::NewItem(score, runSeconds);
+    item.replay = std::move(replay);
+    outbox_.Put(item);
+}
+
+// The replay waits with its score in the outbox, as on the desktop.
+void BoardClient::AttachReplay(long long score, std::string replay) { outbox_.AttachReplay(score, replay); }
+
+void BoardClient::FetchReplay(const std::string&, const std::string&,
+                              std::function<void(const BoardReplay&)> callback) {
+    Deliver([callback = std::move(callback)](BoardClient&) {
+        if (callback) callback(BoardReplay{});
+    });
+}
 
 void BoardClient::OutboxChanged() {}
 
