@@ -124,15 +124,14 @@ private:
     std::unique_ptr<RedisClient> client_;
 };
 
-/// Runs `vellix-verify --once` (with extra flags) on redis: it plays the replays that wait and
-/// stops. Its exit code; its standard error is appended to log.
-inline int RunVerifierOnce(const TestRedis& redis, const std::filesystem::path& log,
-                           const std::vector<std::string>& extra = {}) {
+/// Starts `vellix-verify` with flags on redis, its standard error appended to log; its process id.
+inline pid_t StartVerifier(const TestRedis& redis, const std::filesystem::path& log,
+                           const std::vector<std::string>& flags) {
     const pid_t child = ::fork();
     if (child == 0) {
-        std::vector<std::string> words{"vellix-verify", "--once"};
+        std::vector<std::string> words{"vellix-verify"};
         for (const auto& flag : redis.Flags()) words.push_back(flag);
-        words.insert(words.end(), extra.begin(), extra.end());
+        words.insert(words.end(), flags.begin(), flags.end());
         std::vector<char*> argv;
         for (auto& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
@@ -140,9 +139,22 @@ inline int RunVerifierOnce(const TestRedis& redis, const std::filesystem::path& 
         ::execv(VELLIX_VERIFY_EXECUTABLE, argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+/// The exit code of a process the test started, once it has ended; -1 when a signal ended it.
+inline int ExitCodeOf(pid_t child) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// Runs `vellix-verify --once` (with extra flags) on redis: it plays the replays that wait and
+/// stops. Its exit code; its standard error is appended to log.
+inline int RunVerifierOnce(const TestRedis& redis, const std::filesystem::path& log,
+                           std::vector<std::string> extra = {}) {
+    extra.insert(extra.begin(), "--once");
+    return ExitCodeOf(StartVerifier(redis, log, extra));
 }
 
 /// A config for a service on a free port beside the test's Redis.

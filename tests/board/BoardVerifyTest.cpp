@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -64,6 +66,7 @@ protected:
         config.verification.required = true;
         config.verification.refusalsAllowed = 2;
         config.limits.playerRequestsPerMinute = 1000;
+        config.limits.addressRequestsPerMinute = 1'000'000;  // the tests poll the lists
         // The workers write beside the service: its lists are read afresh each time.
         config.limits.topCacheMs = 0;
         return config;
@@ -197,6 +200,26 @@ TEST_F(VerifiedBoard, AnEntryAWorkerTookAndNeverFinishedIsClaimedByAnother) {
     EXPECT_EQ(PublicScores(), (std::vector<long long>{run.score, run.score})) << VerifyLog();
     const RedisReply left = redis_->Client().Command({"XLEN", VerificationStore::QueueKey("classic")});
     EXPECT_EQ(left.integer, 0) << "a finished entry leaves the queue";
+}
+
+// Workers as an operator runs them: two wait on the queue (each blocking on a connection of its
+// own) and play submissions as they come; a worker asked to stop ends cleanly.
+TEST_F(VerifiedBoard, RunningWorkersPlaySubmissionsAsTheyCome) {
+    const RecordedRun& run = BotRun();
+    const auto log = directory_.Path() / "verify.log";
+    const pid_t first = StartVerifier(*redis_, log, {"--consumer", "first"});
+    const pid_t second = StartVerifier(*redis_, log, {"--consumer", "second"});
+    std::vector<Player> players;
+    for (const char* name : {"Ann", "Bob", "Cy"}) {
+        players.push_back(Register(name));
+        EXPECT_EQ(SubmitReplay(players.back(), run.score, run.bytes).first, 202);
+    }
+    const auto monthLines = [&] { return Get("/v1/boards/classic/top?n=10").second["entries"].size(); };
+    EXPECT_TRUE(Eventually([&] { return monthLines() == players.size(); }, std::chrono::seconds(60))) << VerifyLog();
+    for (const pid_t worker : {first, second}) {
+        ::kill(worker, SIGTERM);
+        EXPECT_EQ(ExitCodeOf(worker), 0);
+    }
 }
 
 // A player banned (or gone) while their replay waited gets no line back from it, and the refusal
