@@ -103,10 +103,11 @@ std::vector<HeldSubmission> VerifyWorker::ReadNew(const std::string& board, bool
     if (!reader) reader = redis_.Dedicated(queue);
     const board::RedisReply reply = reader->Raw(read);
     if (reply.IsError()) {
-        // MOVED after a failover or a resharding: the next round connects to the new owner.
         reader.reset();
         if (reply.text.rfind("NOGROUP", 0) == 0) store_.EnsureGroup(board);
-        return {};
+        // MOVED after a failover or a resharding: one read through the routed client follows the
+        // redirect and learns the slot's new owner, which the next connection of its own goes to.
+        return ReadNew(board, false);
     }
     if (reply.IsNil() || reply.items.empty()) return {};
     return board::VerificationStore::EntriesOf(reply.items[0].items.at(1));
