@@ -215,11 +215,12 @@ void GameApp::OpenPreferences() {
     platform::ScoreTable::Use(platform::ScoreTable::Open(platform::ScoreTable::InDirectory(directory)));
     platform::DataDirectory::Use(directory);
     if (options_.seed) SocialSettings::KeepDefaultNameFromSeed(*options_.seed);
+    platform::BoardClientOptions board;
+    if (options_.boardUrl) board.url = *options_.boardUrl;
     // Every run is recorded: a finished run's score waits a moment for its replay, which a board
     // that verifies scores takes it with.
-    platform::BoardClientOptions online;
-    online.replayWait = std::chrono::seconds(30);
-    OnlineBoard::Start(directory, online);
+    board.replayWait = std::chrono::seconds(30);
+    OnlineBoard::Start(directory, std::move(board));
     StartClock();
     dataFolder_ = directory;
 }

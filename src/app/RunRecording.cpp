@@ -58,7 +58,14 @@ RunRecording::RunRecording(std::optional<std::uint64_t> firstSeed, std::optional
     : nextSeed_(firstSeed), folder_(std::move(folder)) {}
 
 std::string RunRecording::SimulationVersion() {
-    return std::string("vellix ") + VELLIX_VERSION + " rules " + std::to_string(kSimulationRevision);
+#ifdef __EMSCRIPTEN__
+    // WebAssembly's floats and libm are not those the desktop builds play with: the browser's runs
+    // are replays of a simulation of their own, which a desktop worker does not claim to verify.
+    constexpr const char* kBuild = " wasm";
+#else
+    constexpr const char* kBuild = "";
+#endif
+    return std::string("vellix ") + VELLIX_VERSION + " rules " + std::to_string(kSimulationRevision) + kBuild;
 }
 
 std::vector<std::pair<std::string, std::string>> RunRecording::CurrentSettings() {

@@ -421,6 +421,7 @@ void BoardServer::SubmitWithReplay(const httplib::Request& request, httplib::Res
     auto held = CheckReplay(nlohmann::json::parse(request.body, nullptr, false), response);
     if (!held) return;
     held->player = player;
+    if (!config_.verification.required) return ApplyUnverified(board, *held, response);
     const HoldOutcome outcome = verification_.Hold(board, *held);
     if (outcome.distrusted) {
         return Fail(response, 403, "too_many_refusals",
@@ -430,6 +431,22 @@ void BoardServer::SubmitWithReplay(const httplib::Request& request, httplib::Res
                         : outcome.state == VerificationState::Refused ? "refused"
                                                                       : "pending";
     Reply(response, 202, {{"accepted", true}, {"duplicate", outcome.duplicate}, {"state", state}});
+}
+
+void BoardServer::ApplyUnverified(const std::string& board, const HeldSubmission& held, httplib::Response& response) {
+    // A board that does not verify takes the score as it takes a bare one; its replay is not kept.
+    const SubmitOutcome outcome =
+        store_.Submit(board, held.submission, held.player, held.name, held.score, std::chrono::system_clock::now());
+    if (!outcome.replicated) {
+        response.set_header("Retry-After", "1");
+        return Fail(response, 503, "storage_unavailable", "the score is not yet safely stored; try again");
+    }
+    Reply(response, 200,
+          {{"accepted", true},
+           {"duplicate", outcome.duplicate},
+           {"season", outcome.season},
+           {"best", outcome.best},
+           {"rank", outcome.rank}});
 }
 
 void BoardServer::ShowReplay(const httplib::Request& request, httplib::Response& response) {

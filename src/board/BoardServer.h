@@ -71,6 +71,8 @@ private:
     /// submission, or nothing with the refusal written.
     std::optional<HeldSubmission> CheckReplay(const nlohmann::json& body, httplib::Response& response);
     void ShowReplay(const httplib::Request& request, httplib::Response& response);
+    /// On a board that does not verify: the checked submission applied at once, as a bare one is.
+    void ApplyUnverified(const std::string& board, const HeldSubmission& held, httplib::Response& response);
     void ShowTop(const httplib::Request& request, httplib::Response& response);
     void ShowPlayer(const httplib::Request& request, httplib::Response& response);
     void DeletePlayer(const httplib::Request& request, httplib::Response& response);
