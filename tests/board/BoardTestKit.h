@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -125,20 +126,24 @@ private:
 };
 
 /// Starts `vellix-verify` with flags on redis, its standard error appended to log; its process id.
+/// Everything the child needs is made before the fork: the test's other threads may hold the
+/// allocator's lock at the fork, so the child only execs.
 inline pid_t StartVerifier(const TestRedis& redis, const std::filesystem::path& log,
                            const std::vector<std::string>& flags) {
+    std::vector<std::string> words{"vellix-verify"};
+    for (const auto& flag : redis.Flags()) words.push_back(flag);
+    words.insert(words.end(), flags.begin(), flags.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int logFile = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     const pid_t child = ::fork();
     if (child == 0) {
-        std::vector<std::string> words{"vellix-verify"};
-        for (const auto& flag : redis.Flags()) words.push_back(flag);
-        words.insert(words.end(), flags.begin(), flags.end());
-        std::vector<char*> argv;
-        for (auto& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        ::freopen(log.c_str(), "a", stderr);
+        if (logFile >= 0) ::dup2(logFile, 2);
         ::execv(VELLIX_VERIFY_EXECUTABLE, argv.data());
         ::_exit(127);
     }
+    if (logFile >= 0) ::close(logFile);
     return child;
 }
 
