@@ -96,8 +96,12 @@ public:
     /// Keeps every drawn text of each frame (off by default; tests look at what was drawn).
     void SetRecordingTexts(bool recording) { recordingTexts_ = recording; }
     const std::vector<DrawnText>& DrawnTexts() const { return drawnTexts_; }
-    /// The prepared sprites (for tests and figures).
+    /// The prepared sprites (for tests and figures; its byte bound may be set between frames).
     const SpriteVariantCache& Variants() const { return variants_; }
+    SpriteVariantCache& Variants() { return variants_; }
+    /// Images made since the painter was created: prepared sprites, strings rendered and text
+    /// textures coloured. A screen that does not change makes none frame after frame.
+    std::uint64_t ImagesMade() const { return variants_.MadeCount() + texts_.MadeCount(); }
 
 private:
     bool OutsideClip(Vec2 centre, float halfWidth, float halfHeight) const;

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -9,8 +10,26 @@
 
 namespace platform {
 
-SpriteVariantCache::SpriteVariantCache(SDL_Renderer* renderer, bool keepPixels, std::size_t pixelBudget)
-    : renderer_(renderer), keepPixels_(keepPixels), pixelBudget_(pixelBudget) {}
+namespace {
+
+/// Unfilled images kept for cutting filled looks from: a few rings and bars are on screen at once.
+constexpr std::size_t kFillSources = 8;
+
+}  // namespace
+
+SpriteVariantCache::SpriteVariantCache(SDL_Renderer* renderer, bool keepPixels, std::size_t byteBudget)
+    : renderer_(renderer), keepPixels_(keepPixels), byteBudget_(byteBudget) {}
+
+std::size_t SpriteVariantCache::EntryBytes(const Variant& variant) {
+    // The list node and the index's node besides the pixels.
+    return static_cast<std::size_t>(variant.width) * static_cast<std::size_t>(variant.height) * 4 + sizeof(Entry) +
+           sizeof(Key) + 4 * sizeof(void*);
+}
+
+std::size_t SpriteVariantCache::SourceBytes(const FillSource& source) {
+    return source.whole.pixels.size() * 4 + source.steps.size() * 2 + sizeof(FillSource) + sizeof(Key) +
+           4 * sizeof(void*);
+}
 
 SpriteVariantCache::~SpriteVariantCache() {
     for (Entry& entry : entries_) {
@@ -24,7 +43,7 @@ const SpriteVariantCache::Variant* SpriteVariantCache::Get(const Sprite& sprite,
         entries_.splice(entries_.begin(), entries_, found->second);
         return &found->second->variant;
     }
-    Image32 image = SpriteResampler::Render(sprite, look);
+    Image32 image = look.fill == FillMethod::None ? SpriteResampler::Render(sprite, look) : MakeFilled(sprite, look);
     if (image.width <= 0 || image.height <= 0) return nullptr;
     Variant variant;
     variant.width = image.width;
@@ -42,16 +61,40 @@ const SpriteVariantCache::Variant* SpriteVariantCache::Get(const Sprite& sprite,
         SDL_SetTextureBlendMode(variant.texture, SDL_BLENDMODE_BLEND);
     }
     ++made_;
-    pixels_ += static_cast<std::size_t>(variant.width) * static_cast<std::size_t>(variant.height);
+    bytes_ += EntryBytes(variant);
     entries_.push_front({key, std::move(variant)});
     index_[key] = entries_.begin();
     return &entries_.front().variant;
 }
 
+Image32 SpriteVariantCache::MakeFilled(const Sprite& sprite, const SpriteLook& look) {
+    SpriteLook anyStep = look;
+    anyStep.fillStep = 0;
+    const Key key{sprite.Serial(), anyStep};
+    auto found = fillSources_.find(key);
+    if (found == fillSources_.end()) {
+        if (fillSources_.size() >= kFillSources) {
+            auto oldest = std::min_element(fillSources_.begin(), fillSources_.end(), [](const auto& a, const auto& b) {
+                return a.second.lastUse < b.second.lastUse;
+            });
+            bytes_ -= SourceBytes(oldest->second);
+            fillSources_.erase(oldest);
+        }
+        SpriteLook whole = look;
+        whole.fill = FillMethod::None;
+        whole.fillStep = SpriteLook::kFillSteps;
+        FillSource source{SpriteResampler::Render(sprite, whole), SpriteResampler::FillSteps(look), 0};
+        bytes_ += SourceBytes(source);
+        found = fillSources_.emplace(key, std::move(source)).first;
+    }
+    found->second.lastUse = ++uses_;
+    return SpriteResampler::Filled(found->second.whole, found->second.steps, look.fillStep);
+}
+
 void SpriteVariantCache::Trim() {
-    while (pixels_ > pixelBudget_ && !entries_.empty()) {
+    while (bytes_ > byteBudget_ && !entries_.empty()) {
         Entry& oldest = entries_.back();
-        pixels_ -= static_cast<std::size_t>(oldest.variant.width) * static_cast<std::size_t>(oldest.variant.height);
+        bytes_ -= EntryBytes(oldest.variant);
         if (oldest.variant.texture) SDL_DestroyTexture(oldest.variant.texture);
         index_.erase(oldest.key);
         entries_.pop_back();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/Math.h"
+#include "platform/render/TextCache.h"
 #include "platform/render/internal/BandWorkers.h"
 
 namespace platform {
@@ -59,6 +60,7 @@ void SurfaceRasterizer::Begin(SDL_Surface& surface, Vec2 offset, PixelBox clip) 
     polygons_.clear();
     discs_.clear();
     copies_.clear();
+    clears_.clear();
     queued_.clear();
 }
 
@@ -180,14 +182,29 @@ void SurfaceRasterizer::FillDisc(Vec2 centre, float radius, Rgba color) {
     Queue(Kind::Disc, static_cast<std::uint32_t>(discs_.size() - 1), firstRow, lastRow);
 }
 
-void SurfaceRasterizer::Blit(const Image32& image, int x, int y) {
-    x += static_cast<int>(offset_.x);
-    y += static_cast<int>(offset_.y);
-    const int firstRow = std::max(y, clip_.y);
-    const int lastRow = std::min(y + image.height, clip_.y + clip_.height);
-    if (firstRow >= lastRow || x >= clip_.x + clip_.width || x + image.width <= clip_.x) return;
-    copies_.push_back({&image, x, y});
+void SurfaceRasterizer::Blit(const Image32& image, int x, int y) { QueueCopy({&image, x, y, false, 0}); }
+
+void SurfaceRasterizer::BlitTinted(const Image32& white, int x, int y, std::uint32_t color) {
+    if ((color >> 24) == 0) return;
+    QueueCopy({&white, x, y, true, color});
+}
+
+void SurfaceRasterizer::QueueCopy(Copy copy) {
+    copy.x += static_cast<int>(offset_.x);
+    copy.y += static_cast<int>(offset_.y);
+    const Image32& image = *copy.image;
+    const int firstRow = std::max(copy.y, clip_.y);
+    const int lastRow = std::min(copy.y + image.height, clip_.y + clip_.height);
+    if (firstRow >= lastRow || copy.x >= clip_.x + clip_.width || copy.x + image.width <= clip_.x) return;
+    copies_.push_back(copy);
     Queue(Kind::Copy, static_cast<std::uint32_t>(copies_.size() - 1), firstRow, lastRow);
+}
+
+void SurfaceRasterizer::Clear(Rgba color) {
+    if (clip_.width <= 0 || clip_.height <= 0) return;
+    clears_.push_back(
+        SDL_MapRGBA(surface_->format, ChannelToByte(color.r), ChannelToByte(color.g), ChannelToByte(color.b), 255));
+    Queue(Kind::Clear, static_cast<std::uint32_t>(clears_.size() - 1), clip_.y, clip_.y + clip_.height);
 }
 
 void SurfaceRasterizer::Finish() {
@@ -204,7 +221,11 @@ void SurfaceRasterizer::Finish() {
             switch (shape.kind) {
                 case Kind::Convex: DrawRows(polygons_[shape.index], first, last); break;
                 case Kind::Disc: DrawRows(discs_[shape.index], first, last); break;
-                case Kind::Copy: DrawRows(copies_[shape.index], first, last); break;
+                case Kind::Copy:
+                    if (copies_[shape.index].tinted) DrawTintedRows(copies_[shape.index], first, last);
+                    else DrawRows(copies_[shape.index], first, last);
+                    break;
+                case Kind::Clear: ClearRows(clears_[shape.index], first, last); break;
             }
         }
     };
@@ -216,6 +237,7 @@ void SurfaceRasterizer::Finish() {
     polygons_.clear();
     discs_.clear();
     copies_.clear();
+    clears_.clear();
     queued_.clear();
 }
 
@@ -334,6 +356,29 @@ void SurfaceRasterizer::DrawRows(const Copy& copy, int firstRow, int lastRow) {
             else *pixel = BlendPixel(*pixel, *source & 0x00ffffffu, alpha + (alpha >> 7));
         }
     }
+}
+
+void SurfaceRasterizer::DrawTintedRows(const Copy& copy, int firstRow, int lastRow) {
+    const Image32& image = *copy.image;
+    const int first = std::max(copy.x, clip_.x);
+    const int last = std::min(copy.x + image.width, clip_.x + clip_.width);
+    const std::uint32_t ink = copy.color & 0x00ffffffu;
+    for (int y = firstRow; y < lastRow; ++y) {
+        const std::uint32_t* source = image.pixels.data() +
+                                      static_cast<std::size_t>(y - copy.y) * static_cast<std::size_t>(image.width) +
+                                      (first - copy.x);
+        std::uint32_t* pixel = Row(y) + first;
+        for (int x = first; x < last; ++x, ++source, ++pixel) {
+            const std::uint32_t alpha = TextCache::Tinted(*source, copy.color) >> 24;
+            if (alpha == 0) continue;
+            if (alpha == 255) *pixel = 0xff000000u | ink;
+            else *pixel = BlendPixel(*pixel, ink, alpha + (alpha >> 7));
+        }
+    }
+}
+
+void SurfaceRasterizer::ClearRows(std::uint32_t pixel, int firstRow, int lastRow) {
+    for (int y = firstRow; y < lastRow; ++y) std::fill_n(Row(y) + clip_.x, clip_.width, pixel);
 }
 
 }  // namespace platform

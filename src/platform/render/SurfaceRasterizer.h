@@ -45,6 +45,12 @@ public:
     /// Queues a copy of image with its top-left corner at (x, y) (before the offset), blended
     /// by its own alpha. The image must live until Finish.
     void Blit(const Image32& image, int x, int y);
+    /// Queues a copy of a white image in color (0xAARRGGBB), each pixel as TextCache::Tinted
+    /// makes it.
+    void BlitTinted(const Image32& white, int x, int y, std::uint32_t color);
+    /// Queues filling the whole clip with an opaque colour, as SDL fills a rectangle with
+    /// blending off.
+    void Clear(Rgba color);
     /// Draws everything queued since Begin.
     void Finish();
 
@@ -84,8 +90,10 @@ private:
     struct Copy {
         const Image32* image;
         int x, y;
+        bool tinted;
+        std::uint32_t color;
     };
-    enum class Kind : std::uint8_t { Convex, Disc, Copy };
+    enum class Kind : std::uint8_t { Convex, Disc, Copy, Clear };
     struct Queued {
         Kind kind;
         std::uint32_t index;
@@ -93,6 +101,7 @@ private:
     };
 
     void Queue(Kind kind, std::uint32_t index, int firstRow, int lastRow);
+    void QueueCopy(Copy copy);
     /// Queues a polygon of three or four corners.
     void FillPolygon(const Vec2* corners, int count, const Rgba* colors);
     static bool Prepare(const Polygon& polygon, Setup& setup);
@@ -100,6 +109,8 @@ private:
     void DrawRows(const Polygon& polygon, int firstRow, int lastRow);
     void DrawRows(const Disc& disc, int firstRow, int lastRow);
     void DrawRows(const Copy& copy, int firstRow, int lastRow);
+    void DrawTintedRows(const Copy& copy, int firstRow, int lastRow);
+    void ClearRows(std::uint32_t pixel, int firstRow, int lastRow);
     std::uint32_t* Row(int y) const;
 
     SDL_Surface* surface_ = nullptr;
@@ -108,6 +119,7 @@ private:
     std::vector<Polygon> polygons_;
     std::vector<Disc> discs_;
     std::vector<Copy> copies_;
+    std::vector<std::uint32_t> clears_;  // pixel values
     std::vector<Queued> queued_;
     int bandCount_ = 0;
 };

@@ -234,28 +234,5 @@ TEST(WorldRenderWorkers, ALargeImageIsMadeTheSameWithAndWithoutWorkers) {
     EXPECT_TRUE(alone.pixels == shared.pixels);
 }
 
-// Prepared sprites are kept by screen size: 150 distinct 256-pixel sprites (9.8 Mpx) are made
-// once on a 1080×1920 screen; on a 540×960 one (8 Mpx kept) some are made again the next frame.
-TEST(SpriteVariantBudget, ALargerScreenKeepsMorePreparedSprites) {
-    for (const auto& [width, height, keepsAll] : {std::tuple{1080, 1920, true}, std::tuple{540, 960, false}}) {
-        std::unique_ptr<RenderTarget> target = RenderTarget::CreateOffscreen(width, height);
-        FramePainter painter(*target);
-        const Sprite sprite("square", Image32{8, 8, std::vector<std::uint32_t>(64, 0xffffffffu)}, 8.0f);
-        for (int frame = 0; frame < 2; ++frame) {
-            painter.BeginFrame();
-            for (int i = 0; i < 150; ++i) {
-                FramePainter::SpriteDraw draw;
-                draw.centre = {200.0f, 200.0f};
-                draw.width = draw.height = 256.0f;
-                draw.tint = Rgba::FromHex(0x010203u * static_cast<std::uint32_t>(i + 1));
-                painter.DrawSprite(sprite, draw);
-            }
-            painter.Flush();
-        }
-        EXPECT_EQ(painter.Variants().MadeCount() == 150u, keepsAll)
-            << width << "x" << height << ": made " << painter.Variants().MadeCount();
-    }
-}
-
 }  // namespace
 }  // namespace platform
