@@ -134,11 +134,14 @@ bool FramePainter::PrepareSprite(const Sprite& sprite, const SpriteDraw& draw, P
 }
 
 void FramePainter::PlaceSprite(const Sprite& sprite, const PreparedSprite& prepared) {
-    const SpriteVariantCache::Variant* variant = variants_.Get(sprite, prepared.look);
-    if (!variant) return;
-    Place(
-        variant->texture, variant->pixels, RoundToPixel(prepared.centre.x - static_cast<float>(variant->width) * 0.5f),
-        RoundToPixel(prepared.centre.y - static_cast<float>(variant->height) * 0.5f), variant->width, variant->height);
+    if (const SpriteVariantCache::Variant* variant = variants_.Get(sprite, prepared.look)) {
+        PlacePrepared(*variant, prepared);
+    }
+}
+
+void FramePainter::PlacePrepared(const SpriteVariantCache::Variant& variant, const PreparedSprite& prepared) {
+    Place(variant.texture, variant.pixels, RoundToPixel(prepared.centre.x - static_cast<float>(variant.width) * 0.5f),
+          RoundToPixel(prepared.centre.y - static_cast<float>(variant.height) * 0.5f), variant.width, variant.height);
     ++counts_.sprites;
 }
 

@@ -63,6 +63,13 @@ public:
     bool PrepareSprite(const Sprite& sprite, const SpriteDraw& draw, PreparedSprite& prepared) const;
     /// The second half of DrawSprite: fetches (or makes) the image and queues its copy.
     void PlaceSprite(const Sprite& sprite, const PreparedSprite& prepared);
+    /// The image of a prepared draw when it is kept already, else null; like PrepareSprite, safe
+    /// from several threads at once (between draws).
+    const SpriteVariantCache::Variant* FindPrepared(const Sprite& sprite, const PreparedSprite& prepared) const {
+        return variants_.Find(sprite, prepared.look);
+    }
+    /// Queues the copy of an image FindPrepared returned.
+    void PlacePrepared(const SpriteVariantCache::Variant& variant, const PreparedSprite& prepared);
     /// Fills an upright rectangle (screen pixels), blended.
     void FillRect(float x, float y, float width, float height, Rgba color);
     /// Draws text of pixelSize with its line box centred on centreY and placed along x by the

@@ -37,12 +37,17 @@ SpriteVariantCache::~SpriteVariantCache() {
     }
 }
 
+const SpriteVariantCache::Variant* SpriteVariantCache::Find(const Sprite& sprite, const SpriteLook& look) const {
+    const auto found = index_.find(Key{sprite.Serial(), look});
+    if (found == index_.end()) return nullptr;
+    // Every thread that finds it this frame stores the same frame.
+    found->second->lastDrawn.store(frame_, std::memory_order_relaxed);
+    return &found->second->variant;
+}
+
 const SpriteVariantCache::Variant* SpriteVariantCache::Get(const Sprite& sprite, const SpriteLook& look) {
+    if (const Variant* found = Find(sprite, look)) return found;
     const Key key{sprite.Serial(), look};
-    if (auto found = index_.find(key); found != index_.end()) {
-        entries_.splice(entries_.begin(), entries_, found->second);
-        return &found->second->variant;
-    }
     Image32 image = look.fill == FillMethod::None ? SpriteResampler::Render(sprite, look) : MakeFilled(sprite, look);
     if (image.width <= 0 || image.height <= 0) return nullptr;
     Variant variant;
@@ -62,7 +67,7 @@ const SpriteVariantCache::Variant* SpriteVariantCache::Get(const Sprite& sprite,
     }
     ++made_;
     bytes_ += EntryBytes(variant);
-    entries_.push_front({key, std::move(variant)});
+    entries_.emplace_front(key, std::move(variant), frame_);
     index_[key] = entries_.begin();
     return &entries_.front().variant;
 }
@@ -92,12 +97,22 @@ Image32 SpriteVariantCache::MakeFilled(const Sprite& sprite, const SpriteLook& l
 }
 
 void SpriteVariantCache::Trim() {
-    while (bytes_ > byteBudget_ && !entries_.empty()) {
-        Entry& oldest = entries_.back();
-        bytes_ -= EntryBytes(oldest.variant);
-        if (oldest.variant.texture) SDL_DestroyTexture(oldest.variant.texture);
-        index_.erase(oldest.key);
-        entries_.pop_back();
+    ++frame_;
+    if (bytes_ <= byteBudget_) return;
+    // The least recently drawn first; among those last drawn in the same frame, the oldest made
+    // (the list holds the newest first).
+    std::vector<std::list<Entry>::iterator> byAge;
+    byAge.reserve(entries_.size());
+    for (auto entry = entries_.end(); entry != entries_.begin();) byAge.push_back(--entry);
+    std::stable_sort(byAge.begin(), byAge.end(), [](const auto& left, const auto& right) {
+        return left->lastDrawn.load(std::memory_order_relaxed) < right->lastDrawn.load(std::memory_order_relaxed);
+    });
+    for (const auto& entry : byAge) {
+        if (bytes_ <= byteBudget_) break;
+        bytes_ -= EntryBytes(entry->variant);
+        if (entry->variant.texture) SDL_DestroyTexture(entry->variant.texture);
+        index_.erase(entry->key);
+        entries_.erase(entry);
     }
 }
 

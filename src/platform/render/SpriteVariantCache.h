@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -17,7 +18,7 @@ namespace platform {
 /// Sprites already scaled, turned, tinted and filled for one renderer, kept so that each draw is
 /// a plain copy of a texture at its own size: the one kind of copy SDL's software renderer does
 /// fast (scaling, turning or tinting at copy time costs it several times more). The least
-/// recently drawn go first when the cache holds more bytes than its bound. A filled look (a ring
+/// recently drawn go first when the cache holds more bytes than its bound (between frames). A filled look (a ring
 /// emptying as a timer runs) is cut from the sprite's unfilled image, made once, instead of being
 /// made anew at every step of its fill.
 class SpriteVariantCache {
@@ -39,6 +40,9 @@ public:
     /// The variant, made now when missing; null when SDL refuses the texture. It stays valid
     /// until the next Trim.
     const Variant* Get(const Sprite& sprite, const SpriteLook& look);
+    /// The variant when it is kept, else null; noted as drawn this frame. Several threads may
+    /// look at once, while nothing is made or trimmed.
+    const Variant* Find(const Sprite& sprite, const SpriteLook& look) const;
     /// Lets the least recently drawn go until the cache is within its budget (between frames,
     /// so that nothing queued for drawing goes away).
     void Trim();
@@ -66,8 +70,11 @@ private:
         std::size_t operator()(const Key& key) const { return key.look.Hash() ^ (key.serial * 0x9e3779b97f4a7c15ull); }
     };
     struct Entry {
+        Entry(const Key& made, Variant&& image, std::uint64_t frame)
+            : key(made), variant(std::move(image)), lastDrawn(frame) {}
         Key key;
         Variant variant;
+        mutable std::atomic<std::uint64_t> lastDrawn;  ///< the frame (Trims so far) it was last drawn in
     };
     /// What filled looks of one sprite at one size and turn are cut from.
     struct FillSource {
@@ -86,8 +93,9 @@ private:
     std::size_t bytes_ = 0;
     std::uint64_t made_ = 0;
     std::uint64_t uses_ = 0;
+    std::uint64_t frame_ = 0;
     std::unordered_map<Key, FillSource, KeyHash> fillSources_;
-    std::list<Entry> entries_;  // most recently drawn first
+    std::list<Entry> entries_;  // most recently made first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
 };
 

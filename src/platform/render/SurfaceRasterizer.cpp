@@ -16,8 +16,10 @@ namespace {
 /// second-level cache; a 960-row screen makes 32 bands to share out.
 constexpr int kBandRows = 30;
 constexpr float kFixed = 65536.0f;
-/// Below this many queued shapes the bands are drawn on the calling thread alone.
+/// Below this many queued shapes, covering fewer pixels than this, the bands are drawn on the
+/// calling thread alone (a few large panels over the screen are worth sharing out).
 constexpr std::size_t kShapesWorthSharing = 512;
+constexpr std::size_t kPixelsWorthSharing = 128 * 128;
 
 /// The smallest integer not below value, for values well inside the int range (the callers
 /// clamp first); std::ceil would be a library call on the baseline instruction set.
@@ -57,11 +59,14 @@ void SurfaceRasterizer::Begin(SDL_Surface& surface, Vec2 offset, PixelBox clip) 
     const int y1 = std::min(clip.y + clip.height, surface.h);
     clip_ = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
     bandCount_ = (clip_.height + kBandRows - 1) / kBandRows;
+    if (bands_.size() < static_cast<std::size_t>(bandCount_)) bands_.resize(static_cast<std::size_t>(bandCount_));
+    for (std::vector<std::uint32_t>& band : bands_) band.clear();
     polygons_.clear();
     discs_.clear();
     copies_.clear();
     clears_.clear();
     queued_.clear();
+    pixels_ = 0;
 }
 
 bool SurfaceRasterizer::CanDrawOn(const SDL_Surface& surface) {
@@ -76,8 +81,16 @@ std::uint32_t* SurfaceRasterizer::Row(int y) const {
                                             static_cast<std::ptrdiff_t>(y) * surface_->pitch);
 }
 
-void SurfaceRasterizer::Queue(Kind kind, std::uint32_t index, int firstRow, int lastRow) {
+void SurfaceRasterizer::Queue(Kind kind, std::uint32_t index, int firstRow, int lastRow, float columns) {
+    const float widest = static_cast<float>(std::max(clip_.width, 1));
+    const float width = columns >= 1.0f ? std::min(columns, widest) : (columns < 1.0f ? 1.0f : widest);  // NaN: widest
+    pixels_ += static_cast<std::size_t>(lastRow - firstRow) * static_cast<std::size_t>(width);
+    // Each band lists the shapes that reach into it, in the order they came.
+    const auto shape = static_cast<std::uint32_t>(queued_.size());
     queued_.push_back({kind, index, firstRow, lastRow});
+    const int firstBand = (firstRow - clip_.y) / kBandRows;
+    const int lastBand = (lastRow - 1 - clip_.y) / kBandRows;
+    for (int band = firstBand; band <= lastBand; ++band) bands_[static_cast<std::size_t>(band)].push_back(shape);
 }
 
 void SurfaceRasterizer::FillTriangle(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c) {
@@ -96,9 +109,13 @@ void SurfaceRasterizer::FillQuad(const ColorVertex& a, const ColorVertex& b, con
 void SurfaceRasterizer::FillPolygon(const Vec2* corners, int count, const Rgba* colors) {
     float low = corners[0].y;
     float high = corners[0].y;
+    float left = corners[0].x;
+    float right = corners[0].x;
     for (int i = 1; i < count; ++i) {
         low = std::min(low, corners[i].y);
         high = std::max(high, corners[i].y);
+        left = std::min(left, corners[i].x);
+        right = std::max(right, corners[i].x);
     }
     if (!std::isfinite(low) || !std::isfinite(high)) return;
     int firstRow = 0;
@@ -112,7 +129,7 @@ void SurfaceRasterizer::FillPolygon(const Vec2* corners, int count, const Rgba* 
         polygon.colors[i] = colors[i];
     }
     polygons_.push_back(polygon);
-    Queue(Kind::Convex, static_cast<std::uint32_t>(polygons_.size() - 1), firstRow, lastRow);
+    Queue(Kind::Convex, static_cast<std::uint32_t>(polygons_.size() - 1), firstRow, lastRow, right - left + 1.0f);
 }
 
 bool SurfaceRasterizer::Prepare(const Polygon& polygon, Setup& setup) {
@@ -179,7 +196,7 @@ void SurfaceRasterizer::FillDisc(Vec2 centre, float radius, Rgba color) {
     if (firstRow >= lastRow) return;
     discs_.push_back({centre, tiny ? 0.0f : radius,
                       Byte(color.r * 255.0f) << 16 | Byte(color.g * 255.0f) << 8 | Byte(color.b * 255.0f), alpha});
-    Queue(Kind::Disc, static_cast<std::uint32_t>(discs_.size() - 1), firstRow, lastRow);
+    Queue(Kind::Disc, static_cast<std::uint32_t>(discs_.size() - 1), firstRow, lastRow, 2.0f * radius + 2.0f);
 }
 
 void SurfaceRasterizer::Blit(const Image32& image, int x, int y) { QueueCopy({&image, x, y, false, 0}); }
@@ -197,14 +214,16 @@ void SurfaceRasterizer::QueueCopy(Copy copy) {
     const int lastRow = std::min(copy.y + image.height, clip_.y + clip_.height);
     if (firstRow >= lastRow || copy.x >= clip_.x + clip_.width || copy.x + image.width <= clip_.x) return;
     copies_.push_back(copy);
-    Queue(Kind::Copy, static_cast<std::uint32_t>(copies_.size() - 1), firstRow, lastRow);
+    Queue(Kind::Copy, static_cast<std::uint32_t>(copies_.size() - 1), firstRow, lastRow,
+          static_cast<float>(image.width));
 }
 
 void SurfaceRasterizer::Clear(Rgba color) {
     if (clip_.width <= 0 || clip_.height <= 0) return;
     clears_.push_back(
         SDL_MapRGBA(surface_->format, ChannelToByte(color.r), ChannelToByte(color.g), ChannelToByte(color.b), 255));
-    Queue(Kind::Clear, static_cast<std::uint32_t>(clears_.size() - 1), clip_.y, clip_.y + clip_.height);
+    Queue(Kind::Clear, static_cast<std::uint32_t>(clears_.size() - 1), clip_.y, clip_.y + clip_.height,
+          static_cast<float>(clip_.width));
 }
 
 void SurfaceRasterizer::Finish() {
@@ -214,8 +233,8 @@ void SurfaceRasterizer::Finish() {
     const auto drawBand = [this](int band) {
         const int bandFirst = clip_.y + band * kBandRows;
         const int bandLast = std::min(bandFirst + kBandRows, clip_.y + clip_.height);
-        for (const Queued& shape : queued_) {
-            if (shape.lastRow <= bandFirst || shape.firstRow >= bandLast) continue;
+        for (const std::uint32_t index : bands_[static_cast<std::size_t>(band)]) {
+            const Queued& shape = queued_[index];
             const int first = std::max(shape.firstRow, bandFirst);
             const int last = std::min(shape.lastRow, bandLast);
             switch (shape.kind) {
@@ -229,7 +248,7 @@ void SurfaceRasterizer::Finish() {
             }
         }
     };
-    if (queued_.size() >= kShapesWorthSharing) {
+    if (queued_.size() >= kShapesWorthSharing || pixels_ >= kPixelsWorthSharing) {
         BandWorkers::Shared().Run(bandCount_, drawBand);
     } else {
         for (int band = 0; band < bandCount_; ++band) drawBand(band);
@@ -239,6 +258,8 @@ void SurfaceRasterizer::Finish() {
     copies_.clear();
     clears_.clear();
     queued_.clear();
+    pixels_ = 0;
+    for (std::vector<std::uint32_t>& band : bands_) band.clear();
 }
 
 void SurfaceRasterizer::DrawRows(const Polygon& polygon, int firstRow, int lastRow) {

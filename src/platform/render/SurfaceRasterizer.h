@@ -17,7 +17,8 @@ namespace platform {
 /// blended triangle: trails of 2,000 balls would cost tens of milliseconds a frame.
 ///
 /// Shapes are queued and drawn by Finish() in bands of rows, shared out among a few threads
-/// (BandWorkers); each band draws the shapes that reach into it in the order they were queued, so
+/// (BandWorkers); each band draws the shapes that reach into it (listed for it as they are
+/// queued, so no band looks at the others' shapes) in the order they were queued, so
 /// every pixel still blends in that order and the result does not depend on the threads.
 class SurfaceRasterizer {
 public:
@@ -100,7 +101,8 @@ private:
         int firstRow, lastRow;
     };
 
-    void Queue(Kind kind, std::uint32_t index, int firstRow, int lastRow);
+    /// Queues a shape over rows [firstRow, lastRow), about columns pixels wide.
+    void Queue(Kind kind, std::uint32_t index, int firstRow, int lastRow, float columns);
     void QueueCopy(Copy copy);
     /// Queues a polygon of three or four corners.
     void FillPolygon(const Vec2* corners, int count, const Rgba* colors);
@@ -121,7 +123,9 @@ private:
     std::vector<Copy> copies_;
     std::vector<std::uint32_t> clears_;  // pixel values
     std::vector<Queued> queued_;
+    std::vector<std::vector<std::uint32_t>> bands_;  // per band, the queued shapes reaching into it
     int bandCount_ = 0;
+    std::size_t pixels_ = 0;  // about how many pixels the queued shapes cover
 };
 
 }  // namespace platform
