@@ -46,6 +46,21 @@ inline std::uint32_t BlendPixel(std::uint32_t pixel, std::uint32_t color, std::u
     return outAlpha << 24 | (redBlue & 0x00ff00ffu) | (green & 0x0000ff00u);
 }
 
+/// BlendPixel of one colour and alpha over count pixels in a row.
+inline void BlendSpan(std::uint32_t* pixel, int count, std::uint32_t color, std::uint32_t alpha) {
+    const std::uint32_t keep = 256 - alpha;
+    const std::uint32_t redBlue = (color & 0x00ff00ffu) * alpha;
+    const std::uint32_t green = (color & 0x0000ff00u) * alpha;
+    const std::uint32_t opaque = 255 * alpha;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t under = pixel[i];
+        const std::uint32_t outRedBlue = (redBlue + (under & 0x00ff00ffu) * keep) >> 8;
+        const std::uint32_t outGreen = (green + (under & 0x0000ff00u) * keep) >> 8;
+        const std::uint32_t outAlpha = (opaque + (under >> 24) * keep) >> 8;
+        pixel[i] = outAlpha << 24 | (outRedBlue & 0x00ff00ffu) | (outGreen & 0x0000ff00u);
+    }
+}
+
 std::uint32_t Byte(float value) { return static_cast<std::uint32_t>(Clamp(value, 0.0f, 255.0f) + 0.5f); }
 
 }  // namespace
@@ -322,6 +337,13 @@ void SurfaceRasterizer::DrawConvexRows(const Polygon& polygon, int firstRow, int
         std::int32_t red = value[0], green = value[1], blue = value[2], alpha = value[3];
         const std::int32_t redStep = step[0], greenStep = step[1], blueStep = step[2], alphaStep = step[3];
         std::uint32_t* pixel = Row(y) + first;
+        if ((redStep | greenStep | blueStep | alphaStep) == 0) {
+            // One colour along the row (a flat panel): the same blend with its colour's share
+            // worked out once.
+            BlendSpan(pixel, last - first, static_cast<std::uint32_t>(red >> 16 << 16 | green >> 16 << 8 | blue >> 16),
+                      static_cast<std::uint32_t>(alpha >> 16));
+            continue;
+        }
         for (int x = first; x < last; ++x, ++pixel) {
             const auto color = static_cast<std::uint32_t>(red >> 16 << 16 | green >> 16 << 8 | blue >> 16);
             *pixel = BlendPixel(*pixel, color, static_cast<std::uint32_t>(alpha >> 16));
