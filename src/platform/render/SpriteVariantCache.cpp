@@ -97,6 +97,16 @@ Image32 SpriteVariantCache::MakeFilled(const Sprite& sprite, const SpriteLook& l
 }
 
 void SpriteVariantCache::Trim() {
+    // A filled look not drawn in the frame just ended goes at once: a ring that empties takes a
+    // new step nearly every frame and never comes back to an old one, and cutting one again is
+    // cheap, so old steps would only push out images that are costly to make.
+    for (auto entry = entries_.begin(); entry != entries_.end();) {
+        if (entry->key.look.fill != FillMethod::None && entry->lastDrawn.load(std::memory_order_relaxed) < frame_) {
+            entry = Erase(entry);
+        } else {
+            ++entry;
+        }
+    }
     ++frame_;
     if (bytes_ <= byteBudget_) return;
     // The least recently drawn first; among those last drawn in the same frame, the oldest made
@@ -109,11 +119,15 @@ void SpriteVariantCache::Trim() {
     });
     for (const auto& entry : byAge) {
         if (bytes_ <= byteBudget_) break;
-        bytes_ -= EntryBytes(entry->variant);
-        if (entry->variant.texture) SDL_DestroyTexture(entry->variant.texture);
-        index_.erase(entry->key);
-        entries_.erase(entry);
+        Erase(entry);
     }
+}
+
+std::list<SpriteVariantCache::Entry>::iterator SpriteVariantCache::Erase(std::list<Entry>::iterator entry) {
+    bytes_ -= EntryBytes(entry->variant);
+    if (entry->variant.texture) SDL_DestroyTexture(entry->variant.texture);
+    index_.erase(entry->key);
+    return entries_.erase(entry);
 }
 
 }  // namespace platform

@@ -18,9 +18,9 @@ namespace platform {
 /// Sprites already scaled, turned, tinted and filled for one renderer, kept so that each draw is
 /// a plain copy of a texture at its own size: the one kind of copy SDL's software renderer does
 /// fast (scaling, turning or tinting at copy time costs it several times more). The least
-/// recently drawn go first when the cache holds more bytes than its bound (between frames). A filled look (a ring
-/// emptying as a timer runs) is cut from the sprite's unfilled image, made once, instead of being
-/// made anew at every step of its fill.
+/// recently drawn go first when the cache holds more bytes than its bound (between frames). A
+/// filled look (a ring emptying as a timer runs) is cut from the sprite's unfilled image, made
+/// once, instead of being made anew at every step of its fill, and is kept only while it is drawn.
 class SpriteVariantCache {
 public:
     /// A sprite ready to copy; its centre is the centre of the sprite's rectangle.
@@ -85,6 +85,8 @@ private:
     Image32 Make(const Sprite& sprite, const SpriteLook& look);
     Image32 MakeFilled(const Sprite& sprite, const SpriteLook& look);
     static std::size_t EntryBytes(const Variant& variant);
+    /// Lets one go; the entry after it.
+    std::list<Entry>::iterator Erase(std::list<Entry>::iterator entry);
     static std::size_t SourceBytes(const FillSource& source);
 
     SDL_Renderer* renderer_;
