@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Math.h"
 #include "platform/render/TextCache.h"
@@ -391,12 +392,23 @@ void SurfaceRasterizer::DrawRows(const Copy& copy, int firstRow, int lastRow) {
                                       static_cast<std::size_t>(y - copy.y) * static_cast<std::size_t>(image.width) +
                                       (first - copy.x);
         std::uint32_t* pixel = Row(y) + first;
-        for (int x = first; x < last; ++x, ++source, ++pixel) {
+        for (int x = first; x < last;) {
             const std::uint32_t alpha = *source >> 24;
-            // Most sprite pixels are fully clear or fully solid.
-            if (alpha == 0) continue;
-            if (alpha == 255) *pixel = *source;
-            else *pixel = BlendPixel(*pixel, *source & 0x00ffffffu, alpha + (alpha >> 7));
+            // Most sprite pixels are fully clear or fully solid; a run of solid ones (the inside of
+            // a ball, a backdrop) is copied in one go.
+            if (alpha == 255) {
+                int run = 1;
+                while (x + run < last && (source[run] >> 24) == 255) ++run;
+                std::memcpy(pixel, source, static_cast<std::size_t>(run) * sizeof(std::uint32_t));
+                x += run;
+                source += run;
+                pixel += run;
+                continue;
+            }
+            if (alpha != 0) *pixel = BlendPixel(*pixel, *source & 0x00ffffffu, alpha + (alpha >> 7));
+            ++x;
+            ++source;
+            ++pixel;
         }
     }
 }
