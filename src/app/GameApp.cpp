@@ -29,6 +29,7 @@
 #include "game/screens/TutorialGUI.h"
 #include "game/services/AdNetworks.h"
 #include "game/services/OnlineBoard.h"
+#include "game/services/SocialSettings.h"
 #include "game/powerups/PowerupStatistics.h"
 #include "game/stats/RunStatistics.h"
 #include "platform/audio/AudioModule.h"
@@ -213,7 +214,10 @@ void GameApp::OpenPreferences() {
     platform::SettingsFile::Use(platform::SettingsFile::Load(platform::SettingsFile::InDirectory(directory)));
     platform::ScoreTable::Use(platform::ScoreTable::Open(platform::ScoreTable::InDirectory(directory)));
     platform::DataDirectory::Use(directory);
-    OnlineBoard::Start(directory);
+    if (options_.seed) SocialSettings::KeepDefaultNameFromSeed(*options_.seed);
+    platform::BoardClientOptions board;
+    if (options_.boardUrl) board.url = *options_.boardUrl;
+    OnlineBoard::Start(directory, std::move(board));
     StartClock();
     dataFolder_ = directory;
 }
