@@ -20,7 +20,7 @@ constexpr float kFixed = 65536.0f;
 /// Below this many queued shapes, covering fewer pixels than this, the bands are drawn on the
 /// calling thread alone (a few large panels over the screen are worth sharing out).
 constexpr std::size_t kShapesWorthSharing = 512;
-constexpr std::size_t kPixelsWorthSharing = 128 * 128;
+constexpr std::size_t kCoverageWorthSharing = 128 * 128;
 
 /// The smallest integer not below value, for values well inside the int range (the callers
 /// clamp first); std::ceil would be a library call on the baseline instruction set.
@@ -264,7 +264,7 @@ void SurfaceRasterizer::Finish() {
             }
         }
     };
-    if (queued_.size() >= kShapesWorthSharing || pixels_ >= kPixelsWorthSharing) {
+    if (queued_.size() >= kShapesWorthSharing || pixels_ >= kCoverageWorthSharing) {
         BandWorkers::Shared().Run(bandCount_, drawBand);
     } else {
         for (int band = 0; band < bandCount_; ++band) drawBand(band);
