@@ -28,7 +28,10 @@
 // balls (drawn from a seeded source of their own).
 //
 // Drawn/WxH: Live/2000 drawn at W×H, the drawing alone timed (from the end of the frame's logic to
-// the end of the frame), with the band workers the machine allows and then with none (one core).
+// the end of the overlays' drawing), with the band workers the machine allows and then with none
+// (one core); the UI's part (all the drawing but the world's: canvases and overlays); the
+// prepared sprites' memory and the images made per frame. Run it once more pinned to one core
+// (`taskset -c 11`) for the figure on one core with nothing else of the process beside it.
 //
 // Run it pinned to cores nobody else uses, e.g. `taskset -c 8-11 build/release/bench/frame_bench`.
 
@@ -116,16 +119,24 @@ struct Throws {
     }
 };
 
-/// Marks the end of the frame's logic and the end of the frame: the drawing in between.
+/// Marks the end of the frame's logic and the end of its drawing (added after every other module,
+/// its Render comes after the render module's world and UI and the overlays): the drawing in
+/// between, and of it the UI's part (all but the world).
 class DrawingStopwatch : public platform::EngineModule {
 public:
     void AfterFrameLogic(platform::Engine& /*engine*/) override { start_ = Clock::now(); }
-    void EndFrame(platform::Engine& /*engine*/) override { last_ = Seconds(start_, Clock::now()); }
+    void Render(platform::Engine& /*engine*/) override {
+        last_ = Seconds(start_, Clock::now());
+        const platform::RenderModule* render = platform::RenderModule::Current();
+        lastUi_ = render ? std::max(0.0, last_ - render->LastWorldSeconds()) : 0.0;
+    }
     double Last() const { return last_; }
+    double LastUi() const { return lastUi_; }
 
 private:
     Clock::time_point start_;
     double last_ = 0.0;
+    double lastUi_ = 0.0;
 };
 
 /// The game scene, headless, with its balls: a settled pile or live balls in flight; drawn at a
@@ -162,8 +173,8 @@ public:
         stopwatch_ = Engine().AddModule(std::make_unique<DrawingStopwatch>());
         if (options.live || options.bot) vellix::VellixGameManager::instance->StartGame();
         // No power-ups among live balls: the balls they add (five more, a split) would make N a
-        // matter of luck, and the cases would not compare.
-        if (vellix::AutoShoot* launcher = vellix::AutoShoot::instance.Get(); launcher && options.live)
+        // matter of luck, and the cases would not compare. (The drawn cases keep them as they were.)
+        if (vellix::AutoShoot* launcher = vellix::AutoShoot::instance.Get(); launcher && options.live && !options.draw)
             launcher->spawnPowerup = [] {};
         if (options.live) FireLiveBalls(heapBefore);
         else SpawnPile(heapBefore);
@@ -188,6 +199,7 @@ public:
     double BytesPerBall() const { return bytesPerBall_; }
     double StartUpSeconds() const { return startUpSeconds_; }
     double DrawingSeconds() const { return stopwatch_->Last(); }
+    double UiSeconds() const { return stopwatch_->LastUi(); }
 
     /// One frame; the time it took, seconds. Live balls are kept flying between frames.
     double Frame() {
@@ -513,8 +525,10 @@ void Pile(benchmark::State& state, int balls) { ReportCase(state, "Pile/" + std:
 void Live(benchmark::State& state, int balls) { ReportCase(state, "Live/" + std::to_string(balls), {balls, true}); }
 
 struct DrawnResult {
-    Figure cores, oneCore;
+    Figure cores, oneCore, ui;
     int workers = 0;
+    double cacheMegabytes = 0.0;
+    double imagesMadePerFrame = 0.0;
 };
 
 std::map<std::string, DrawnResult>& DrawnResults() {
@@ -523,7 +537,8 @@ std::map<std::string, DrawnResult>& DrawnResults() {
 }
 
 /// 2,000 live balls with their trails drawn at width × height: the drawing of a frame with the
-/// band workers and with none, in alternating blocks.
+/// band workers the cores allow and with none, in alternating blocks; the UI's part of it; the
+/// prepared sprites' memory and the images made per frame once the blocks are over.
 void Drawn(benchmark::State& state, int width, int height) {
     const std::string name = "Drawn/" + std::to_string(width) + "x" + std::to_string(height);
     Game game({2000, true, false, width, height, true});
@@ -534,25 +549,34 @@ void Drawn(benchmark::State& state, int width, int height) {
         for (int threads : {workers, 0}) {
             platform::RenderModule::SetDrawingWorkers(threads);
             std::vector<double> times;
+            std::vector<double> ui;
             for (int frame = 0; frame < kWarmFrames + kMeasuredFrames; ++frame) {
                 game.Frame();
-                if (frame >= kWarmFrames) times.push_back(game.DrawingSeconds());
+                if (frame < kWarmFrames) continue;
+                times.push_back(game.DrawingSeconds());
+                ui.push_back(game.UiSeconds());
             }
             (threads == workers ? result.cores : result.oneCore).roundMedians.push_back(Median(times));
+            if (threads == workers) result.ui.roundMedians.push_back(Median(ui));
         }
     }
     platform::RenderModule::SetDrawingWorkers(workers);
-    const auto& variants = platform::RenderModule::Current()->Painter().Variants();
-    const std::uint64_t madeBefore = variants.MadeCount();
+    const platform::FramePainter& painter = platform::RenderModule::Current()->Painter();
+    const std::uint64_t madeBefore = painter.ImagesMade();
     for (int frame = 0; frame < 60; ++frame) game.Frame();
-    state.counters["imagesMadePerFrame"] = static_cast<double>(variants.MadeCount() - madeBefore) / 60.0;
-    state.counters["imagesKept"] = static_cast<double>(variants.Count());
+    result.imagesMadePerFrame = static_cast<double>(painter.ImagesMade() - madeBefore) / 60.0;
+    result.cacheMegabytes = static_cast<double>(painter.Variants().Bytes()) / (1 << 20);
     for (auto _ : state) state.SetIterationTime(result.cores.Value());
     state.counters["drawMs"] = 1e3 * result.cores.Value();
     state.counters["oneCoreMs"] = 1e3 * result.oneCore.Value();
     state.counters["speedUp"] = result.oneCore.Value() / std::max(result.cores.Value(), 1e-12);
+    state.counters["uiMs"] = 1e3 * result.ui.Value();
+    state.counters["uiShare"] = result.ui.Value() / std::max(result.cores.Value(), 1e-12);
     state.counters["workers"] = workers;
     state.counters["spread"] = std::max(result.cores.Spread(), result.oneCore.Spread());
+    state.counters["imagesMadePerFrame"] = result.imagesMadePerFrame;
+    state.counters["imagesKept"] = static_cast<double>(painter.Variants().Count());
+    state.counters["spriteCacheMB"] = result.cacheMegabytes;
     state.counters["flying"] = game.Flying();
 }
 
@@ -626,9 +650,13 @@ void PrintGoals() {
     }
     if (BotRealTime() > 0.0) std::printf("  bot at 2000 live: %.1fx real time (goal >= 10)\n", BotRealTime());
     for (const auto& [name, drawn] : DrawnResults()) {
-        std::printf("  %s: %.2f ms with %d workers, %.2f ms on one core: %.2fx\n", name.c_str(),
-                    1e3 * drawn.cores.Value(), drawn.workers, 1e3 * drawn.oneCore.Value(),
-                    drawn.oneCore.Value() / std::max(drawn.cores.Value(), 1e-12));
+        std::printf(
+            "  %s: %.2f ms with %d workers, %.2f ms with none: %.2fx (goals <= 1.5 / 4 ms, >= 2.5x); UI %.2f ms "
+            "(%.0f %%); sprite cache %.1f MB, %.1f images made a frame\n",
+            name.c_str(), 1e3 * drawn.cores.Value(), drawn.workers, 1e3 * drawn.oneCore.Value(),
+            drawn.oneCore.Value() / std::max(drawn.cores.Value(), 1e-12), 1e3 * drawn.ui.Value(),
+            100.0 * drawn.ui.Value() / std::max(drawn.cores.Value(), 1e-12), drawn.cacheMegabytes,
+            drawn.imagesMadePerFrame);
     }
     for (const auto& [name, r] : results) {
         std::printf("  %s: %.0f bytes per ball\n", name.c_str(), r.bytesPerBall);

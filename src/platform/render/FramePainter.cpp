@@ -14,12 +14,6 @@ namespace {
 
 /// The largest side a drawn sprite is made at; bigger ones (a camera zoomed far in) are capped.
 constexpr float kLargestSide = 4096.0f;
-/// Prepared sprites kept per screen pixel (at least the 8 Mpx of a 540×960 screen): drawn sprites
-/// grow with the screen, and a cache too small for the turns and colours of thousands of balls
-/// on a large screen makes dozens of them anew every frame.
-constexpr std::size_t kVariantPixelsPerScreenPixel = 16;
-constexpr std::size_t kLeastVariantPixels = 8u << 20;
-
 std::uint32_t PackColor(Rgba color) {
     return static_cast<std::uint32_t>(ChannelToByte(color.a)) << 24 |
            static_cast<std::uint32_t>(ChannelToByte(color.r)) << 16 |
@@ -66,10 +60,6 @@ const Sprite& FramePainter::WhiteSprite() {
 }
 
 void FramePainter::BeginFrame(bool screenCovered) {
-    const PixelBox output = target_.ScreenBox();
-    variants_.SetPixelBudget(std::max(kLeastVariantPixels, kVariantPixelsPerScreenPixel *
-                                                               static_cast<std::size_t>(std::max(output.width, 0)) *
-                                                               static_cast<std::size_t>(std::max(output.height, 0))));
     variants_.Trim();
     texts_.Trim();
     target_.BeginFrame(screenCovered);
@@ -92,6 +82,11 @@ void FramePainter::SetClip(const PixelBox& box) {
 }
 
 void FramePainter::ClearClip(Rgba color) {
+    // On a software target the bands clear their own rows before they draw on them.
+    if (software_) {
+        shapes_.AddClear(color);
+        return;
+    }
     Flush();
     SDL_Renderer* renderer = target_.Renderer();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -139,11 +134,14 @@ bool FramePainter::PrepareSprite(const Sprite& sprite, const SpriteDraw& draw, P
 }
 
 void FramePainter::PlaceSprite(const Sprite& sprite, const PreparedSprite& prepared) {
-    const SpriteVariantCache::Variant* variant = variants_.Get(sprite, prepared.look);
-    if (!variant) return;
-    Place(
-        variant->texture, variant->pixels, RoundToPixel(prepared.centre.x - static_cast<float>(variant->width) * 0.5f),
-        RoundToPixel(prepared.centre.y - static_cast<float>(variant->height) * 0.5f), variant->width, variant->height);
+    if (const SpriteVariantCache::Variant* variant = variants_.Get(sprite, prepared.look)) {
+        PlacePrepared(*variant, prepared);
+    }
+}
+
+void FramePainter::PlacePrepared(const SpriteVariantCache::Variant& variant, const PreparedSprite& prepared) {
+    Place(variant.texture, variant.pixels, RoundToPixel(prepared.centre.x - static_cast<float>(variant.width) * 0.5f),
+          RoundToPixel(prepared.centre.y - static_cast<float>(variant.height) * 0.5f), variant.width, variant.height);
     ++counts_.sprites;
 }
 
@@ -181,15 +179,16 @@ void FramePainter::FillRect(float x, float y, float width, float height, Rgba co
 void FramePainter::DrawText(const std::string& text, float pixelSize, bool bold, Rgba color, TextAlignment alignment,
                             float anchorX, float centreY, float maxWidth) {
     int size = RoundToPixel(std::min(pixelSize, static_cast<float>(FontLibrary::kLargestSize)));
-    if (size < 1) return;
+    const std::uint32_t ink = PackColor(color);
+    if (size < 1 || (ink >> 24) == 0) return;
     const int alignmentIndex = alignment == TextAlignment::Left ? 0 : (alignment == TextAlignment::Center ? 1 : 2);
-    const TextCache::Rendered* rendered = texts_.Get(text, size, bold, PackColor(color), alignmentIndex);
+    const TextCache::Rendered* rendered = texts_.Get(text, size, bold, alignmentIndex);
     if (!rendered) return;
     // Only a text that came out too wide is measured again, at the size that fits.
     if (static_cast<float>(rendered->width) > maxWidth) {
         if (const int fitted = TextFit::Size(fonts_, text, size, bold, maxWidth); fitted != size) {
             size = fitted;
-            rendered = texts_.Get(text, size, bold, PackColor(color), alignmentIndex);
+            rendered = texts_.Get(text, size, bold, alignmentIndex);
             if (!rendered) return;
         }
     }
@@ -197,8 +196,15 @@ void FramePainter::DrawText(const std::string& text, float pixelSize, bool bold,
     const float left = alignmentIndex == 0 ? anchorX : (alignmentIndex == 1 ? anchorX - width * 0.5f : anchorX - width);
     const float top = centreY - static_cast<float>(rendered->height) * 0.5f;
     if (OutsideClip({left + width * 0.5f, centreY}, width * 0.5f, static_cast<float>(rendered->height) * 0.5f)) return;
-    Place(rendered->texture, rendered->pixels, RoundToPixel(left), RoundToPixel(top), rendered->width,
-          rendered->height);
+    if (software_) {
+        shapes_.AddTintedCopy(rendered->pixels, RoundToPixel(left), RoundToPixel(top), ink);
+    } else if (SDL_Texture* texture = texts_.Texture(text, size, bold, alignmentIndex, ink)) {
+        Flush();
+        const SDL_Rect destination{RoundToPixel(left), RoundToPixel(top), rendered->width, rendered->height};
+        SDL_RenderCopy(target_.Renderer(), texture, nullptr, &destination);
+    } else {
+        return;
+    }
     ++counts_.texts;
     if (recordingTexts_) drawnTexts_.push_back({text, left, width, size, maxWidth});
 }

@@ -63,6 +63,13 @@ public:
     bool PrepareSprite(const Sprite& sprite, const SpriteDraw& draw, PreparedSprite& prepared) const;
     /// The second half of DrawSprite: fetches (or makes) the image and queues its copy.
     void PlaceSprite(const Sprite& sprite, const PreparedSprite& prepared);
+    /// The image of a prepared draw when it is kept already, else null; like PrepareSprite, safe
+    /// from several threads at once (between draws).
+    const SpriteVariantCache::Variant* FindPrepared(const Sprite& sprite, const PreparedSprite& prepared) const {
+        return variants_.Find(sprite, prepared.look);
+    }
+    /// Queues the copy of an image FindPrepared returned.
+    void PlacePrepared(const SpriteVariantCache::Variant& variant, const PreparedSprite& prepared);
     /// Fills an upright rectangle (screen pixels), blended.
     void FillRect(float x, float y, float width, float height, Rgba color);
     /// Draws text of pixelSize with its line box centred on centreY and placed along x by the
@@ -96,8 +103,12 @@ public:
     /// Keeps every drawn text of each frame (off by default; tests look at what was drawn).
     void SetRecordingTexts(bool recording) { recordingTexts_ = recording; }
     const std::vector<DrawnText>& DrawnTexts() const { return drawnTexts_; }
-    /// The prepared sprites (for tests and figures).
+    /// The prepared sprites (for tests and figures; its byte bound may be set between frames).
     const SpriteVariantCache& Variants() const { return variants_; }
+    SpriteVariantCache& Variants() { return variants_; }
+    /// Images made since the painter was created: prepared sprites, strings rendered and text
+    /// textures coloured. A screen that does not change makes none frame after frame.
+    std::uint64_t ImagesMade() const { return variants_.MadeCount() + texts_.MadeCount(); }
 
 private:
     bool OutsideClip(Vec2 centre, float halfWidth, float halfHeight) const;

@@ -1,5 +1,7 @@
 #include "platform/render/RenderModule.h"
 
+#include <chrono>
+
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FramePainter.h"
@@ -44,6 +46,7 @@ void RenderModule::SetDrawingWorkers(int threads) { BandWorkers::ResizeShared(th
 RenderModule* RenderModule::Current() { return Engine::Exists() ? Engine::Current().Module<RenderModule>() : nullptr; }
 
 void RenderModule::Render(Engine& engine) {
+    const auto started = std::chrono::steady_clock::now();
     Scene& scene = engine.ActiveScene();
     // Trails and particles move on even when nothing is drawn, so they are right when drawing resumes.
     passes_->collector.Collect(scene, engine.ScaledTime(), engine.DeltaTime());
@@ -53,6 +56,7 @@ void RenderModule::Render(Engine& engine) {
     for (const Camera* camera : passes_->collector.Cameras()) passes_->world.Draw(*camera, passes_->collector.Items());
     const PixelBox screen = target_.ScreenBox();
     painter_->SetClip({0, 0, screen.width, screen.height});
+    lastWorldSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     for (const auto& pass : screenPasses_) pass->Draw(scene, *painter_);
     painter_->Flush();
 }

@@ -43,6 +43,11 @@ public:
     static int DefaultDrawingWorkers();
     static void SetDrawingWorkers(int threads);
 
+    /// Seconds the last frame's world took to draw (the walk, the cameras and their pixels), on the
+    /// frame thread's clock; for benchmarks that tell the world from the UI. Nothing the game
+    /// does reads it.
+    double LastWorldSeconds() const { return lastWorldSeconds_; }
+
     /// Adds a pass drawn over the cameras every frame (the UI's canvases).
     void AddScreenPass(std::unique_ptr<ScreenPass> pass);
 
@@ -55,6 +60,7 @@ private:
     std::unique_ptr<Passes> passes_;
     std::vector<std::unique_ptr<ScreenPass>> screenPasses_;
     bool drawing_ = true;
+    double lastWorldSeconds_ = 0.0;
 };
 
 }  // namespace platform

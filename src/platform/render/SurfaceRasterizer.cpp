@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Math.h"
+#include "platform/render/TextCache.h"
 #include "platform/render/internal/BandWorkers.h"
 
 namespace platform {
@@ -15,8 +17,10 @@ namespace {
 /// second-level cache; a 960-row screen makes 32 bands to share out.
 constexpr int kBandRows = 30;
 constexpr float kFixed = 65536.0f;
-/// Below this many queued shapes the bands are drawn on the calling thread alone.
+/// Below this many queued shapes, covering fewer pixels than this, the bands are drawn on the
+/// calling thread alone (a few large panels over the screen are worth sharing out).
 constexpr std::size_t kShapesWorthSharing = 512;
+constexpr std::size_t kCoverageWorthSharing = 128 * 128;
 
 /// The smallest integer not below value, for values well inside the int range (the callers
 /// clamp first); std::ceil would be a library call on the baseline instruction set.
@@ -43,6 +47,21 @@ inline std::uint32_t BlendPixel(std::uint32_t pixel, std::uint32_t color, std::u
     return outAlpha << 24 | (redBlue & 0x00ff00ffu) | (green & 0x0000ff00u);
 }
 
+/// BlendPixel of one colour and alpha over count pixels in a row.
+inline void BlendSpan(std::uint32_t* pixel, int count, std::uint32_t color, std::uint32_t alpha) {
+    const std::uint32_t keep = 256 - alpha;
+    const std::uint32_t redBlue = (color & 0x00ff00ffu) * alpha;
+    const std::uint32_t green = (color & 0x0000ff00u) * alpha;
+    const std::uint32_t opaque = 255 * alpha;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t under = pixel[i];
+        const std::uint32_t outRedBlue = (redBlue + (under & 0x00ff00ffu) * keep) >> 8;
+        const std::uint32_t outGreen = (green + (under & 0x0000ff00u) * keep) >> 8;
+        const std::uint32_t outAlpha = (opaque + (under >> 24) * keep) >> 8;
+        pixel[i] = outAlpha << 24 | (outRedBlue & 0x00ff00ffu) | (outGreen & 0x0000ff00u);
+    }
+}
+
 std::uint32_t Byte(float value) { return static_cast<std::uint32_t>(Clamp(value, 0.0f, 255.0f) + 0.5f); }
 
 }  // namespace
@@ -56,10 +75,14 @@ void SurfaceRasterizer::Begin(SDL_Surface& surface, Vec2 offset, PixelBox clip) 
     const int y1 = std::min(clip.y + clip.height, surface.h);
     clip_ = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
     bandCount_ = (clip_.height + kBandRows - 1) / kBandRows;
+    if (bands_.size() < static_cast<std::size_t>(bandCount_)) bands_.resize(static_cast<std::size_t>(bandCount_));
+    for (std::vector<std::uint32_t>& band : bands_) band.clear();
     polygons_.clear();
     discs_.clear();
     copies_.clear();
+    clears_.clear();
     queued_.clear();
+    pixels_ = 0;
 }
 
 bool SurfaceRasterizer::CanDrawOn(const SDL_Surface& surface) {
@@ -74,8 +97,16 @@ std::uint32_t* SurfaceRasterizer::Row(int y) const {
                                             static_cast<std::ptrdiff_t>(y) * surface_->pitch);
 }
 
-void SurfaceRasterizer::Queue(Kind kind, std::uint32_t index, int firstRow, int lastRow) {
+void SurfaceRasterizer::Queue(Kind kind, std::uint32_t index, int firstRow, int lastRow, float columns) {
+    const float widest = static_cast<float>(std::max(clip_.width, 1));
+    const float width = columns >= 1.0f ? std::min(columns, widest) : (columns < 1.0f ? 1.0f : widest);  // NaN: widest
+    pixels_ += static_cast<std::size_t>(lastRow - firstRow) * static_cast<std::size_t>(width);
+    // Each band lists the shapes that reach into it, in the order they came.
+    const auto shape = static_cast<std::uint32_t>(queued_.size());
     queued_.push_back({kind, index, firstRow, lastRow});
+    const int firstBand = (firstRow - clip_.y) / kBandRows;
+    const int lastBand = (lastRow - 1 - clip_.y) / kBandRows;
+    for (int band = firstBand; band <= lastBand; ++band) bands_[static_cast<std::size_t>(band)].push_back(shape);
 }
 
 void SurfaceRasterizer::FillTriangle(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c) {
@@ -94,9 +125,13 @@ void SurfaceRasterizer::FillQuad(const ColorVertex& a, const ColorVertex& b, con
 void SurfaceRasterizer::FillPolygon(const Vec2* corners, int count, const Rgba* colors) {
     float low = corners[0].y;
     float high = corners[0].y;
+    float left = corners[0].x;
+    float right = corners[0].x;
     for (int i = 1; i < count; ++i) {
         low = std::min(low, corners[i].y);
         high = std::max(high, corners[i].y);
+        left = std::min(left, corners[i].x);
+        right = std::max(right, corners[i].x);
     }
     if (!std::isfinite(low) || !std::isfinite(high)) return;
     int firstRow = 0;
@@ -110,7 +145,7 @@ void SurfaceRasterizer::FillPolygon(const Vec2* corners, int count, const Rgba* 
         polygon.colors[i] = colors[i];
     }
     polygons_.push_back(polygon);
-    Queue(Kind::Convex, static_cast<std::uint32_t>(polygons_.size() - 1), firstRow, lastRow);
+    Queue(Kind::Convex, static_cast<std::uint32_t>(polygons_.size() - 1), firstRow, lastRow, right - left + 1.0f);
 }
 
 bool SurfaceRasterizer::Prepare(const Polygon& polygon, Setup& setup) {
@@ -177,17 +212,34 @@ void SurfaceRasterizer::FillDisc(Vec2 centre, float radius, Rgba color) {
     if (firstRow >= lastRow) return;
     discs_.push_back({centre, tiny ? 0.0f : radius,
                       Byte(color.r * 255.0f) << 16 | Byte(color.g * 255.0f) << 8 | Byte(color.b * 255.0f), alpha});
-    Queue(Kind::Disc, static_cast<std::uint32_t>(discs_.size() - 1), firstRow, lastRow);
+    Queue(Kind::Disc, static_cast<std::uint32_t>(discs_.size() - 1), firstRow, lastRow, 2.0f * radius + 2.0f);
 }
 
-void SurfaceRasterizer::Blit(const Image32& image, int x, int y) {
-    x += static_cast<int>(offset_.x);
-    y += static_cast<int>(offset_.y);
-    const int firstRow = std::max(y, clip_.y);
-    const int lastRow = std::min(y + image.height, clip_.y + clip_.height);
-    if (firstRow >= lastRow || x >= clip_.x + clip_.width || x + image.width <= clip_.x) return;
-    copies_.push_back({&image, x, y});
-    Queue(Kind::Copy, static_cast<std::uint32_t>(copies_.size() - 1), firstRow, lastRow);
+void SurfaceRasterizer::Blit(const Image32& image, int x, int y) { QueueCopy({&image, x, y, false, 0}); }
+
+void SurfaceRasterizer::BlitTinted(const Image32& white, int x, int y, std::uint32_t color) {
+    if ((color >> 24) == 0) return;
+    QueueCopy({&white, x, y, true, color});
+}
+
+void SurfaceRasterizer::QueueCopy(Copy copy) {
+    copy.x += static_cast<int>(offset_.x);
+    copy.y += static_cast<int>(offset_.y);
+    const Image32& image = *copy.image;
+    const int firstRow = std::max(copy.y, clip_.y);
+    const int lastRow = std::min(copy.y + image.height, clip_.y + clip_.height);
+    if (firstRow >= lastRow || copy.x >= clip_.x + clip_.width || copy.x + image.width <= clip_.x) return;
+    copies_.push_back(copy);
+    Queue(Kind::Copy, static_cast<std::uint32_t>(copies_.size() - 1), firstRow, lastRow,
+          static_cast<float>(image.width));
+}
+
+void SurfaceRasterizer::Clear(Rgba color) {
+    if (clip_.width <= 0 || clip_.height <= 0) return;
+    clears_.push_back(
+        SDL_MapRGBA(surface_->format, ChannelToByte(color.r), ChannelToByte(color.g), ChannelToByte(color.b), 255));
+    Queue(Kind::Clear, static_cast<std::uint32_t>(clears_.size() - 1), clip_.y, clip_.y + clip_.height,
+          static_cast<float>(clip_.width));
 }
 
 void SurfaceRasterizer::Finish() {
@@ -197,18 +249,22 @@ void SurfaceRasterizer::Finish() {
     const auto drawBand = [this](int band) {
         const int bandFirst = clip_.y + band * kBandRows;
         const int bandLast = std::min(bandFirst + kBandRows, clip_.y + clip_.height);
-        for (const Queued& shape : queued_) {
-            if (shape.lastRow <= bandFirst || shape.firstRow >= bandLast) continue;
+        for (const std::uint32_t index : bands_[static_cast<std::size_t>(band)]) {
+            const Queued& shape = queued_[index];
             const int first = std::max(shape.firstRow, bandFirst);
             const int last = std::min(shape.lastRow, bandLast);
             switch (shape.kind) {
                 case Kind::Convex: DrawRows(polygons_[shape.index], first, last); break;
                 case Kind::Disc: DrawRows(discs_[shape.index], first, last); break;
-                case Kind::Copy: DrawRows(copies_[shape.index], first, last); break;
+                case Kind::Copy:
+                    if (copies_[shape.index].tinted) DrawTintedRows(copies_[shape.index], first, last);
+                    else DrawRows(copies_[shape.index], first, last);
+                    break;
+                case Kind::Clear: ClearRows(clears_[shape.index], first, last); break;
             }
         }
     };
-    if (queued_.size() >= kShapesWorthSharing) {
+    if (queued_.size() >= kShapesWorthSharing || pixels_ >= kCoverageWorthSharing) {
         BandWorkers::Shared().Run(bandCount_, drawBand);
     } else {
         for (int band = 0; band < bandCount_; ++band) drawBand(band);
@@ -216,7 +272,10 @@ void SurfaceRasterizer::Finish() {
     polygons_.clear();
     discs_.clear();
     copies_.clear();
+    clears_.clear();
     queued_.clear();
+    pixels_ = 0;
+    for (std::vector<std::uint32_t>& band : bands_) band.clear();
 }
 
 void SurfaceRasterizer::DrawRows(const Polygon& polygon, int firstRow, int lastRow) {
@@ -279,6 +338,13 @@ void SurfaceRasterizer::DrawConvexRows(const Polygon& polygon, int firstRow, int
         std::int32_t red = value[0], green = value[1], blue = value[2], alpha = value[3];
         const std::int32_t redStep = step[0], greenStep = step[1], blueStep = step[2], alphaStep = step[3];
         std::uint32_t* pixel = Row(y) + first;
+        if ((redStep | greenStep | blueStep | alphaStep) == 0) {
+            // One colour along the row (a flat panel): the same blend with its colour's share
+            // worked out once.
+            BlendSpan(pixel, last - first, static_cast<std::uint32_t>(red >> 16 << 16 | green >> 16 << 8 | blue >> 16),
+                      static_cast<std::uint32_t>(alpha >> 16));
+            continue;
+        }
         for (int x = first; x < last; ++x, ++pixel) {
             const auto color = static_cast<std::uint32_t>(red >> 16 << 16 | green >> 16 << 8 | blue >> 16);
             *pixel = BlendPixel(*pixel, color, static_cast<std::uint32_t>(alpha >> 16));
@@ -326,14 +392,48 @@ void SurfaceRasterizer::DrawRows(const Copy& copy, int firstRow, int lastRow) {
                                       static_cast<std::size_t>(y - copy.y) * static_cast<std::size_t>(image.width) +
                                       (first - copy.x);
         std::uint32_t* pixel = Row(y) + first;
-        for (int x = first; x < last; ++x, ++source, ++pixel) {
+        for (int x = first; x < last;) {
             const std::uint32_t alpha = *source >> 24;
-            // Most sprite pixels are fully clear or fully solid.
-            if (alpha == 0) continue;
-            if (alpha == 255) *pixel = *source;
-            else *pixel = BlendPixel(*pixel, *source & 0x00ffffffu, alpha + (alpha >> 7));
+            // Most sprite pixels are fully clear or fully solid; a run of solid ones (the inside of
+            // a ball, a backdrop) is copied in one go.
+            if (alpha == 255) {
+                int run = 1;
+                while (x + run < last && (source[run] >> 24) == 255) ++run;
+                std::memcpy(pixel, source, static_cast<std::size_t>(run) * sizeof(std::uint32_t));
+                x += run;
+                source += run;
+                pixel += run;
+                continue;
+            }
+            if (alpha != 0) *pixel = BlendPixel(*pixel, *source & 0x00ffffffu, alpha + (alpha >> 7));
+            ++x;
+            ++source;
+            ++pixel;
         }
     }
+}
+
+void SurfaceRasterizer::DrawTintedRows(const Copy& copy, int firstRow, int lastRow) {
+    const Image32& image = *copy.image;
+    const int first = std::max(copy.x, clip_.x);
+    const int last = std::min(copy.x + image.width, clip_.x + clip_.width);
+    const std::uint32_t ink = copy.color & 0x00ffffffu;
+    for (int y = firstRow; y < lastRow; ++y) {
+        const std::uint32_t* source = image.pixels.data() +
+                                      static_cast<std::size_t>(y - copy.y) * static_cast<std::size_t>(image.width) +
+                                      (first - copy.x);
+        std::uint32_t* pixel = Row(y) + first;
+        for (int x = first; x < last; ++x, ++source, ++pixel) {
+            const std::uint32_t alpha = TextCache::Tinted(*source, copy.color) >> 24;
+            if (alpha == 0) continue;
+            if (alpha == 255) *pixel = 0xff000000u | ink;
+            else *pixel = BlendPixel(*pixel, ink, alpha + (alpha >> 7));
+        }
+    }
+}
+
+void SurfaceRasterizer::ClearRows(std::uint32_t pixel, int firstRow, int lastRow) {
+    for (int y = firstRow; y < lastRow; ++y) std::fill_n(Row(y) + clip_.x, clip_.width, pixel);
 }
 
 }  // namespace platform

@@ -17,7 +17,8 @@ namespace platform {
 /// blended triangle: trails of 2,000 balls would cost tens of milliseconds a frame.
 ///
 /// Shapes are queued and drawn by Finish() in bands of rows, shared out among a few threads
-/// (BandWorkers); each band draws the shapes that reach into it in the order they were queued, so
+/// (BandWorkers); each band draws the shapes that reach into it (listed for it as they are
+/// queued, so no band looks at the others' shapes) in the order they were queued, so
 /// every pixel still blends in that order and the result does not depend on the threads.
 class SurfaceRasterizer {
 public:
@@ -45,6 +46,12 @@ public:
     /// Queues a copy of image with its top-left corner at (x, y) (before the offset), blended
     /// by its own alpha. The image must live until Finish.
     void Blit(const Image32& image, int x, int y);
+    /// Queues a copy of a white image in color (0xAARRGGBB), each pixel as TextCache::Tinted
+    /// makes it.
+    void BlitTinted(const Image32& white, int x, int y, std::uint32_t color);
+    /// Queues filling the whole clip with an opaque colour, as SDL fills a rectangle with
+    /// blending off.
+    void Clear(Rgba color);
     /// Draws everything queued since Begin.
     void Finish();
 
@@ -84,15 +91,19 @@ private:
     struct Copy {
         const Image32* image;
         int x, y;
+        bool tinted;
+        std::uint32_t color;
     };
-    enum class Kind : std::uint8_t { Convex, Disc, Copy };
+    enum class Kind : std::uint8_t { Convex, Disc, Copy, Clear };
     struct Queued {
         Kind kind;
         std::uint32_t index;
         int firstRow, lastRow;
     };
 
-    void Queue(Kind kind, std::uint32_t index, int firstRow, int lastRow);
+    /// Queues a shape over rows [firstRow, lastRow), about columns pixels wide.
+    void Queue(Kind kind, std::uint32_t index, int firstRow, int lastRow, float columns);
+    void QueueCopy(Copy copy);
     /// Queues a polygon of three or four corners.
     void FillPolygon(const Vec2* corners, int count, const Rgba* colors);
     static bool Prepare(const Polygon& polygon, Setup& setup);
@@ -100,6 +111,8 @@ private:
     void DrawRows(const Polygon& polygon, int firstRow, int lastRow);
     void DrawRows(const Disc& disc, int firstRow, int lastRow);
     void DrawRows(const Copy& copy, int firstRow, int lastRow);
+    void DrawTintedRows(const Copy& copy, int firstRow, int lastRow);
+    void ClearRows(std::uint32_t pixel, int firstRow, int lastRow);
     std::uint32_t* Row(int y) const;
 
     SDL_Surface* surface_ = nullptr;
@@ -108,8 +121,11 @@ private:
     std::vector<Polygon> polygons_;
     std::vector<Disc> discs_;
     std::vector<Copy> copies_;
+    std::vector<std::uint32_t> clears_;  // pixel values
     std::vector<Queued> queued_;
+    std::vector<std::vector<std::uint32_t>> bands_;  // per band, the queued shapes reaching into it
     int bandCount_ = 0;
+    std::size_t pixels_ = 0;  // about how many pixels the queued shapes cover
 };
 
 }  // namespace platform

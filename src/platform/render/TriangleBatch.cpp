@@ -47,8 +47,20 @@ void TriangleBatch::AddDisc(Vec2 centre, float radius, Rgba color) {
 
 void TriangleBatch::AddCopy(const Image32& image, int x, int y) {
     const std::size_t begin = copies_.size();
-    copies_.push_back({&image, x, y});
+    copies_.push_back({&image, x, y, false, 0});
     Extend(Kind::Copies, begin, copies_.size());
+}
+
+void TriangleBatch::AddTintedCopy(const Image32& white, int x, int y, std::uint32_t color) {
+    const std::size_t begin = copies_.size();
+    copies_.push_back({&white, x, y, true, color});
+    Extend(Kind::Copies, begin, copies_.size());
+}
+
+void TriangleBatch::AddClear(Rgba color) {
+    const std::size_t begin = clears_.size();
+    clears_.push_back(color);
+    Extend(Kind::Clears, begin, clears_.size());
 }
 
 void TriangleBatch::AppendQuads(const TriangleBatch& from, std::size_t vertexBegin, std::size_t vertexEnd,
@@ -67,6 +79,7 @@ void TriangleBatch::Clear() {
     indices_.clear();
     discs_.clear();
     copies_.clear();
+    clears_.clear();
     runs_.clear();
 }
 
@@ -115,8 +128,13 @@ void TriangleBatch::FlushToSurface(RenderTarget& target, const PixelBox& clip) {
                 break;
             case Kind::Copies:
                 for (std::size_t i = run.begin; i < run.end; ++i) {
-                    rasterizer.Blit(*copies_[i].image, copies_[i].x, copies_[i].y);
+                    const Copy& copy = copies_[i];
+                    if (copy.tinted) rasterizer.BlitTinted(*copy.image, copy.x, copy.y, copy.color);
+                    else rasterizer.Blit(*copy.image, copy.x, copy.y);
                 }
+                break;
+            case Kind::Clears:
+                for (std::size_t i = run.begin; i < run.end; ++i) rasterizer.Clear(clears_[i]);
                 break;
         }
     }
@@ -134,7 +152,7 @@ void TriangleBatch::FlushToRenderer(RenderTarget& target) {
                            indices_.begin() + static_cast<std::ptrdiff_t>(run.end));
             continue;
         }
-        if (run.kind == Kind::Copies) continue;  // only software targets gather copies
+        if (run.kind == Kind::Copies || run.kind == Kind::Clears) continue;  // only software targets gather these
         if (run.kind == Kind::Quads) {
             for (std::size_t i = run.begin; i + 3 < run.end; i += 4) {
                 indices.insert(indices.end(), {indices_[i], indices_[i + 1], indices_[i + 2], indices_[i],

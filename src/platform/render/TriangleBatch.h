@@ -25,6 +25,11 @@ public:
     /// Adds a copy of image with its top-left corner at (x, y), for software targets only; the
     /// image must live until the flush.
     void AddCopy(const Image32& image, int x, int y);
+    /// Adds a copy of a white image in color (0xAARRGGBB; see TextCache::Tinted), for software
+    /// targets only; the image must live until the flush.
+    void AddTintedCopy(const Image32& white, int x, int y, std::uint32_t color);
+    /// Adds filling the whole clip with an opaque colour, for software targets only.
+    void AddClear(Rgba color);
     /// Appends the corners [vertexBegin, vertexEnd) of another batch and its quadrilaterals
     /// [indexBegin, indexEnd) (indices into its corners, four per quadrilateral, all within that
     /// range of corners), as if they had been added here one by one.
@@ -48,11 +53,11 @@ private:
         float radius;
         Rgba color;
     };
-    enum class Kind : std::uint8_t { Triangles, Quads, Discs, Copies };
+    enum class Kind : std::uint8_t { Triangles, Quads, Discs, Copies, Clears };
     /// A stretch of shapes of one kind, so that draw order survives mixing kinds.
     struct Run {
         Kind kind;
-        std::size_t begin;  // into indices_ (triangles, quads), discs_ or copies_
+        std::size_t begin;  // into indices_ (triangles, quads), discs_, copies_ or clears_
         std::size_t end;
     };
     void Extend(Kind kind, std::size_t begin, std::size_t end);
@@ -65,8 +70,11 @@ private:
     struct Copy {
         const Image32* image;
         int x, y;
+        bool tinted;
+        std::uint32_t color;
     };
     std::vector<Copy> copies_;
+    std::vector<Rgba> clears_;
     std::vector<Run> runs_;
     SurfaceRasterizer rasterizer_;
 };

@@ -9,6 +9,10 @@
 #include "platform/render/internal/SpriteResampler.h"
 #include "platform/render/FramePainter.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 #include <cmath>
 #include <memory>
@@ -171,12 +175,23 @@ TEST_F(WorldRenderTest, TurnedAndScaledSpriteCoversItsWorldBounds) {
     EXPECT_TRUE(ColorNear(frame, 54 + 15, 96, kBackground));
 }
 
-/// Frames of a crowd of overlapping half-transparent sprites with trails, far more than one slice
-/// of work, drawn with the given number of band workers.
+/// Frames of a crowd of overlapping half-transparent sprites with trails and a few particle
+/// bursts, far more than one slice of work (of the walk, the items and the bands), under a canvas
+/// with a large half-clear panel and a fading label, drawn with the given number of band workers.
 std::vector<RgbImage> DrawCrowd(int workers) {
     BandWorkers::ResizeShared(workers);
     OffscreenScene crowd{216, 384};
     crowd.AddCamera({0, 0}, 5.0f, Rgba::FromHex(kBackground));
+    SceneObject* canvasObject = crowd.GetScene().CreateObject("canvas");
+    canvasObject->AddComponent<Canvas>()->SetReferenceResolution({216, 384});
+    SceneObject* panel = crowd.GetScene().CreateObject("panel", canvasObject);
+    auto* panelRect = panel->AddComponent<RectTransform>();
+    panelRect->SetAnchor({0.5f, 0.5f});
+    panelRect->SetSizeDelta({180, 300});
+    panel->AddComponent<Image>()->SetColor(Rgba::FromHex(0x102040).WithAlpha(0.5f));
+    SceneObject* label = crowd.GetScene().CreateObject("label", panel);
+    label->AddComponent<RectTransform>()->SetSizeDelta({180, 40});
+    Text* text = label->AddComponent<Text>("1,200 balls");
     std::vector<SceneObject*> objects;
     for (int i = 0; i < 1200; ++i) {
         SceneObject* object = crowd.GetScene().CreateObject("ball");
@@ -187,10 +202,12 @@ std::vector<RgbImage> DrawCrowd(int workers) {
         auto* trail = object->AddComponent<TrailRenderer>();
         trail->SetStartWidth(0.4f);
         trail->SetStartColor(Rgba::FromHex(0xffc040).WithAlpha(0.5f));
+        if (i % 150 == 0) object->AddComponent<ParticleSystem>()->Play();
         objects.push_back(object);
     }
     std::vector<RgbImage> frames;
     for (int frame = 0; frame < 6; ++frame) {
+        text->SetColor(Rgba::White().WithAlpha(1.0f - 0.15f * static_cast<float>(frame)));
         for (std::size_t i = 0; i < objects.size(); ++i) {
             const float phase = static_cast<float>(i) * 0.37f + static_cast<float>(frame) * 0.2f;
             objects[i]->SetPosition({2.8f * std::sin(phase * 1.3f), 4.5f * std::cos(phase), 0.0f});
@@ -232,29 +249,6 @@ TEST(WorldRenderWorkers, ALargeImageIsMadeTheSameWithAndWithoutWorkers) {
     ASSERT_GT(alone.width * alone.height, 240 * 180);
     EXPECT_EQ(alone.width, shared.width);
     EXPECT_TRUE(alone.pixels == shared.pixels);
-}
-
-// Prepared sprites are kept by screen size: 150 distinct 256-pixel sprites (9.8 Mpx) are made
-// once on a 1080×1920 screen; on a 540×960 one (8 Mpx kept) some are made again the next frame.
-TEST(SpriteVariantBudget, ALargerScreenKeepsMorePreparedSprites) {
-    for (const auto& [width, height, keepsAll] : {std::tuple{1080, 1920, true}, std::tuple{540, 960, false}}) {
-        std::unique_ptr<RenderTarget> target = RenderTarget::CreateOffscreen(width, height);
-        FramePainter painter(*target);
-        const Sprite sprite("square", Image32{8, 8, std::vector<std::uint32_t>(64, 0xffffffffu)}, 8.0f);
-        for (int frame = 0; frame < 2; ++frame) {
-            painter.BeginFrame();
-            for (int i = 0; i < 150; ++i) {
-                FramePainter::SpriteDraw draw;
-                draw.centre = {200.0f, 200.0f};
-                draw.width = draw.height = 256.0f;
-                draw.tint = Rgba::FromHex(0x010203u * static_cast<std::uint32_t>(i + 1));
-                painter.DrawSprite(sprite, draw);
-            }
-            painter.Flush();
-        }
-        EXPECT_EQ(painter.Variants().MadeCount() == 150u, keepsAll)
-            << width << "x" << height << ": made " << painter.Variants().MadeCount();
-    }
 }
 
 }  // namespace

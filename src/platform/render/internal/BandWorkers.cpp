@@ -12,6 +12,17 @@ namespace platform {
 namespace {
 
 constexpr int kMaximumWorkers = 3;
+/// Looks for the next round a worker makes before it sleeps: a frame shares work out several times
+/// in quick succession (the walk, the trails, the items, the bands), and a worker that has to be
+/// woken from sleep comes late for a round that lasts a fraction of a millisecond. About 50 µs.
+constexpr int kLooksBeforeSleeping = 2000;
+
+/// Tells the core that the thread is waiting in a loop.
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 
 /// Set while this thread runs a piece: work shared out from inside a piece runs on the spot.
 thread_local bool insidePiece = false;
@@ -81,7 +92,7 @@ BandWorkers::BandWorkers(int threads) {
 BandWorkers::~BandWorkers() {
     {
         std::lock_guard lock(mutex_);
-        stopping_ = true;
+        stopping_.store(true);
     }
     wake_.notify_all();
     for (std::thread& thread : threads_) thread.join();
@@ -112,7 +123,7 @@ void BandWorkers::Run(int count, const std::function<void(int)>& work) {
         count_ = count;
         next_ = 0;
         running_ = static_cast<int>(threads_.size());
-        ++round_;
+        round_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
     TakePieces(work, count);
@@ -126,11 +137,14 @@ void BandWorkers::Serve() {
     for (;;) {
         const std::function<void(int)>* work = nullptr;
         int count = 0;
+        for (int look = 0; look < kLooksBeforeSleeping && round_.load(std::memory_order_acquire) == seen; ++look) {
+            Pause();
+        }
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this, seen] { return stopping_ || round_ != seen; });
-            if (stopping_) return;
-            seen = round_;
+            wake_.wait(lock, [this, seen] { return stopping_.load() || round_.load() != seen; });
+            if (stopping_.load()) return;
+            seen = round_.load();
             work = work_;
             count = count_;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -52,8 +53,8 @@ private:
     int count_ = 0;
     int next_ = 0;
     int running_ = 0;
-    std::uint64_t round_ = 0;
-    bool stopping_ = false;
+    std::atomic<std::uint64_t> round_{0};  // written under the mutex; read without it while a worker looks
+    std::atomic<bool> stopping_{false};
 };
 
 }  // namespace platform

@@ -128,24 +128,57 @@ const std::vector<Image32>& SpriteResampler::Reductions(const Sprite& sprite) {
     return *levels;
 }
 
-Image32 SpriteResampler::Render(const Sprite& sprite, const SpriteLook& look) {
-    const float width = static_cast<float>(std::max(look.width, 1));
-    const float height = static_cast<float>(std::max(look.height, 1));
-    const float radians =
-        look.turnSteps > 0 ? 2.0f * kPi * static_cast<float>(look.turnStep) / static_cast<float>(look.turnSteps) : 0.0f;
-    const float cosine = look.turnStep == 0 ? 1.0f : std::cos(radians);
-    const float sine = look.turnStep == 0 ? 0.0f : std::sin(radians);
+namespace {
 
-    Image32 out;
-    if (look.turnStep == 0) {
-        out.width = look.width;
-        out.height = look.height;
-    } else {
-        // The box around the turned rectangle, with a pixel to spare on each side for the
-        // filtered edge.
-        out.width = static_cast<int>(std::ceil(std::fabs(width * cosine) + std::fabs(height * sine))) + 2;
-        out.height = static_cast<int>(std::ceil(std::fabs(width * sine) + std::fabs(height * cosine))) + 2;
+/// Where the pixels of the image made for a look lie in the sprite's own rectangle.
+struct PixelFrame {
+    explicit PixelFrame(const SpriteLook& look)
+        : width(static_cast<float>(std::max(look.width, 1))), height(static_cast<float>(std::max(look.height, 1))) {
+        const float radians = look.turnSteps > 0
+                                  ? 2.0f * kPi * static_cast<float>(look.turnStep) / static_cast<float>(look.turnSteps)
+                                  : 0.0f;
+        cosine = look.turnStep == 0 ? 1.0f : std::cos(radians);
+        sine = look.turnStep == 0 ? 0.0f : std::sin(radians);
+        if (look.turnStep == 0) {
+            outWidth = look.width;
+            outHeight = look.height;
+        } else {
+            // The box around the turned rectangle, with a pixel to spare on each side for the
+            // filtered edge.
+            outWidth = static_cast<int>(std::ceil(std::fabs(width * cosine) + std::fabs(height * sine))) + 2;
+            outHeight = static_cast<int>(std::ceil(std::fabs(width * sine) + std::fabs(height * cosine))) + 2;
+        }
+        centreX = static_cast<float>(outWidth) * 0.5f;
+        centreY = static_cast<float>(outHeight) * 0.5f;
     }
+
+    /// Pixel (x, y): how much of it the rectangle covers (its edges stay crisp upright and smooth
+    /// when turned), and where its centre lies in the rectangle (u 0 at the left edge, 1 at the
+    /// right; v 0 at the bottom, 1 at the top).
+    float Coverage(int x, int y, float& u, float& v) const {
+        // Offset from the centre with y up, turned back into the sprite's own frame.
+        const float dx = static_cast<float>(x) + 0.5f - centreX;
+        const float dy = centreY - (static_cast<float>(y) + 0.5f);
+        const float localX = dx * cosine + dy * sine;
+        const float localY = -dx * sine + dy * cosine;
+        const float coverage =
+            Clamp01(width * 0.5f - std::fabs(localX) + 0.5f) * Clamp01(height * 0.5f - std::fabs(localY) + 0.5f);
+        u = localX / width + 0.5f;
+        v = localY / height + 0.5f;
+        return coverage;
+    }
+
+    float width, height, cosine, sine, centreX, centreY;
+    int outWidth = 0, outHeight = 0;
+};
+
+}  // namespace
+
+Image32 SpriteResampler::Render(const Sprite& sprite, const SpriteLook& look) {
+    const PixelFrame frame(look);
+    Image32 out;
+    out.width = frame.outWidth;
+    out.height = frame.outHeight;
     out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0u);
 
     const Image32& level = LevelFor(sprite, look.width, look.height);
@@ -154,26 +187,16 @@ Image32 SpriteResampler::Render(const Sprite& sprite, const SpriteLook& look) {
     const float tintR = static_cast<float>((look.tint >> 16) & 0xff) / 255.0f;
     const float tintG = static_cast<float>((look.tint >> 8) & 0xff) / 255.0f;
     const float tintB = static_cast<float>(look.tint & 0xff) / 255.0f;
-    const float centreX = static_cast<float>(out.width) * 0.5f;
-    const float centreY = static_cast<float>(out.height) * 0.5f;
 
     // Rows are independent: a large image (a button growing on screen is made anew each frame)
     // is shared out among the band workers, a small one made at once.
     const auto renderRows = [&](int firstRow, int lastRow) {
         for (int y = firstRow; y < lastRow; ++y) {
             for (int x = 0; x < out.width; ++x) {
-                // Offset from the centre with y up, turned back into the sprite's own frame.
-                const float dx = static_cast<float>(x) + 0.5f - centreX;
-                const float dy = centreY - (static_cast<float>(y) + 0.5f);
-                const float localX = dx * cosine + dy * sine;
-                const float localY = -dx * sine + dy * cosine;
-                // How much of this pixel the rectangle covers: its edges stay crisp upright and
-                // smooth when turned.
-                const float coverage = Clamp01(width * 0.5f - std::fabs(localX) + 0.5f) *
-                                       Clamp01(height * 0.5f - std::fabs(localY) + 0.5f);
+                float u = 0.0f;
+                float v = 0.0f;
+                const float coverage = frame.Coverage(x, y, u, v);
                 if (coverage <= 0.0f) continue;
-                const float u = localX / width + 0.5f;   // 0 at the left edge, 1 at the right
-                const float v = localY / height + 0.5f;  // 0 at the bottom, 1 at the top
                 if (!InsideFill(look, u, v)) continue;
                 const float sourceU = look.flipX ? 1.0f - u : u;
                 const float sourceV = look.flipY ? 1.0f - v : v;
@@ -194,6 +217,39 @@ Image32 SpriteResampler::Render(const Sprite& sprite, const SpriteLook& look) {
     BandWorkers::Shared().Run(pieces, [&](int piece) {
         renderRows(piece * kRowsPerPiece, std::min(out.height, (piece + 1) * kRowsPerPiece));
     });
+    return out;
+}
+
+std::vector<std::uint16_t> SpriteResampler::FillSteps(const SpriteLook& look) {
+    const PixelFrame frame(look);
+    std::vector<std::uint16_t> steps(
+        static_cast<std::size_t>(frame.outWidth) * static_cast<std::size_t>(frame.outHeight), kNeverFilled);
+    SpriteLook probe = look;
+    for (int y = 0; y < frame.outHeight; ++y) {
+        for (int x = 0; x < frame.outWidth; ++x) {
+            float u = 0.0f;
+            float v = 0.0f;
+            if (frame.Coverage(x, y, u, v) <= 0.0f) continue;
+            // Whether a pixel shows grows with the fill amount: the least step that shows it.
+            int low = 0;
+            int high = SpriteLook::kFillSteps + 1;
+            while (low < high) {
+                probe.fillStep = (low + high) / 2;
+                if (InsideFill(probe, u, v)) high = probe.fillStep;
+                else low = probe.fillStep + 1;
+            }
+            steps[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.outWidth) +
+                  static_cast<std::size_t>(x)] = static_cast<std::uint16_t>(low);
+        }
+    }
+    return steps;
+}
+
+Image32 SpriteResampler::Filled(const Image32& whole, const std::vector<std::uint16_t>& steps, int fillStep) {
+    Image32 out = whole;
+    for (std::size_t i = 0; i < out.pixels.size() && i < steps.size(); ++i) {
+        if (steps[i] > fillStep) out.pixels[i] = 0u;
+    }
     return out;
 }
 

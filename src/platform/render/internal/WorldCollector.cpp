@@ -15,30 +15,64 @@ namespace {
 
 /// Trails a worker advances at a time.
 constexpr std::size_t kTrailsPerSlice = 256;
+/// Root objects whose trees a worker walks at a time (a ball is a root with two children).
+constexpr std::size_t kRootsPerSlice = 128;
 
 }  // namespace
 
 void WorldCollector::Collect(const Scene& scene, double scaledTime, float scaledDelta) {
-    items_.clear();
-    trails_.clear();
-    cameras_.clear();
-    order_ = 0;
-    stack_.clear();
     const auto& roots = scene.Roots();
-    for (auto root = roots.rbegin(); root != roots.rend(); ++root) stack_.push_back(*root);
-    // Depth first in sibling order, without recursion: children go on the stack last first.
-    while (!stack_.empty()) {
-        const SceneObject* object = stack_.back();
-        stack_.pop_back();
-        if (!object->ActiveInHierarchy()) continue;
-        Visit(*object, scaledDelta);
-        const auto& children = object->Children();
-        for (auto child = children.rbegin(); child != children.rend(); ++child) stack_.push_back(*child);
-    }
+    const std::size_t sliceCount = (roots.size() + kRootsPerSlice - 1) / kRootsPerSlice;
+    while (slices_.size() < sliceCount) slices_.push_back(std::make_unique<Slice>());
+    BandWorkers::Shared().Run(static_cast<int>(sliceCount), [this, &roots](int index) {
+        const std::size_t begin = static_cast<std::size_t>(index) * kRootsPerSlice;
+        Walk(roots, begin, std::min(roots.size(), begin + kRootsPerSlice), *slices_[static_cast<std::size_t>(index)]);
+    });
+    Join(sliceCount);
+    AdvanceParticles(scaledDelta);
     AdvanceTrails(scaledTime);
     SortBySortingOrder();
     std::stable_sort(cameras_.begin(), cameras_.end(),
                      [](const Camera* left, const Camera* right) { return left->Depth() < right->Depth(); });
+}
+
+void WorldCollector::Walk(const std::vector<SceneObject*>& roots, std::size_t begin, std::size_t end, Slice& slice) {
+    slice.items.clear();
+    slice.cameras.clear();
+    slice.trails.clear();
+    std::vector<const SceneObject*>& stack = slice.stack;
+    stack.clear();
+    for (std::size_t root = end; root > begin; --root) stack.push_back(roots[root - 1]);
+    // Depth first in sibling order, without recursion: children go on the stack last first.
+    while (!stack.empty()) {
+        const SceneObject* object = stack.back();
+        stack.pop_back();
+        if (!object->ActiveInHierarchy()) continue;
+        Visit(*object, slice);
+        const auto& children = object->Children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child) stack.push_back(*child);
+    }
+}
+
+void WorldCollector::Join(std::size_t sliceCount) {
+    items_.clear();
+    cameras_.clear();
+    trails_.clear();
+    for (std::size_t index = 0; index < sliceCount; ++index) {
+        const Slice& slice = *slices_[index];
+        items_.insert(items_.end(), slice.items.begin(), slice.items.end());
+        cameras_.insert(cameras_.end(), slice.cameras.begin(), slice.cameras.end());
+        trails_.insert(trails_.end(), slice.trails.begin(), slice.trails.end());
+    }
+}
+
+void WorldCollector::AdvanceParticles(float scaledDelta) {
+    std::erase_if(items_, [scaledDelta](const Item& item) {
+        if (item.kind != RenderKind::Particles) return false;
+        auto* particles = static_cast<ParticleSystem*>(item.component);
+        particles->Advance(scaledDelta);
+        return !particles->IsAlive();
+    });
 }
 
 void WorldCollector::AdvanceTrails(double scaledTime) {
@@ -76,10 +110,9 @@ void WorldCollector::SortBySortingOrder() {
     items_.swap(sorted_);
 }
 
-void WorldCollector::Visit(const SceneObject& object, float scaledDelta) {
+void WorldCollector::Visit(const SceneObject& object, Slice& slice) {
     const auto* entries = RenderRegistry::On(object);
     if (!entries) return;
-    const std::uint32_t order = order_++;
     for (const RenderRegistry::Entry& entry : *entries) {
         if (!entry.component->Enabled()) continue;
         int sortingOrder = 0;
@@ -93,27 +126,24 @@ void WorldCollector::Visit(const SceneObject& object, float scaledDelta) {
             case RenderKind::Trail: {
                 // Advanced once the walk is done, shared among the band workers.
                 auto* trail = static_cast<TrailRenderer*>(entry.component);
-                trails_.push_back(trail);
+                slice.trails.push_back(trail);
                 sortingOrder = trail->SortingOrder();
                 break;
             }
-            case RenderKind::Particles: {
-                auto* particles = static_cast<ParticleSystem*>(entry.component);
-                particles->Advance(scaledDelta);
-                if (!particles->IsAlive()) continue;
-                sortingOrder = particles->Main().sortingOrder;
+            case RenderKind::Particles:
+                // Advanced once the walk is done, in walk order.
+                sortingOrder = static_cast<ParticleSystem*>(entry.component)->Main().sortingOrder;
                 break;
-            }
             case RenderKind::WorldText: {
                 auto* text = static_cast<TextMesh*>(entry.component);
                 if (text->Text().empty()) continue;
                 sortingOrder = text->SortingOrder();
                 break;
             }
-            case RenderKind::Camera: cameras_.push_back(static_cast<Camera*>(entry.component)); continue;
+            case RenderKind::Camera: slice.cameras.push_back(static_cast<Camera*>(entry.component)); continue;
             default: continue;
         }
-        items_.push_back({sortingOrder, order, entry.kind, entry.component});
+        slice.items.push_back({sortingOrder, entry.kind, entry.component});
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/render/RenderRegistry.h"
@@ -12,13 +14,14 @@ class Component;
 class Scene;
 
 /// One frame's walk of the scene for drawing: it visits the active objects in hierarchy order,
-/// advances trails (shared among the band workers once the walk is done) and particles, and lists
-/// what the cameras draw in draw order.
+/// advances trails and particles, and lists what the cameras draw in draw order. The walk is
+/// shared among the band workers a slice of root objects each, and so are the trails; the slices
+/// are joined in order, and particles (which draw from a random stream of their own) advance one
+/// after another in walk order, so what is listed does not depend on the workers.
 class WorldCollector {
 public:
     struct Item {
         int sortingOrder;
-        std::uint32_t hierarchyOrder;
         RenderKind kind;
         Component* component;
     };
@@ -32,8 +35,20 @@ public:
     const std::vector<Camera*>& Cameras() const { return cameras_; }
 
 private:
-    void Visit(const class SceneObject& object, float scaledDelta);
-
+    /// What the walk of one slice of root objects met, in walk order.
+    struct Slice {
+        std::vector<Item> items;
+        std::vector<Camera*> cameras;
+        std::vector<class TrailRenderer*> trails;
+        std::vector<const class SceneObject*> stack;
+    };
+    /// Walks the roots [begin, end) into the slice (any thread).
+    static void Walk(const std::vector<class SceneObject*>& roots, std::size_t begin, std::size_t end, Slice& slice);
+    static void Visit(const class SceneObject& object, Slice& slice);
+    /// Joins the slices' lists in order.
+    void Join(std::size_t sliceCount);
+    /// Advances the particles listed, in order, and drops the items of those that have ended.
+    void AdvanceParticles(float scaledDelta);
     /// Advances the trails met in the walk and drops the items of those that show nothing.
     void AdvanceTrails(double scaledTime);
     void SortBySortingOrder();
@@ -43,8 +58,7 @@ private:
     std::vector<int> orders_;
     std::vector<Camera*> cameras_;
     std::vector<class TrailRenderer*> trails_;
-    std::vector<const SceneObject*> stack_;
-    std::uint32_t order_ = 0;
+    std::vector<std::unique_ptr<Slice>> slices_;  // kept from frame to frame with their memory
 };
 
 }  // namespace platform

@@ -65,12 +65,14 @@ void WorldPainter::Prepare(Slice& slice, const std::vector<WorldCollector::Item>
     for (std::size_t i = begin; i < end; ++i) {
         const WorldCollector::Item& item = items[i];
         if (!LayerSeen(cullingMask_, item.component->Owner().Layer())) continue;
-        Step step{Step::Kind::Other, &item, {}, 0, 0, 0, 0};
+        Step step{Step::Kind::Other, &item, {}, nullptr, 0, 0, 0, 0};
         switch (item.kind) {
-            case RenderKind::Sprite:
-                if (!PrepareSprite(*static_cast<const SpriteRenderer*>(item.component), step.sprite)) continue;
+            case RenderKind::Sprite: {
+                const auto& renderer = *static_cast<const SpriteRenderer*>(item.component);
+                if (!PrepareSprite(renderer, step.sprite)) continue;
+                step.image = painter_.FindPrepared(*renderer.GetSprite(), step.sprite);
                 step.kind = Step::Kind::Sprite;
-                break;
+            } break;
             case RenderKind::Trail:
                 step.vertexBegin = slice.strips.VertexCount();
                 step.indexBegin = slice.strips.IndexCount();
@@ -92,7 +94,9 @@ void WorldPainter::Hand(const Slice& slice) {
         const Component* component = step.item->component;
         switch (step.kind) {
             case Step::Kind::Sprite:
-                painter_.PlaceSprite(*static_cast<const SpriteRenderer*>(component)->GetSprite(), step.sprite);
+                // An image not kept yet is made here, on the frame thread.
+                if (step.image) painter_.PlacePrepared(*step.image, step.sprite);
+                else painter_.PlaceSprite(*static_cast<const SpriteRenderer*>(component)->GetSprite(), step.sprite);
                 break;
             case Step::Kind::Strips:
                 painter_.Shapes().AppendQuads(slice.strips, step.vertexBegin, step.vertexEnd, step.indexBegin,

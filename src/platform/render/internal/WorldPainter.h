@@ -20,7 +20,8 @@ class TrailRenderer;
 /// draws the listed items whose object's layer is in the camera's culling mask.
 ///
 /// The items are worked out in slices shared among the band workers: each slice places its
-/// sprites (size, turn, tint, where) and lays its trails out as strips of its own; then the slices
+/// sprites (size, turn, tint, where, and the prepared image when it is kept) and lays its trails
+/// out as strips of its own; then the slices
 /// are handed to the frame painter in order, so what is drawn, and in what order, is the same
 /// whatever the number of workers (none included). Particles and world texts, few and drawn from
 /// caches, are handed over in their place.
@@ -36,6 +37,7 @@ private:
         enum class Kind : std::uint8_t { Sprite, Strips, Other } kind;
         const WorldCollector::Item* item;
         FramePainter::PreparedSprite sprite;
+        const SpriteVariantCache::Variant* image;                  // Sprite: its image when kept already
         std::size_t vertexBegin, vertexEnd, indexBegin, indexEnd;  // Strips: in the slice's batch
     };
     /// One slice of the items and what it made of them.
