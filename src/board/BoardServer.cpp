@@ -109,6 +109,7 @@ BoardServer::BoardServer(BoardConfig config)
       store_(*redis_, StoreOptionsOf(config_)),
       rules_(config_.limits),
       cors_(config_.allowedOrigins),
+      homeBoard_(config_.boards.empty() ? std::string("classic") : config_.boards.front()),
       http_(std::make_unique<HttpRouter>()),
       loop_(LoopSettings(config_), [this](RequestStream& stream, bool closeAfter) {
           bool clientClosed = false;
@@ -143,9 +144,8 @@ void BoardServer::Route() {
         requestStart = Clock::now();
         // First, so that every answer to an allowed page, a refusal too, reaches it.
         if (cors_.Apply(request, response)) return httplib::Server::HandlerResponse::Handled;
-        if (OverLimit("a:" + ClientAddress(request), 60, config_.limits.addressRequestsPerMinute)) {
-            response.set_header("Retry-After", "60");
-            Fail(response, 429, "rate_limited", "too many requests from this address; try again in a minute");
+        if (!CountedInSubmission(request) && AddressOverLimit(request)) {
+            RefuseForAddress(response);
             return httplib::Server::HandlerResponse::Handled;
         }
         if (request.method == "POST" && !SaysJson(request)) {
@@ -200,9 +200,9 @@ void BoardServer::Stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool BoardServer::OverLimit(const std::string& who, int windowSeconds, long long limit) {
+bool BoardServer::OverLimit(const std::function<long long()>& count, long long limit) {
     try {
-        const bool over = store_.CountRequest(who, windowSeconds) > limit;
+        const bool over = count() > limit;
         counterRefused_.store(false, std::memory_order_relaxed);
         return over;
     } catch (const RedisRefusal& refusal) {
@@ -216,8 +216,26 @@ bool BoardServer::OverLimit(const std::string& who, int windowSeconds, long long
     }
 }
 
+bool BoardServer::AddressOverLimit(const httplib::Request& request) {
+    return OverLimit([&] { return store_.CountAddress(homeBoard_, ClientAddress(request), 60); },
+                     config_.limits.addressRequestsPerMinute);
+}
+
+bool BoardServer::CountedInSubmission(const httplib::Request& request) const {
+    return request.method == "POST" && request.path == "/v1/boards/" + homeBoard_ + "/scores" && SaysJson(request);
+}
+
+void BoardServer::RefuseForAddress(httplib::Response& response) {
+    // A refusal found after the request's own checks replaces their answer; the CORS headers stay.
+    response.headers.erase("Retry-After");
+    response.headers.erase("Content-Type");
+    response.set_header("Retry-After", "60");
+    Fail(response, 429, "rate_limited", "too many requests from this address; try again in a minute");
+}
+
 void BoardServer::Register(const httplib::Request& request, httplib::Response& response) {
-    if (OverLimit("r:" + ClientAddress(request), 3600, config_.limits.registrationsPerAddressPerHour)) {
+    if (OverLimit([&] { return store_.CountRequest("r:" + ClientAddress(request), 3600); },
+                  config_.limits.registrationsPerAddressPerHour)) {
         response.set_header("Retry-After", "3600");
         return Fail(response, 429, "rate_limited", "too many new players from this address; try again later");
     }
@@ -288,6 +306,16 @@ std::string BoardServer::Authenticate(const httplib::Request& request, httplib::
 }
 
 void BoardServer::SubmitScore(const httplib::Request& request, httplib::Response& response) {
+    // A submission to the home board counts its address in its own script; one refused before
+    // that script (a bad signature, a bad body) still counts, and the address's limit still
+    // comes first.
+    bool addressCounted = !CountedInSubmission(request);
+    ApplySubmission(request, response, addressCounted);
+    if (!addressCounted && AddressOverLimit(request)) RefuseForAddress(response);
+}
+
+void BoardServer::ApplySubmission(const httplib::Request& request, httplib::Response& response,
+                                  bool& addressCounted) {
     const std::string board = BoardOf(request, response);
     if (board.empty()) return;
     const std::string player = Authenticate(request, response);
@@ -318,8 +346,12 @@ void BoardServer::SubmitScore(const httplib::Request& request, httplib::Response
                     "the score is not plausible for a run of this length (at most " +
                         std::to_string(rules_.MaxScore(seconds)) + ")");
     }
+    const AddressLimit address{ClientAddress(request), 60, config_.limits.addressRequestsPerMinute};
+    const bool countHere = !addressCounted;
     const SubmitOutcome outcome = store_.Submit(board, submission, player, name, body["score"].get<long long>(),
-                                                std::chrono::system_clock::now());
+                                                std::chrono::system_clock::now(), countHere ? &address : nullptr);
+    addressCounted = true;
+    if (outcome.addressLimited) return RefuseForAddress(response);
     if (!outcome.replicated) {
         // Stored on the master only: a failover now could lose it, so it is not acknowledged.
         // The retry finds it applied and answers once a replica holds it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -57,6 +58,9 @@ private:
     void Route();
     void Register(const httplib::Request& request, httplib::Response& response);
     void SubmitScore(const httplib::Request& request, httplib::Response& response);
+    /// SubmitScore's steps; addressCounted is set once the submission script has counted the
+    /// client's address.
+    void ApplySubmission(const httplib::Request& request, httplib::Response& response, bool& addressCounted);
     void ShowTop(const httplib::Request& request, httplib::Response& response);
     void ShowPlayer(const httplib::Request& request, httplib::Response& response);
     void DeletePlayer(const httplib::Request& request, httplib::Response& response);
@@ -74,7 +78,15 @@ private:
     /// Counts a request of who in a window; true when that makes more than limit. A counter that
     /// Redis refuses (its memory full) lets the request through uncounted, so that reads still
     /// answer; a write then meets the same refusal and says so.
-    bool OverLimit(const std::string& who, int windowSeconds, long long limit);
+    bool OverLimit(const std::function<long long()>& count, long long limit);
+    /// Counts the request in its client address's counter (on the home board's slot); true when
+    /// that passes the address's limit.
+    bool AddressOverLimit(const httplib::Request& request);
+    /// Whether the address of this request is counted by the submission script itself, rather
+    /// than before routing: a JSON submission to the home board, the board whose slot holds the
+    /// address counters.
+    bool CountedInSubmission(const httplib::Request& request) const;
+    static void RefuseForAddress(httplib::Response& response);
     void LogRequest(const httplib::Request& request, const httplib::Response& response) const;
     static HttpConnectionLoop::Settings LoopSettings(const BoardConfig& config);
 
@@ -85,6 +97,9 @@ private:
     CorsPolicy cors_;
     std::unique_ptr<HttpRouter> http_;
     HttpConnectionLoop loop_;
+    /// The first board configured: its slot holds every address's request counter, so that a
+    /// submission to it counts its address in the same script.
+    std::string homeBoard_;
     std::atomic<bool> counterRefused_{false};
     std::thread thread_;
 };

@@ -69,7 +69,7 @@ return result
 // KEYS: all-time scores, names, accepted; the marker; this month's scores, names, accepted.
 // ARGV: player id, negated score, name, marker TTL, this month, its expiry (Unix seconds),
 //       the board's key prefix ("board:{b}:").
-const RedisScript SubmitScript(R"lua(
+constexpr const char* SubmitBody = R"lua(
 local season = redis.call('GET', KEYS[4])
 local fresh = not season
 local scores, names, accepted = KEYS[5], KEYS[6], KEYS[7]
@@ -92,7 +92,19 @@ end
 local stored = redis.call('ZSCORE', scores, ARGV[1])
 if not stored then return {fresh and 1 or 0, season, false, 0} end
 return {fresh and 1 or 0, season, -tonumber(stored), redis.call('ZCOUNT', scores, '-inf', '(' .. stored) + 1}
-)lua");
+)lua";
+
+const RedisScript SubmitScript(SubmitBody);
+
+// The same, after counting the request in its client address's window, so that a submission
+// costs no separate trip for it: over the limit it answers {-1} and applies nothing.
+// KEYS[8]: the address's counter (on the board's slot). ARGV[8]: window seconds; ARGV[9]: limit.
+constexpr const char* AddressCountPrefix = R"lua(
+local requests = redis.call('INCR', KEYS[8])
+if requests == 1 then redis.call('EXPIRE', KEYS[8], ARGV[8]) end
+if requests > tonumber(ARGV[9]) then return {-1} end
+)lua";
+const RedisScript CountedSubmitScript(std::string(AddressCountPrefix) + SubmitBody);
 
 // What an operator or the player does to one player's lines on one board, in every season the
 // board has had (months that expired meanwhile are dropped from its list): 'remove' takes the
@@ -195,21 +207,48 @@ long long BoardStore::CountRequest(const std::string& who, int windowSeconds) {
         .integer;
 }
 
+std::string BoardStore::AddressCounterKey(const std::string& board, const std::string& address, int windowSeconds) {
+    const long long window = static_cast<long long>(std::time(nullptr)) / windowSeconds;
+    return "rate:{" + board + "}:a:" + address + ":" + std::to_string(window);
+}
+
+long long BoardStore::CountAddress(const std::string& board, const std::string& address, int windowSeconds) {
+    return redis_
+        .Command(CountScript.Call({AddressCounterKey(board, address, windowSeconds)}, {std::to_string(windowSeconds)}))
+        .integer;
+}
+
 SubmitOutcome BoardStore::Submit(const std::string& board, const std::string& submissionId, const std::string& playerId,
-                                 const std::string& name, long long score, std::chrono::system_clock::time_point now) {
+                                 const std::string& name, long long score, std::chrono::system_clock::time_point now,
+                                 const AddressLimit* address) {
     const std::string season = SeasonOf(now);
     const std::string all = BoardKey(board, "all");
     const std::string month = BoardKey(board, season);
     const std::string prefix = "board:{" + board + "}:";
-    const auto [reply, acknowledged] = redis_.Acknowledged(
-        SubmitScript.Call(
-            {all + ":scores", all + ":names", all + ":accepted", prefix + "sub:" + playerId + ":" + submissionId,
-             month + ":scores", month + ":names", month + ":accepted"},
-            {playerId, std::to_string(-score), name, std::to_string(options_.submissionMemorySeconds), season,
-             std::to_string(MonthExpiry(season, options_.monthsKept)), prefix}),
-        options_.replicasToWait, options_.replicaWaitMs);
-    topCache_.Forget(board);
+    std::vector<std::string> keys{all + ":scores",   all + ":names",   all + ":accepted",
+                                  prefix + "sub:" + playerId + ":" + submissionId,
+                                  month + ":scores", month + ":names", month + ":accepted"};
+    std::vector<std::string> arguments{playerId,
+                                       std::to_string(-score),
+                                       name,
+                                       std::to_string(options_.submissionMemorySeconds),
+                                       season,
+                                       std::to_string(MonthExpiry(season, options_.monthsKept)),
+                                       prefix};
+    if (address != nullptr) {
+        keys.push_back(AddressCounterKey(board, address->address, address->windowSeconds));
+        arguments.push_back(std::to_string(address->windowSeconds));
+        arguments.push_back(std::to_string(address->limit));
+    }
+    const RedisScript& script = address != nullptr ? CountedSubmitScript : SubmitScript;
+    const auto [reply, acknowledged] =
+        redis_.Acknowledged(script.Call(keys, arguments), options_.replicasToWait, options_.replicaWaitMs);
     SubmitOutcome outcome;
+    if (reply.items.at(0).integer < 0) {
+        outcome.addressLimited = true;
+        return outcome;
+    }
+    topCache_.Forget(board);
     outcome.duplicate = reply.items.at(0).integer == 0;
     outcome.season = reply.items.at(1).text;
     // A retry whose month's board has expired since its first arrival finds no score there.

@@ -18,6 +18,15 @@ struct SubmitOutcome {
     long long best = 0;      ///< the player's best score in that season
     long long rank = 0;      ///< the player's rank in that season
     bool replicated = true;  ///< the write reached the replicas asked for before the answer
+    bool addressLimited = false;  ///< the client's address was over its limit: nothing was applied
+};
+
+/// A client address's request counter, counted inside the call that carries it: a fixed window
+/// of windowSeconds that admits limit requests.
+struct AddressLimit {
+    std::string address;
+    int windowSeconds = 60;
+    long long limit = 0;
 };
 
 /// A player's place on a board.
@@ -45,6 +54,7 @@ struct StoreOptions {
 ///   nonce:{<id>}:<nonce>                    a used nonce (with a TTL)
 ///   rate:{<id>}:p:<window>                  the player's signed requests in a window (with a TTL)
 ///   rate:{<who>}:<window>                   other request counters (with a TTL)
+///   rate:{<b>}:a:<address>:<window>         a client address's requests (with a TTL)
 ///   board:{<b>}:<season>:scores             sorted set: player id → −best score
 ///   board:{<b>}:<season>:names              hash: player id → name shown
 ///   board:{<b>}:<season>:accepted           how many distinct submissions were accepted
@@ -69,11 +79,20 @@ public:
                     int nonceTtlSeconds);
     /// Counts one request of who in the current window of windowSeconds; returns the count so far.
     long long CountRequest(const std::string& who, int windowSeconds);
+    /// Counts one request of a client address in the current window, in the address's counter
+    /// on board's slot; returns the count so far.
+    long long CountAddress(const std::string& board, const std::string& address, int windowSeconds);
+    /// The key of that counter: it carries the board's tag, so that a submission to the board
+    /// counts its address in the same script.
+    static std::string AddressCounterKey(const std::string& board, const std::string& address, int windowSeconds);
 
     /// Records a score on board for the month of now and for all time, once per submission id
-    /// of the player, and ranks it: one script on the board's slot.
+    /// of the player, and ranks it: one script on the board's slot. With address, the same
+    /// script first counts the request in the address's counter on that board, and applies
+    /// nothing when that passes the limit.
     SubmitOutcome Submit(const std::string& board, const std::string& submissionId, const std::string& playerId,
-                         const std::string& name, long long score, std::chrono::system_clock::time_point now);
+                         const std::string& name, long long score, std::chrono::system_clock::time_point now,
+                         const AddressLimit* address = nullptr);
     /// The best n of board in season (from memory for a short while).
     std::vector<BoardEntry> Top(const std::string& board, const std::string& season, int n);
     /// Entries of board in season from position start (0 = the best), at most count.

@@ -365,6 +365,27 @@ TEST_F(LimitedBoardService, CountsRequestsPerPlayerAndPerAddress) {
     EXPECT_EQ(Get("/v1/boards/classic/top").first, 429);
 }
 
+// A submission counts its address inside its own script, so the counter is the same one every
+// other request counts in, and a submission refused before that script counts too.
+TEST_F(LimitedBoardService, ASubmissionOverTheAddressLimitIsRefusedAndChangesNothing) {
+    const Player ann = Register("Ann");  // request 1 of the address
+    const auto forged = [&](long long score) {
+        return Signed(ann, "classic", Score(score, 600), std::time(nullptr), std::string(64, '0'));
+    };
+    ASSERT_EQ(Submit(ann, 50).first, 200);
+    EXPECT_EQ(Send(forged(70)).first, 401);
+    for (int i = 0; i < 9; ++i) ASSERT_EQ(Get("/v1/boards/classic/top").first, 200);  // 4 to 12
+    const auto [status, body] = Submit(ann, 60);
+    EXPECT_EQ(status, 429);
+    EXPECT_EQ(body.value("error", ""), "rate_limited");
+    EXPECT_EQ(Send(forged(80)).first, 429);
+    const std::string season = BoardStore::SeasonOf(std::chrono::system_clock::now());
+    EXPECT_EQ(server_->Store().Accepted("classic", season), 1);
+    const auto top = server_->Store().Page("classic", season, 0, 10);
+    ASSERT_EQ(top.size(), 1U);
+    EXPECT_EQ(top[0].score, 50);
+}
+
 TEST_F(BoardService, TheBoardSurvivesARedisRestart) {
     if (redis_->Single() == nullptr) GTEST_SKIP() << "a cluster's node failure is the failover test's";
     RedisProcess& redis = *redis_->Single();
