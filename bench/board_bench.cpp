@@ -7,13 +7,19 @@
 // Also: Redis round trips per request (from INFO commandstats), the writes one board's slot can
 // take, and the Redis memory per player and per submission marker. Run with stderr sent away
 // (the service logs each request):
-//   build/rel/bench/board_bench 2>/dev/null
+//   build/release/bench/board_bench 2>/dev/null
+// On a shared machine, give the servers (the service with its Redis, or the peer) and the
+// clients cores of their own, so that neither takes the other's:
+//   VELLIX_BENCH_SERVER_CPUS=4-7 VELLIX_BENCH_CLIENT_CPUS=8-9 taskset -c 4-9 build/release/bench/board_bench
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -34,6 +40,46 @@ using Clock = std::chrono::steady_clock;
 const std::string MasterKey = "bench-master-key-0123456789abcdef0123456789";
 constexpr int ServerThreads = 128;
 
+// The cores named by an environment variable ("4-7" or "4,5,8-9"); empty when it is not set.
+cpu_set_t CoresOf(const char* variable, bool& given) {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const char* text = std::getenv(variable);
+    given = text != nullptr && *text != '\0';
+    if (!given) return cores;
+    std::string list = text;
+    std::size_t at = 0;
+    while (at < list.size()) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        const std::string part = list.substr(at, comma - at);
+        const std::size_t dash = part.find('-');
+        const int first = std::stoi(part.substr(0, dash));
+        const int last = dash == std::string::npos ? first : std::stoi(part.substr(dash + 1));
+        for (int core = first; core <= last; ++core) CPU_SET(core, &cores);
+        at = comma + 1;
+    }
+    return cores;
+}
+
+// Runs make with the calling thread on the servers' cores, so that the threads and processes it
+// starts (the service's, Redis, the peer's) stay there; then the thread goes back.
+template <typename Make>
+void OnServerCores(Make&& make) {
+    bool given = false;
+    const cpu_set_t cores = CoresOf("VELLIX_BENCH_SERVER_CPUS", given);
+    cpu_set_t before;
+    pthread_getaffinity_np(pthread_self(), sizeof before, &before);
+    if (given) pthread_setaffinity_np(pthread_self(), sizeof cores, &cores);
+    make();
+    if (given) pthread_setaffinity_np(pthread_self(), sizeof before, &before);
+}
+
+void MoveToClientCores() {
+    bool given = false;
+    const cpu_set_t cores = CoresOf("VELLIX_BENCH_CLIENT_CPUS", given);
+    if (given) pthread_setaffinity_np(pthread_self(), sizeof cores, &cores);
+}
+
 struct Player {
     std::string id;
     std::string token;
@@ -47,6 +93,9 @@ struct Board {
     std::unique_ptr<board::BoardServer> server;
 
     Board() {
+        OnServerCores([this] { Start(); });
+    }
+    void Start() {
         redis = std::make_unique<board::RedisProcess>(directory);
         std::string why;
         if (!redis->Start(why)) throw std::runtime_error(why);
@@ -83,6 +132,9 @@ struct Peer {
     int port = 0;
 
     Peer() {
+        OnServerCores([this] { Start(); });
+    }
+    void Start() {
         http.new_task_queue = [] { return new httplib::ThreadPool(ServerThreads); };
         http.set_tcp_nodelay(true);
         http.set_keep_alive_max_count(1'000'000);
@@ -197,6 +249,7 @@ void RunClients(benchmark::State& state, int port, bool countRedis) {
         std::vector<std::thread> threads;
         for (int c = 0; c < clients; ++c) {
             threads.emplace_back([&, c] {
+                MoveToClientCores();
                 httplib::Client http("127.0.0.1", port);
                 http.set_keep_alive(keepAlive);
                 http.set_tcp_nodelay(true);
@@ -271,6 +324,7 @@ void BM_OneBoardSlotWrites(benchmark::State& state) {
         const auto start = Clock::now();
         for (int t = 0; t < threadsCount; ++t) {
             threads.emplace_back([&, t] {
+                MoveToClientCores();
                 for (int i = 0; i < perThread; ++i) {
                     store.Submit("slot-bench", BoardSignature::RandomHex(16), BoardSignature::RandomHex(16), "Bench",
                                  t * perThread + i, std::chrono::system_clock::now());
@@ -309,6 +363,7 @@ void BM_RedisMemory(benchmark::State& state) {
             std::vector<std::thread> threads;
             for (int t = 0; t < threadsCount; ++t) {
                 threads.emplace_back([&, t] {
+                    MoveToClientCores();
                     for (int i = t; i < players; i += threadsCount) work(i);
                 });
             }

@@ -248,7 +248,6 @@ SubmitOutcome BoardStore::Submit(const std::string& board, const std::string& su
         outcome.addressLimited = true;
         return outcome;
     }
-    topCache_.Forget(board);
     outcome.duplicate = reply.items.at(0).integer == 0;
     outcome.season = reply.items.at(1).text;
     // A retry whose month's board has expired since its first arrival finds no score there.
@@ -257,6 +256,7 @@ SubmitOutcome BoardStore::Submit(const std::string& board, const std::string& su
     outcome.best = ToInteger(reply.items.at(2));
     outcome.rank = ToInteger(reply.items.at(3));
     outcome.replicated = acknowledged >= options_.replicasToWait;
+    if (!outcome.duplicate) topCache_.ForgetChange(board, outcome.season, outcome.rank, playerId, name);
     return outcome;
 }
 
