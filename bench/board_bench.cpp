@@ -27,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/LoadClients.h"
 #include "board/BoardServer.h"
 #include "board/RedisPool.h"
 #include "board/RedisProcess.h"
@@ -188,7 +189,8 @@ Player Register(httplib::Client& http, int index) {
     return {body["id"], body["token"]};
 }
 
-bool SubmitScore(httplib::Client& http, const Player& player, long long score) {
+// A signed submission of score, as the game's client sends it.
+bench::LoadClients::Request Submission(const Player& player, long long score) {
     const std::string path = "/v1/boards/classic/scores";
     const std::string body = nlohmann::json{
         {"submission", BoardSignature::RandomHex(16)},
@@ -197,20 +199,28 @@ bool SubmitScore(httplib::Client& http, const Player& player, long long score) {
         {"name", "Bench"}}.dump();
     const long long now = static_cast<long long>(std::time(nullptr));
     const std::string nonce = BoardSignature::RandomHex(16);
-    const httplib::Headers headers{
-        {BoardSignature::PlayerHeader, player.id},
-        {BoardSignature::TimestampHeader, std::to_string(now)},
-        {BoardSignature::NonceHeader, nonce},
-        {BoardSignature::SignatureHeader,
-         BoardSignature::Sign(player.token, BoardSignature::SignedText("POST", path, now, nonce, body))}};
-    const auto result = http.Post(path.c_str(), headers, body, "application/json");
-    return result && result->status == 200;
+    const std::string signature =
+        BoardSignature::Sign(player.token, BoardSignature::SignedText("POST", path, now, nonce, body));
+    std::string head = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+    head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    head += std::string(BoardSignature::PlayerHeader) + ": " + player.id + "\r\n";
+    head += std::string(BoardSignature::TimestampHeader) + ": " + std::to_string(now) + "\r\n";
+    head += std::string(BoardSignature::NonceHeader) + ": " + nonce + "\r\n";
+    head += std::string(BoardSignature::SignatureHeader) + ": " + signature + "\r\n";
+    return {head, body};
 }
 
-bool Read(httplib::Client& http, const Player& player, int step) {
+// A read: the top ten on even steps, the player's rank on odd ones.
+bench::LoadClients::Request Reading(const Player& player, int step) {
     const std::string path = step % 2 == 0 ? "/v1/boards/classic/top?n=10" : "/v1/boards/classic/players/" + player.id;
-    const auto result = http.Get(path.c_str());
-    return result && (result->status == 200 || result->status == 404);
+    return {"GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n", ""};
+}
+
+// How many client threads drive the connections: one per client core when they are named.
+int ClientThreads() {
+    bool given = false;
+    const cpu_set_t cores = CoresOf("VELLIX_BENCH_CLIENT_CPUS", given);
+    return given ? CPU_COUNT(&cores) : 4;
 }
 
 double Percentile(std::vector<double>& values, double fraction) {
@@ -241,36 +251,19 @@ void RunClients(benchmark::State& state, int port, bool countRedis) {
     const bool keepAlive = state.range(1) == 1;
     const int requests = keepAlive ? 40'000 : 8'000;
     const int perClient = std::max(4, requests / clients);
+    std::vector<Player> players;
+    httplib::Client http("127.0.0.1", port);
+    for (int c = 0; c < clients; ++c) players.push_back(Register(http, c));
     for (auto _ : state) {
-        std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
-        std::atomic<int> failures{0};
-        std::atomic<int> ready{0};
-        std::atomic<bool> go{false};
-        std::vector<std::thread> threads;
-        for (int c = 0; c < clients; ++c) {
-            threads.emplace_back([&, c] {
-                MoveToClientCores();
-                httplib::Client http("127.0.0.1", port);
-                http.set_keep_alive(keepAlive);
-                http.set_tcp_nodelay(true);
-                http.set_connection_timeout(std::chrono::seconds(10));
-                http.set_read_timeout(std::chrono::seconds(10));
-                const Player player = Register(http, c);
-                // A first read of the board, so that both servers are warm before the clock starts.
-                Read(http, player, 0);
-                ready.fetch_add(1);
-                while (!go.load()) std::this_thread::yield();
-                auto& mine = latencies[static_cast<std::size_t>(c)];
-                for (int step = 0; step < perClient; ++step) {
-                    const auto start = Clock::now();
-                    const bool ok =
-                        step % 2 == 0 ? SubmitScore(http, player, 100 + c + step) : Read(http, player, step / 2);
-                    mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-                    if (!ok) failures.fetch_add(1);
-                }
-            });
-        }
-        while (ready.load() < clients) std::this_thread::yield();
+        auto make = [&](int client, int step) {
+            const Player& player = players[static_cast<std::size_t>(client)];
+            return step % 2 == 0 ? Submission(player, 100 + client + step) : Reading(player, step / 2);
+        };
+        auto ok = [](int status) { return status == 200 || status == 404; };
+        // A first read by every client, so that both servers are warm before the clock starts.
+        bench::LoadClients(port, clients, 1, keepAlive, ClientThreads(),
+                           [&](int client, int) { return Reading(players[static_cast<std::size_t>(client)], 0); }, ok)
+            .Run(MoveToClientCores);
         std::unique_ptr<board::RedisConnection> redis;
         long long commandsBefore = 0;
         if (countRedis) {
@@ -278,17 +271,14 @@ void RunClients(benchmark::State& state, int port, bool countRedis) {
                                                              std::chrono::seconds(10));
             commandsBefore = ClientCommands(*redis);
         }
-        const auto start = Clock::now();
-        go = true;
-        for (auto& thread : threads) thread.join();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::vector<double> all;
-        for (const auto& mine : latencies) all.insert(all.end(), mine.begin(), mine.end());
-        state.SetIterationTime(seconds);
-        state.counters["req_per_s"] = static_cast<double>(all.size()) / seconds;
+        auto result = bench::LoadClients(port, clients, perClient, keepAlive, ClientThreads(), make, ok)
+                          .Run(MoveToClientCores);
+        auto& all = result.latenciesMs;
+        state.SetIterationTime(result.seconds);
+        state.counters["req_per_s"] = static_cast<double>(all.size()) / result.seconds;
         state.counters["p50_ms"] = Percentile(all, 0.50);
         state.counters["p99_ms"] = Percentile(all, 0.99);
-        state.counters["failures"] = failures.load();
+        state.counters["failures"] = result.failures;
         if (redis) {
             state.counters["redis_trips_per_req"] =
                 static_cast<double>(ClientCommands(*redis) - commandsBefore) / static_cast<double>(all.size());
