@@ -144,7 +144,7 @@ void BoardServer::Route() {
         requestStart = Clock::now();
         // First, so that every answer to an allowed page, a refusal too, reaches it.
         if (cors_.Apply(request, response)) return httplib::Server::HandlerResponse::Handled;
-        if (!CountedInSubmission(request) && AddressOverLimit(request)) {
+        if (!CountedInScript(request) && AddressOverLimit(request)) {
             RefuseForAddress(response);
             return httplib::Server::HandlerResponse::Handled;
         }
@@ -173,12 +173,15 @@ void BoardServer::Route() {
         [this](const httplib::Request& request, const httplib::Response& response) { LogRequest(request, response); });
 
     http_->Post("/v1/players", [this](const auto& request, auto& response) { Register(request, response); });
-    http_->Post(R"(/v1/boards/([a-z0-9-]{1,32})/scores)",
-                [this](const auto& request, auto& response) { SubmitScore(request, response); });
-    http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/top)",
-               [this](const auto& request, auto& response) { ShowTop(request, response); });
-    http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/players/([0-9a-f]{32}))",
-               [this](const auto& request, auto& response) { ShowPlayer(request, response); });
+    http_->Post(R"(/v1/boards/([a-z0-9-]{1,32})/scores)", [this](const auto& request, auto& response) {
+        CountingAddress(request, response, [&](AddressLimit* address) { SubmitScore(request, response, address); });
+    });
+    http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/top)", [this](const auto& request, auto& response) {
+        CountingAddress(request, response, [&](AddressLimit* address) { ShowTop(request, response, address); });
+    });
+    http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/players/([0-9a-f]{32}))", [this](const auto& request, auto& response) {
+        CountingAddress(request, response, [&](AddressLimit* address) { ShowPlayer(request, response, address); });
+    });
     http_->Delete(R"(/v1/players/([0-9a-f]{32}))",
                   [this](const auto& request, auto& response) { DeletePlayer(request, response); });
     http_->Get("/v1/health", [this](const auto& request, auto& response) { ShowHealth(request, response); });
@@ -221,8 +224,23 @@ bool BoardServer::AddressOverLimit(const httplib::Request& request) {
                      config_.limits.addressRequestsPerMinute);
 }
 
-bool BoardServer::CountedInSubmission(const httplib::Request& request) const {
-    return request.method == "POST" && request.path == "/v1/boards/" + homeBoard_ + "/scores" && SaysJson(request);
+bool BoardServer::CountedInScript(const httplib::Request& request) const {
+    const std::string board = "/v1/boards/" + homeBoard_ + "/";
+    if (request.path.rfind(board, 0) != 0) return false;
+    const std::string rest = request.path.substr(board.size());
+    if (request.method == "POST") return rest == "scores" && SaysJson(request);
+    // Only what the routes take: anything else is answered by no script and counted before.
+    const bool player = rest.size() == 8 + 32 && rest.rfind("players/", 0) == 0 &&
+                        rest.find_first_not_of("0123456789abcdef", 8) == std::string::npos;
+    return request.method == "GET" && (rest == "top" || player);
+}
+
+void BoardServer::CountingAddress(const httplib::Request& request, httplib::Response& response,
+                                  const std::function<void(AddressLimit*)>& answer) {
+    if (!CountedInScript(request)) return answer(nullptr);  // counted before routing
+    AddressLimit address{ClientAddress(request), 60, config_.limits.addressRequestsPerMinute};
+    answer(&address);
+    if (address.over || (!address.counted && AddressOverLimit(request))) RefuseForAddress(response);
 }
 
 void BoardServer::RefuseForAddress(httplib::Response& response) {
@@ -305,17 +323,7 @@ std::string BoardServer::Authenticate(const httplib::Request& request, httplib::
     return id;
 }
 
-void BoardServer::SubmitScore(const httplib::Request& request, httplib::Response& response) {
-    // A submission to the home board counts its address in its own script; one refused before
-    // that script (a bad signature, a bad body) still counts, and the address's limit still
-    // comes first.
-    bool addressCounted = !CountedInSubmission(request);
-    ApplySubmission(request, response, addressCounted);
-    if (!addressCounted && AddressOverLimit(request)) RefuseForAddress(response);
-}
-
-void BoardServer::ApplySubmission(const httplib::Request& request, httplib::Response& response,
-                                  bool& addressCounted) {
+void BoardServer::SubmitScore(const httplib::Request& request, httplib::Response& response, AddressLimit* address) {
     const std::string board = BoardOf(request, response);
     if (board.empty()) return;
     const std::string player = Authenticate(request, response);
@@ -346,12 +354,9 @@ void BoardServer::ApplySubmission(const httplib::Request& request, httplib::Resp
                     "the score is not plausible for a run of this length (at most " +
                         std::to_string(rules_.MaxScore(seconds)) + ")");
     }
-    const AddressLimit address{ClientAddress(request), 60, config_.limits.addressRequestsPerMinute};
-    const bool countHere = !addressCounted;
     const SubmitOutcome outcome = store_.Submit(board, submission, player, name, body["score"].get<long long>(),
-                                                std::chrono::system_clock::now(), countHere ? &address : nullptr);
-    addressCounted = true;
-    if (outcome.addressLimited) return RefuseForAddress(response);
+                                                std::chrono::system_clock::now(), address);
+    if (address != nullptr && address->over) return;
     if (!outcome.replicated) {
         // Stored on the master only: a failover now could lose it, so it is not acknowledged.
         // The retry finds it applied and answers once a replica holds it.
@@ -366,7 +371,7 @@ void BoardServer::ApplySubmission(const httplib::Request& request, httplib::Resp
            {"rank", outcome.rank}});
 }
 
-void BoardServer::ShowTop(const httplib::Request& request, httplib::Response& response) {
+void BoardServer::ShowTop(const httplib::Request& request, httplib::Response& response, AddressLimit* address) {
     const std::string board = BoardOf(request, response);
     if (board.empty()) return;
     const std::string season = SeasonOf(request, response);
@@ -376,14 +381,15 @@ void BoardServer::ShowTop(const httplib::Request& request, httplib::Response& re
         return Fail(response, 400, "bad_request", "n is a count from 1 to " + std::to_string(config_.limits.maxTop));
     const auto start = IntegerParam(request, "start", 0, 0, 999'999);
     if (!start) return Fail(response, 400, "bad_request", "start is a position from 0 to 999999");
-    const auto lines = *start == 0 ? store_.Top(board, season, static_cast<int>(*n))
-                                   : store_.Page(board, season, *start, static_cast<int>(*n));
+    const auto lines = *start == 0 ? store_.Top(board, season, static_cast<int>(*n), address)
+                                   : store_.Page(board, season, *start, static_cast<int>(*n), address);
+    if (address != nullptr && address->over) return;
     nlohmann::json entries = nlohmann::json::array();
     for (const auto& entry : lines) entries.push_back(EntryJson(entry));
     Reply(response, 200, {{"board", board}, {"season", season}, {"start", *start}, {"entries", entries}});
 }
 
-void BoardServer::ShowPlayer(const httplib::Request& request, httplib::Response& response) {
+void BoardServer::ShowPlayer(const httplib::Request& request, httplib::Response& response, AddressLimit* address) {
     const std::string board = BoardOf(request, response);
     if (board.empty()) return;
     const std::string season = SeasonOf(request, response);
@@ -392,7 +398,8 @@ void BoardServer::ShowPlayer(const httplib::Request& request, httplib::Response&
     if (!around)
         return Fail(response, 400, "bad_request",
                     "around is a count from 0 to " + std::to_string(config_.limits.maxAround));
-    const auto standing = store_.StandingOf(board, season, request.matches[2], static_cast<int>(*around));
+    const auto standing = store_.StandingOf(board, season, request.matches[2], static_cast<int>(*around), address);
+    if (address != nullptr && address->over) return;
     if (!standing) return Fail(response, 404, "not_ranked", "this player has no score on this board in this season");
     nlohmann::json neighbours = nlohmann::json::array();
     for (const auto& entry : standing->neighbours) neighbours.push_back(EntryJson(entry));

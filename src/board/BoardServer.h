@@ -57,12 +57,17 @@ public:
 private:
     void Route();
     void Register(const httplib::Request& request, httplib::Response& response);
-    void SubmitScore(const httplib::Request& request, httplib::Response& response);
-    /// SubmitScore's steps; addressCounted is set once the submission script has counted the
-    /// client's address.
-    void ApplySubmission(const httplib::Request& request, httplib::Response& response, bool& addressCounted);
-    void ShowTop(const httplib::Request& request, httplib::Response& response);
-    void ShowPlayer(const httplib::Request& request, httplib::Response& response);
+    /// The answers that may count the client's address in their own script (address, when not
+    /// null; see CountingAddress).
+    void SubmitScore(const httplib::Request& request, httplib::Response& response, AddressLimit* address);
+    void ShowTop(const httplib::Request& request, httplib::Response& response, AddressLimit* address);
+    void ShowPlayer(const httplib::Request& request, httplib::Response& response, AddressLimit* address);
+    /// Answers through answer, which is given the client's address to count in its script when
+    /// the request was not counted before routing (CountedInScript). When answer did not count
+    /// it (a request refused first, a list from memory), it is counted afterwards; over the
+    /// limit, the answer is the address's refusal either way.
+    void CountingAddress(const httplib::Request& request, httplib::Response& response,
+                         const std::function<void(AddressLimit*)>& answer);
     void DeletePlayer(const httplib::Request& request, httplib::Response& response);
     void ShowHealth(const httplib::Request& request, httplib::Response& response);
     /// Checks the signature, timestamp, nonce and player of a signed request; the player id, or
@@ -82,10 +87,10 @@ private:
     /// Counts the request in its client address's counter (on the home board's slot); true when
     /// that passes the address's limit.
     bool AddressOverLimit(const httplib::Request& request);
-    /// Whether the address of this request is counted by the submission script itself, rather
+    /// Whether the address of this request is counted by the script that answers it, rather
     /// than before routing: a JSON submission to the home board, the board whose slot holds the
-    /// address counters.
-    bool CountedInSubmission(const httplib::Request& request) const;
+    /// address counters, or a read of its top lists or ranks.
+    bool CountedInScript(const httplib::Request& request) const;
     static void RefuseForAddress(httplib::Response& response);
     void LogRequest(const httplib::Request& request, const httplib::Response& response) const;
     static HttpConnectionLoop::Settings LoopSettings(const BoardConfig& config);
