@@ -29,6 +29,8 @@
 
 #include "support/LoadClients.h"
 #include "board/BoardServer.h"
+#include "board/RedisCluster.h"
+#include "board/RedisClusterProcess.h"
 #include "board/RedisPool.h"
 #include "board/RedisProcess.h"
 #include "protocol/BoardSignature.h"
@@ -86,41 +88,65 @@ struct Player {
     std::string token;
 };
 
-/// Redis and the service, started once for every benchmark of the program.
+// The service's settings in the benchmark: limits out of the way of one machine's clients.
+board::BoardConfig ServiceConfig() {
+    board::BoardConfig config;
+    config.port = 0;
+    config.masterKey = MasterKey;
+    config.threads = ServerThreads;
+    config.limits.playerRequestsPerMinute = 1'000'000;
+    config.limits.addressRequestsPerMinute = 1'000'000;
+    config.limits.registrationsPerAddressPerHour = 1'000'000;
+    // Every client comes from loopback: one address, as many connections as it opens.
+    config.limits.maxConnectionsPerAddress = config.limits.maxConnections;
+    return config;
+}
+
+/// Redis and the service, started once for every benchmark of the program: on one Redis node,
+/// or on a cluster of six (three masters, each with a replica, writes acknowledged once the
+/// replica holds them, as the service runs on a cluster).
 struct Board {
     std::filesystem::path directory =
         std::filesystem::temp_directory_path() / ("vellix-board-bench-" + BoardSignature::RandomHex(6));
     std::unique_ptr<board::RedisProcess> redis;
+    std::unique_ptr<board::RedisClusterProcess> cluster;
     std::unique_ptr<board::BoardServer> server;
 
-    Board() {
-        OnServerCores([this] { Start(); });
+    explicit Board(bool onCluster) {
+        OnServerCores([&] { Start(onCluster); });
     }
-    void Start() {
-        redis = std::make_unique<board::RedisProcess>(directory);
+    void Start(bool onCluster) {
+        board::BoardConfig config = ServiceConfig();
         std::string why;
-        if (!redis->Start(why)) throw std::runtime_error(why);
-        board::BoardConfig config;
-        config.port = 0;
-        config.redisPort = redis->Port();
-        config.masterKey = MasterKey;
-        config.threads = ServerThreads;
-        config.limits.playerRequestsPerMinute = 1'000'000;
-        config.limits.addressRequestsPerMinute = 1'000'000;
-        config.limits.registrationsPerAddressPerHour = 1'000'000;
-        // Every client comes from loopback: one address, as many connections as it opens.
-        config.limits.maxConnectionsPerAddress = config.limits.maxConnections;
+        if (onCluster) {
+            cluster = std::make_unique<board::RedisClusterProcess>(directory);
+            if (!cluster->Start(why)) throw std::runtime_error(why);
+            config.redisCluster = cluster->Seeds();
+        } else {
+            redis = std::make_unique<board::RedisProcess>(directory);
+            if (!redis->Start(why)) throw std::runtime_error(why);
+            config.redisPort = redis->Port();
+        }
         server = std::make_unique<board::BoardServer>(config);
         if (!server->Start()) throw std::runtime_error("the service cannot listen");
     }
     ~Board() {
         server.reset();
         redis.reset();
+        cluster.reset();
         std::error_code ignored;
         std::filesystem::remove_all(directory, ignored);
     }
+    /// The Redis nodes, "host:port".
+    std::vector<std::string> Nodes() const {
+        return cluster ? cluster->Seeds() : std::vector<std::string>{"127.0.0.1:" + std::to_string(redis->Port())};
+    }
     static Board& Shared() {
-        static Board board;
+        static Board board(false);
+        return board;
+    }
+    static Board& OnCluster() {
+        static Board board(true);
         return board;
     }
 };
@@ -230,15 +256,19 @@ double Percentile(std::vector<double>& values, double fraction) {
     return values[at];
 }
 
-// The Redis commands the service sent itself: its scripts and its plain commands, not the
-// commands its scripts run inside Redis (which INFO counts too).
-long long ClientCommands(board::RedisConnection& redis) {
-    const std::string info = redis.Command({"INFO", "commandstats"}).text;
+// The Redis commands the service sent itself, on every node: its scripts and its plain
+// commands, not the commands its scripts run inside Redis (which INFO counts too).
+long long ClientCommands(const Board& board) {
     long long total = 0;
-    for (const char* name : {"evalsha", "eval", "ping", "wait", "role", "asking"}) {
-        const std::string field = std::string("cmdstat_") + name + ":calls=";
-        const std::size_t at = info.find(field);
-        if (at != std::string::npos) total += std::stoll(info.substr(at + field.size()));
+    for (const auto& node : board.Nodes()) {
+        const auto address = board::RedisCluster::SplitAddress(node);
+        board::RedisConnection redis(address->first, address->second, std::chrono::seconds(10));
+        const std::string info = redis.Command({"INFO", "commandstats"}).text;
+        for (const char* name : {"evalsha", "eval", "ping", "wait", "role", "asking"}) {
+            const std::string field = std::string("cmdstat_") + name + ":calls=";
+            const std::size_t at = info.find(field);
+            if (at != std::string::npos) total += std::stoll(info.substr(at + field.size()));
+        }
     }
     return total;
 }
@@ -246,7 +276,7 @@ long long ClientCommands(board::RedisConnection& redis) {
 // N clients at once, alternating a signed submission with a read (the top ten, then the
 // player's rank), until the run's requests are spent. Kept connections (range 1 = 1) as the
 // game's client holds them, or a new connection per request (as separate games arriving).
-void RunClients(benchmark::State& state, int port, bool countRedis) {
+void RunClients(benchmark::State& state, int port, const Board* board) {
     const int clients = static_cast<int>(state.range(0));
     const bool keepAlive = state.range(1) == 1;
     const int requests = keepAlive ? 40'000 : 8'000;
@@ -264,13 +294,7 @@ void RunClients(benchmark::State& state, int port, bool countRedis) {
         bench::LoadClients(port, clients, 1, keepAlive, ClientThreads(),
                            [&](int client, int) { return Reading(players[static_cast<std::size_t>(client)], 0); }, ok)
             .Run(MoveToClientCores);
-        std::unique_ptr<board::RedisConnection> redis;
-        long long commandsBefore = 0;
-        if (countRedis) {
-            redis = std::make_unique<board::RedisConnection>("127.0.0.1", Board::Shared().redis->Port(),
-                                                             std::chrono::seconds(10));
-            commandsBefore = ClientCommands(*redis);
-        }
+        const long long commandsBefore = board != nullptr ? ClientCommands(*board) : 0;
         auto result = bench::LoadClients(port, clients, perClient, keepAlive, ClientThreads(), make, ok)
                           .Run(MoveToClientCores);
         auto& all = result.latenciesMs;
@@ -279,15 +303,18 @@ void RunClients(benchmark::State& state, int port, bool countRedis) {
         state.counters["p50_ms"] = Percentile(all, 0.50);
         state.counters["p99_ms"] = Percentile(all, 0.99);
         state.counters["failures"] = result.failures;
-        if (redis) {
+        if (board != nullptr) {
             state.counters["redis_trips_per_req"] =
-                static_cast<double>(ClientCommands(*redis) - commandsBefore) / static_cast<double>(all.size());
+                static_cast<double>(ClientCommands(*board) - commandsBefore) / static_cast<double>(all.size());
         }
     }
 }
 
-void BM_Service(benchmark::State& state) { RunClients(state, Board::Shared().server->Port(), true); }
-void BM_Peer(benchmark::State& state) { RunClients(state, Peer::Shared().port, false); }
+void BM_Service(benchmark::State& state) { RunClients(state, Board::Shared().server->Port(), &Board::Shared()); }
+void BM_ServiceOnCluster(benchmark::State& state) {
+    RunClients(state, Board::OnCluster().server->Port(), &Board::OnCluster());
+}
+void BM_Peer(benchmark::State& state) { RunClients(state, Peer::Shared().port, nullptr); }
 
 // Service and peer in turns at each size, so that both meet the same state of the machine.
 void Sizes(benchmark::internal::Benchmark* benchmark) {
@@ -299,25 +326,40 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 }
 BENCHMARK(BM_Peer)->Apply(Sizes);
 BENCHMARK(BM_Service)->Apply(Sizes);
+BENCHMARK(BM_ServiceOnCluster)->Apply(Sizes);
 
-// What one board's slot takes: submissions of distinct players to one board from 32 threads
-// straight through the store (no HTTP), each one script on the board's slot. Past this a board
-// must be split over several slots.
+// What one board's slot takes: submissions of distinct players to one board from 64 threads
+// straight through the store (no HTTP), each one script on the board's slot, so one Redis
+// master runs them all. On one node (where = 0), and on the cluster's master of the board
+// without (1) and with (2) the wait for its replica that the service makes there. Past this a
+// board must be split over several slots.
 void BM_OneBoardSlotWrites(benchmark::State& state) {
-    Board& board = Board::Shared();
-    constexpr int threadsCount = 32;
-    constexpr int perThread = 2'000;
+    const int where = static_cast<int>(state.range(0));
+    Board& board = where == 0 ? Board::Shared() : Board::OnCluster();
+    constexpr int threadsCount = 64;
+    constexpr int perThread = 1'000;
     for (auto _ : state) {
-        board::RedisPool pool("127.0.0.1", board.redis->Port(), std::chrono::seconds(10));
-        board::BoardStore store(pool);
+        std::unique_ptr<board::RedisClient> redis;
+        if (where == 0) {
+            redis = std::make_unique<board::RedisPool>("127.0.0.1", board.redis->Port(), std::chrono::seconds(10));
+        } else {
+            redis = std::make_unique<board::RedisCluster>(board.Nodes(), std::chrono::seconds(10), "",
+                                                          std::chrono::seconds(10));
+        }
+        board::StoreOptions options;
+        options.replicasToWait = where == 2 ? 1 : 0;
+        board::BoardStore store(*redis, options);
+        std::atomic<int> unacknowledged{0};
         std::vector<std::thread> threads;
         const auto start = Clock::now();
         for (int t = 0; t < threadsCount; ++t) {
             threads.emplace_back([&, t] {
                 MoveToClientCores();
                 for (int i = 0; i < perThread; ++i) {
-                    store.Submit("slot-bench", BoardSignature::RandomHex(16), BoardSignature::RandomHex(16), "Bench",
-                                 t * perThread + i, std::chrono::system_clock::now());
+                    const auto outcome = store.Submit("slot-bench", BoardSignature::RandomHex(16),
+                                                      BoardSignature::RandomHex(16), "Bench", t * perThread + i,
+                                                      std::chrono::system_clock::now());
+                    if (!outcome.replicated) ++unacknowledged;
                 }
             });
         }
@@ -325,9 +367,15 @@ void BM_OneBoardSlotWrites(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         state.counters["submissions_per_s"] = threadsCount * perThread / seconds;
+        state.counters["unacknowledged"] = unacknowledged.load();
     }
 }
-BENCHMARK(BM_OneBoardSlotWrites)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneBoardSlotWrites)
+    ->ArgName("where")
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 long long UsedMemory(board::RedisConnection& redis) {
     const std::string info = redis.Command({"INFO", "memory"}).text;
