@@ -29,6 +29,7 @@
 #include "game/screens/TutorialGUI.h"
 #include "game/services/AdNetworks.h"
 #include "game/services/OnlineBoard.h"
+#include "game/services/SocialSettings.h"
 #include "game/powerups/PowerupStatistics.h"
 #include "game/stats/RunStatistics.h"
 #include "platform/audio/AudioModule.h"
@@ -213,6 +214,7 @@ void GameApp::OpenPreferences() {
     platform::SettingsFile::Use(platform::SettingsFile::Load(platform::SettingsFile::InDirectory(directory)));
     platform::ScoreTable::Use(platform::ScoreTable::Open(platform::ScoreTable::InDirectory(directory)));
     platform::DataDirectory::Use(directory);
+    if (options_.seed) SocialSettings::KeepDefaultNameFromSeed(*options_.seed);
     OnlineBoard::Start(directory);
     StartClock();
     dataFolder_ = directory;

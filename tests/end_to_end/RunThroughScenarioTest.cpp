@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <nlohmann/json.hpp>
@@ -125,14 +126,19 @@ TEST_F(ScenarioRun, PlayClickedByNameRunsToGameOverAndPlayAgainReturnsToTheMenu)
     EXPECT_EQ(Stored("NUMBEROFGAMES"), 1);
 }
 
+// The same seed in a fresh data folder: the same summary and a byte-identical dump (the default
+// online name included, made from the seed).
 TEST_F(ScenarioRun, TheSameSeedPlaysTheSameRun) {
     const auto play = [this](const std::string& folder) {
+        // Each dump's log then holds its own run's lines only.
+        platform::Log::Clear();
         GameOptions options;
         options.headless = true;
         options.bot = true;
         options.seed = 11;
         options.seconds = 40.0;
         options.dataDirectory = (folder_ / folder).string();
+        options.dumpState = At(folder + ".json");
         json summary = GameApp(options).RunHeadlessWithStore().ToJson();
         summary.erase("frameMsMedian");
         summary.erase("frameMsP99");
@@ -141,6 +147,13 @@ TEST_F(ScenarioRun, TheSameSeedPlaysTheSameRun) {
     const json first = play("first");
     EXPECT_GT(first["barHits"].get<int>(), 0);
     EXPECT_EQ(first, play("second"));
+    const auto read = [this](const std::string& name) {
+        std::ifstream in(At(name));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string dump = read("first.json");
+    EXPECT_NE(dump.find("\"playerName\": \"Player-"), std::string::npos);
+    EXPECT_EQ(dump, read("second.json"));
 }
 
 TEST_F(ScenarioRun, DrawingEveryFrameLeavesTheRunUnchanged) {

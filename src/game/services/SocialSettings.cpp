@@ -127,6 +127,21 @@ std::string SocialSettings::DefaultPlayerName() {
     return drawn;
 }
 
+void SocialSettings::KeepDefaultNameFromSeed(std::uint64_t seed) {
+    platform::PrefsStore& store = platform::Prefs::Store();
+    if (IsDefaultName(store.GetString(kDefaultNameKey))) return;
+    // A splitmix64 step spreads neighbouring seeds over the four digits.
+    std::uint64_t mixed = seed + 0x9e3779b97f4a7c15ull;
+    mixed = (mixed ^ (mixed >> 30)) * 0xbf58476d1ce4e5b9ull;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94d049bb133111ebull;
+    mixed ^= mixed >> 31;
+    try {
+        store.SetString(kDefaultNameKey, "Player-" + std::to_string(1000 + mixed % 9000));
+    } catch (const std::exception&) {
+        // The store refuses writes this session and has logged why; a drawn name stands in.
+    }
+}
+
 bool SocialSettings::IsPlayerName(const std::string& name) {
     // A name shown on one row: valid UTF-8, 1 to 32 characters, no control characters (C0, DEL
     // or C1), and at least one character that shows.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vellix {
@@ -36,6 +37,9 @@ public:
     /// The name used until the player types one: "Player-" and four digits, drawn once and kept
     /// in the preference store, never the computer's login name.
     static std::string DefaultPlayerName();
+    /// For a seeded program: a data folder with no default name yet takes one made from the seed
+    /// (not drawn from the game's generator), so seeded runs in fresh folders dump the same name.
+    static void KeepDefaultNameFromSeed(std::uint64_t seed);
     /// Whether a name can be shown on a leaderboard row: valid UTF-8 of 1 to 32 characters, no
     /// control characters (C0, DEL, C1), not only invisible ones (spaces, zero-width characters).
     static bool IsPlayerName(const std::string& name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,22 @@ TEST(PlayerNameTest, TheDefaultNameIsNeutralAndKept) {
     EXPECT_EQ(SocialSettings::PlayerName(), "Player-0042") << "the stored one is used";
     platform::SettingsFile::Shared().Set("player.name", "Grace");
     EXPECT_EQ(SocialSettings::PlayerName(), "Grace");
+}
+
+// A seeded program names a fresh data folder from its seed: the same seed, the same name in
+// every fresh folder and every process; a name already kept stays.
+TEST(PlayerNameTest, ASeededProgramNamesAFreshFolderFromItsSeed) {
+    const auto nameIn = [](std::uint64_t seed, const std::string& kept) {
+        platform::Runtime runtime;
+        if (!kept.empty()) platform::Prefs::Store().SetString("DEFAULTPLAYERNAME", kept);
+        SocialSettings::KeepDefaultNameFromSeed(seed);
+        return SocialSettings::PlayerName();
+    };
+    const std::string eleven = nameIn(11, "");
+    EXPECT_TRUE(eleven.rfind("Player-", 0) == 0 && eleven.size() == 11u) << eleven;
+    EXPECT_EQ(nameIn(11, ""), eleven);
+    EXPECT_NE(nameIn(12, ""), eleven);
+    EXPECT_EQ(nameIn(11, "Player-0042"), "Player-0042");
 }
 
 }  // namespace
