@@ -13,7 +13,9 @@
 //   VELLIX_BENCH_SERVER_CPUS=4-7 VELLIX_BENCH_CLIENT_CPUS=8-9 taskset -c 4-9 build/release/bench/board_bench
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -151,6 +153,22 @@ struct Board {
     }
 };
 
+// This version of cpp-httplib listens with a backlog of 5 and offers no setting for it, so that
+// new connections arriving together are dropped and retried a second later. Listening again on
+// its socket with the backlog the service uses (Linux takes the new one) gives the peer the same
+// room for connections as the service.
+void WidenBacklog(int port) {
+    for (int fd = 3; fd < 4096; ++fd) {
+        int listening = 0;
+        socklen_t length = sizeof listening;
+        sockaddr_in bound{};
+        socklen_t boundLength = sizeof bound;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || listening == 0) continue;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &boundLength) != 0) continue;
+        if (bound.sin_family == AF_INET && ntohs(bound.sin_port) == port) ::listen(fd, SOMAXCONN);
+    }
+}
+
 /// The peer: cpp-httplib at its cheapest correct settings, the service's routes answered with
 /// bodies of the service's size and shape, from memory.
 struct Peer {
@@ -194,6 +212,7 @@ struct Peer {
                      response.set_content(rank, "application/json");
                  });
         port = http.bind_to_any_port("127.0.0.1");
+        WidenBacklog(port);
         thread = std::thread([this] { http.listen_after_bind(); });
         for (int i = 0; i < 2000 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
