@@ -310,12 +310,13 @@ void RunClients(benchmark::State& state, int port, const Board* board) {
         };
         auto ok = [](int status) { return status == 200 || status == 404; };
         // A first read by every client, so that both servers are warm before the clock starts.
-        bench::LoadClients(port, clients, 1, keepAlive, ClientThreads(),
-                           [&](int client, int) { return Reading(players[static_cast<std::size_t>(client)], 0); }, ok)
+        bench::LoadClients(
+            port, clients, 1, keepAlive, ClientThreads(),
+            [&](int client, int) { return Reading(players[static_cast<std::size_t>(client)], 0); }, ok)
             .Run(MoveToClientCores);
         const long long commandsBefore = board != nullptr ? ClientCommands(*board) : 0;
-        auto result = bench::LoadClients(port, clients, perClient, keepAlive, ClientThreads(), make, ok)
-                          .Run(MoveToClientCores);
+        auto result =
+            bench::LoadClients(port, clients, perClient, keepAlive, ClientThreads(), make, ok).Run(MoveToClientCores);
         auto& all = result.latenciesMs;
         state.SetIterationTime(result.seconds);
         state.counters["req_per_s"] = static_cast<double>(all.size()) / result.seconds;
@@ -375,9 +376,9 @@ void BM_OneBoardSlotWrites(benchmark::State& state) {
             threads.emplace_back([&, t] {
                 MoveToClientCores();
                 for (int i = 0; i < perThread; ++i) {
-                    const auto outcome = store.Submit("slot-bench", BoardSignature::RandomHex(16),
-                                                      BoardSignature::RandomHex(16), "Bench", t * perThread + i,
-                                                      std::chrono::system_clock::now());
+                    const auto outcome =
+                        store.Submit("slot-bench", BoardSignature::RandomHex(16), BoardSignature::RandomHex(16),
+                                     "Bench", t * perThread + i, std::chrono::system_clock::now());
                     if (!outcome.replicated) ++unacknowledged;
                 }
             });

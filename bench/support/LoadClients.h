@@ -109,7 +109,8 @@ private:
             const auto now = Clock::now();
             for (std::size_t i = 0; i < connections.size(); ++i) {
                 Connection& connection = connections[i];
-                if (connection.fd >= 0 && now - connection.started > RequestTimeout && !Fail(epoll, connection, i, result))
+                if (connection.fd >= 0 && now - connection.started > RequestTimeout &&
+                    !Fail(epoll, connection, i, result))
                     --running;
             }
         }

@@ -468,11 +468,12 @@ void BoardServer::LogRequest(const httplib::Request& request, const httplib::Res
     // One write of the whole line (well under the size the system writes at once), so that the
     // request threads' lines never interleave and no thread waits on a lock to log.
     char line[512];
-    const int length = std::snprintf(line, sizeof line, "%s %s %d %.1fms addr=%s player=%s\n",
-                                     Printable(request.method, 10).c_str(), Printable(request.path, 200).c_str(),
-                                     response.status, ms, Printable(ClientAddress(request), 45).c_str(),
-                                     shownPlayer.c_str());
-    if (length > 0) (void)::write(STDERR_FILENO, line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1));
+    const int length =
+        std::snprintf(line, sizeof line, "%s %s %d %.1fms addr=%s player=%s\n", Printable(request.method, 10).c_str(),
+                      Printable(request.path, 200).c_str(), response.status, ms,
+                      Printable(ClientAddress(request), 45).c_str(), shownPlayer.c_str());
+    if (length > 0)
+        (void)::write(STDERR_FILENO, line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1));
 }
 
 }  // namespace board

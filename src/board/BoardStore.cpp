@@ -256,12 +256,13 @@ SubmitOutcome BoardStore::Submit(const std::string& board, const std::string& su
     const std::string month = BoardKey(board, season);
     const std::string prefix = "board:{" + board + "}:";
     const auto [reply, acknowledged] = redis_.Acknowledged(
-        CallCounting(SubmitScript, CountedSubmitScript, board,
-                     {all + ":scores", all + ":names", all + ":accepted", prefix + "sub:" + playerId + ":" + submissionId,
-                      month + ":scores", month + ":names", month + ":accepted"},
-                     {playerId, std::to_string(-score), name, std::to_string(options_.submissionMemorySeconds), season,
-                      std::to_string(MonthExpiry(season, options_.monthsKept)), prefix},
-                     address),
+        CallCounting(
+            SubmitScript, CountedSubmitScript, board,
+            {all + ":scores", all + ":names", all + ":accepted", prefix + "sub:" + playerId + ":" + submissionId,
+             month + ":scores", month + ":names", month + ":accepted"},
+            {playerId, std::to_string(-score), name, std::to_string(options_.submissionMemorySeconds), season,
+             std::to_string(MonthExpiry(season, options_.monthsKept)), prefix},
+            address),
         options_.replicasToWait, options_.replicaWaitMs);
     SubmitOutcome outcome;
     if (OverAddressLimit(reply, address)) return outcome;
@@ -336,8 +337,9 @@ std::vector<BoardEntry> BoardStore::Page(const std::string& board, const std::st
 std::optional<Standing> BoardStore::StandingOf(const std::string& board, const std::string& season,
                                                const std::string& playerId, int around, AddressLimit* address) {
     const std::string key = BoardKey(board, season);
-    const RedisReply reply = ReadCounting(StandingScript, CountedStandingScript, board,
-                                          {key + ":scores", key + ":names"}, {playerId, std::to_string(around)}, address);
+    const RedisReply reply =
+        ReadCounting(StandingScript, CountedStandingScript, board, {key + ":scores", key + ":names"},
+                     {playerId, std::to_string(around)}, address);
     if ((address != nullptr && address->over) || reply.IsNil()) return std::nullopt;
     Standing standing;
     standing.neighbours = Ranked(reply, ToInteger(reply.items.at(3)));

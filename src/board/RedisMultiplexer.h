@@ -27,8 +27,7 @@ class RedisMultiplexer {
 public:
     /// Connects to host:port (AUTH with password when not empty); throws RedisError when it
     /// cannot. A reply that does not come within timeout breaks the connection.
-    RedisMultiplexer(const std::string& host, int port, std::chrono::milliseconds timeout,
-                     const std::string& password);
+    RedisMultiplexer(const std::string& host, int port, std::chrono::milliseconds timeout, const std::string& password);
     ~RedisMultiplexer();
     RedisMultiplexer(const RedisMultiplexer&) = delete;
     RedisMultiplexer& operator=(const RedisMultiplexer&) = delete;

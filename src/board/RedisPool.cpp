@@ -18,11 +18,20 @@ RedisPool::RedisPool(std::string host, int port, std::chrono::milliseconds timeo
       shared_(SharedConnections) {}
 
 std::shared_ptr<RedisMultiplexer> RedisPool::Shared(std::size_t place, bool& fresh) {
+    place %= shared_.size();
+    fresh = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (shared_[place] && !shared_[place]->Broken()) return shared_[place];
+    }
+    // Connected outside the lock, so that a node that is slow to answer holds up only the
+    // requests that need this connection.
+    auto made = std::make_shared<RedisMultiplexer>(host_, port_, timeout_, password_);
     std::lock_guard lock(mutex_);
-    auto& shared = shared_[place % shared_.size()];
-    fresh = !shared || shared->Broken();
-    if (fresh) shared = std::make_shared<RedisMultiplexer>(host_, port_, timeout_, password_);
-    return shared;
+    if (shared_[place] && !shared_[place]->Broken()) return shared_[place];  // another thread was quicker
+    shared_[place] = made;
+    fresh = true;
+    return made;
 }
 
 RedisReply RedisPool::Multiplexed(const std::vector<std::string>& words) {

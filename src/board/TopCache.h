@@ -34,8 +34,8 @@ public:
     /// now at rank, so it is in a list of season or of all time only when rank is within the
     /// list's length (a better all-time score ranks no higher there than in its month), or when
     /// the list holds the player under another name. Other lists stay as they are.
-    void ForgetChange(const std::string& board, const std::string& season, long long rank,
-                      const std::string& playerId, const std::string& name);
+    void ForgetChange(const std::string& board, const std::string& season, long long rank, const std::string& playerId,
+                      const std::string& name);
 
 private:
     struct Held {

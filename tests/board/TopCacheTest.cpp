@@ -9,8 +9,8 @@ namespace {
 std::vector<BoardEntry> Lines(int count, const std::string& prefix = "player-") {
     std::vector<BoardEntry> entries;
     for (int i = 0; i < count; ++i) {
-        entries.push_back({static_cast<long long>(i + 1), prefix + std::to_string(i), "Name " + std::to_string(i),
-                           1000 - i});
+        entries.push_back(
+            {static_cast<long long>(i + 1), prefix + std::to_string(i), "Name " + std::to_string(i), 1000 - i});
     }
     return entries;
 }
