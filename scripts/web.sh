@@ -45,6 +45,8 @@ command -v node >/dev/null 2>&1 || extra+=(nodejs)
 if [ "$check" = 1 ]; then
   command -v npm >/dev/null 2>&1 || extra+=(npm)
   command -v chromium >/dev/null 2>&1 || extra+=(chromium)
+  # The page's board check plays against a real board on Redis.
+  command -v redis-server >/dev/null 2>&1 || extra+=(redis-server)
 fi
 ./scripts/install-deps.sh emscripten dpkg-dev fonts-dejavu-core python3 "${extra[@]}" ||
   fail "installing the packages the web build needs failed"
@@ -207,6 +209,9 @@ write_site() {
   node --no-experimental-fetch "$web/game/vellix_icons.js" "$web/icons" 192 512 >/dev/null || fail "drawing the icons failed"
   cp "$web/icons/192x192/apps/vellix.png" "$site.new/icon-192.png"
   cp "$web/icons/512x512/apps/vellix.png" "$site.new/icon-512.png"
+  # The site's own settings for the page: the online board (VELLIX_WEB_BOARD_URL), or none.
+  python3 -c 'import json,sys; print(json.dumps({"boardUrl": sys.argv[1]} if sys.argv[1] else {}))' \
+    "${VELLIX_WEB_BOARD_URL:-}" >"$site.new/site.json"
   rm -rf "$site" && mv "$site.new" "$site"
 }
 
@@ -216,14 +221,18 @@ write_site
 echo "The web build is in $site"
 
 if [ "$check" = 1 ]; then
-  # The native build the bot's summary is held to (the release build, made when missing).
+  # The native build the bot's summary is held to, and the board the page plays against (the
+  # release build's, made when missing; with VELLIX_NATIVE, the vellix-board beside it).
   native=${VELLIX_NATIVE:-$root/build/release/vellix}
-  if [ ! -x "$native" ]; then
+  board=${VELLIX_BOARD:-$(dirname "$native")/vellix-board}
+  if [ ! -x "$native" ] || [ ! -x "$board" ]; then
     ./scripts/install-deps.sh
     cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELLIX_BUILD_TESTS=OFF -DVELLIX_BUILD_BENCH=OFF >/dev/null
-    cmake --build build/release -j"$jobs" --target vellix >/dev/null || fail "the native build failed"
+    cmake --build build/release -j"$jobs" --target vellix vellix-board >/dev/null || fail "the native build failed"
+    [ -x "$native" ] || native=$root/build/release/vellix
+    [ -x "$board" ] || board=$root/build/release/vellix-board
   fi
-  ./web/check/run-checks.sh "$site" "$web" "$native"
+  VELLIX_BOARD=$board ./web/check/run-checks.sh "$site" "$web" "$native"
 fi
 if [ "$serve" = 1 ]; then
   echo "Serving $site on http://127.0.0.1:8000 (Ctrl+C stops)"

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/ScenarioScript.h"
+#include "platform/services/BoardClient.h"
 
 #ifndef VELLIX_VERSION
 #define VELLIX_VERSION "unknown"
@@ -56,6 +57,11 @@ std::string CheckClock(const std::string& text) {
     // Up to the year 9999, so that every date the game shows can be written.
     if (ReadWhole(text, seconds) && seconds >= 0 && seconds <= 253402300799) return "";
     return "'" + text + "' is not a Unix time in whole seconds from 0 to 253402300799";
+}
+
+std::string CheckBoardUrl(const std::string& text) {
+    if (platform::BoardClient::ValidUrl(text)) return "";
+    return "'" + text + "' is not a board URL: http://host[:port] or https://host[:port], no path";
 }
 
 std::string CheckFolderName(const std::string& text) {
@@ -126,6 +132,9 @@ void AddOptions(CLI::App& app, GameOptions& options) {
                    "Ads: house (the game's own promotions), test (scriptable) or off; "
                    "headless default test, window default house")
         ->check(CLI::IsMember({"house", "test", "off"}));
+    app.add_option("--board-url", options.boardUrl,
+                   "The online board to send scores to, in place of the settings file's leaderboard.boardUrl")
+        ->check(Check(CheckBoardUrl));
     app.add_option("--dump-state", options.dumpState, "Write a JSON state dump to this file at the end")
         ->check(Check(CheckWritableFile));
     CLI::Option* replay =

@@ -215,7 +215,9 @@ void GameApp::OpenPreferences() {
     platform::ScoreTable::Use(platform::ScoreTable::Open(platform::ScoreTable::InDirectory(directory)));
     platform::DataDirectory::Use(directory);
     if (options_.seed) SocialSettings::KeepDefaultNameFromSeed(*options_.seed);
-    OnlineBoard::Start(directory);
+    platform::BoardClientOptions board;
+    if (options_.boardUrl) board.url = *options_.boardUrl;
+    OnlineBoard::Start(directory, std::move(board));
     StartClock();
     dataFolder_ = directory;
 }

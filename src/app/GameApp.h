@@ -28,6 +28,9 @@ struct GameOptions {
     std::optional<std::int64_t> clock;  ///< the wall clock's start, Unix seconds (runs on with game time)
     /// Who serves ads: "house", "test" or "off"; by default "test" headless, "house" in a window.
     std::optional<std::string> ads;
+    /// The online board to use in place of the settings file's `leaderboard.boardUrl` (the web
+    /// page passes its site's board this way).
+    std::optional<std::string> boardUrl;
     /// A replay file to play back instead of a run (watched in a window, verified headless).
     std::optional<std::string> replay;
     /// Size of a window run's window, points (tests try others).

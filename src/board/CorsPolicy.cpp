@@ -42,8 +42,11 @@ bool CorsPolicy::Apply(const httplib::Request& request, httplib::Response& respo
     }
     response.set_header("Access-Control-Allow-Origin", origin);
     response.set_header("Vary", "Origin");
-    if (!preflight) return false;
-    response.set_header("Access-Control-Allow-Methods", "GET, POST");
+    if (!preflight) {
+        response.set_header("Access-Control-Expose-Headers", ExposedHeaders);
+        return false;
+    }
+    response.set_header("Access-Control-Allow-Methods", AllowedMethods);
     response.set_header("Access-Control-Allow-Headers", AllowedHeaders);
     response.set_header("Access-Control-Max-Age", "600");
     response.status = 204;

@@ -19,6 +19,10 @@ public:
     /// The request headers a page may send: the signature's and Content-Type.
     static constexpr const char* AllowedHeaders =
         "Content-Type, X-Vellix-Player, X-Vellix-Timestamp, X-Vellix-Nonce, X-Vellix-Signature";
+    /// The methods a page may use: reading, submitting and the player's signed delete.
+    static constexpr const char* AllowedMethods = "GET, POST, DELETE";
+    /// The answer headers a page may read: the board's time, sent with a stale refusal.
+    static constexpr const char* ExposedHeaders = "X-Board-Time";
 
     explicit CorsPolicy(std::vector<std::string> origins) : origins_(std::move(origins)) {}
 

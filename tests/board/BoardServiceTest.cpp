@@ -674,7 +674,15 @@ TEST_F(CorsBoardService, AnswersConfiguredOriginsOnly) {
          {"Content-Type", "X-Vellix-Signature", "X-Vellix-Nonce", "X-Vellix-Timestamp", "X-Vellix-Player"}) {
         EXPECT_NE(headers.find(header), std::string::npos) << header;
     }
-    EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+    // The page's client posts scores and deletes the player's data, both signed.
+    for (const char* method : {"GET", "POST", "DELETE"}) {
+        EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find(method), std::string::npos)
+            << method;
+    }
+    // A stale refusal carries the board's time in a header the page must be let to read.
+    const auto answer = From("GET", "https://play.example.org", "/v1/boards/classic/top");
+    ASSERT_TRUE(answer);
+    EXPECT_NE(answer->get_header_value("Access-Control-Expose-Headers").find("X-Board-Time"), std::string::npos);
 }
 
 TEST(BoardServiceConfig, RefusesAnOriginThatIsNotOne) {

@@ -76,6 +76,8 @@ TEST_F(CommandLineTest, RefusesBadArgumentsWithOneLineAndTheUsageExitCode) {
         {{"--replay", ""}, "--replay: needs a file name"},
         {{"--replay", At("run.vxr"), "--bot"}, "--bot excludes --replay"},
         {{"--replay", At("run.vxr"), "--seed", "3"}, "--seed excludes --replay"},
+        {{"--board-url", "ftp://board.example"}, "--board-url: 'ftp://board.example' is not a board URL"},
+        {{"--board-url", "https://board.example/v1"}, "'https://board.example/v1' is not a board URL"},
         {{"--frobnicate"}, "--frobnicate"},
         {{"stray"}, "stray"},
     };
@@ -102,6 +104,10 @@ TEST_F(CommandLineTest, AcceptsArgumentsAtTheEndsOfTheirRanges) {
     EXPECT_EQ(line.options.seconds, 86400.0);
     EXPECT_EQ(line.options.seed, 18446744073709551615u);
     EXPECT_FALSE(fs::exists(At("shot.png"))) << "the check must not create the file";
+
+    const CommandLine board = Parse({"--board-url", "https://board.example:8443"});
+    ASSERT_FALSE(board.exitNow) << err_.str();
+    EXPECT_EQ(board.options.boardUrl, "https://board.example:8443");
 
     const CommandLine small = Parse({"--seconds", "0.001", "--seed", "0"});
     ASSERT_FALSE(small.exitNow) << err_.str();

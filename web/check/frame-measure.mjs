@@ -32,7 +32,8 @@ const [width, height, scale] = (process.env.VELLIX_VIEWPORT || '390x844x3').spli
 const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: scale,
   isMobile: true, hasTouch: true });
 const page = await context.newPage();
-await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+// The same seed as the native side of the measurement.
+await page.goto(`http://127.0.0.1:${server.address().port}/index.html?seed=${process.env.VELLIX_SEED || 5}`);
 await page.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: 30000 });
 const state = async () => JSON.parse(await page.evaluate(() => Module.ccall('vellix_state_dump', 'string', [], [])));
 const tap = async (name) => {

@@ -8,12 +8,22 @@
 //     is lost: a run counted while saving failed is saved once saving works again;
 //   - a page hidden mid-run pauses the run; shown again it is still there;
 //   - the full screen button asks for full screen;
-//   - on a desktop browser the portrait screen is letterboxed and the mouse plays.
+//   - on a desktop browser the portrait screen is letterboxed and the mouse plays;
+//   - with a real board (vellix-board on Redis, on loopback, answering the page's origin with
+//     CORS): a run's score waits in the outbox while the board cannot be reached and arrives
+//     once it can, with the player registered and the page's clock (an hour off) corrected from
+//     the board's time; the leaderboard screen shows it this month and all time, around the
+//     player and page by page; the signed delete removes it from the board.
 // Usage: node page-check.mjs SITE_FOLDER [SCREENSHOT_FOLDER]
+// The board scenario needs VELLIX_BOARD (the vellix-board program) and redis-server on PATH.
 // Prints "N passed, N failed" and exits 1 on any failure.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import { createHash, createHmac, randomBytes } from 'node:crypto';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -24,7 +34,8 @@ const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isM
 const waitLimit = 30000;
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json' };
 
 function serve(folder) {
   const server = createServer(async (request, response) => {
@@ -66,8 +77,8 @@ async function waitFrames(page, count) {
   await page.waitForFunction((until) => Module.ccall('vellix_frames', 'number', [], []) >= until, start + count,
     { timeout: waitLimit });
 }
-async function waitState(page, test, argument) {
-  await page.waitForFunction(test, argument, { timeout: waitLimit, polling: 100 });
+async function waitState(page, test, argument, limit = waitLimit) {
+  await page.waitForFunction(test, argument, { timeout: limit, polling: 100 });
 }
 
 // The page with the game started; errors are collected from the first moment on.
@@ -119,7 +130,7 @@ async function startRun(page) {
 }
 
 async function screenshot(page, name) {
-  if (shots) await page.screenshot({ path: path.join(shots, name) });
+  if (shots) await page.screenshot({ path: path.join(shots, name), scale: 'css' });
 }
 
 async function saved(page) {
@@ -184,13 +195,18 @@ async function playAndKeep(browser, url) {
   check('"GAMES PLAYED" survives a reload', reloaded.numberOfGames === gamesBefore + 1 &&
     shown.includes(String(gamesBefore + 1)), `${reloaded.numberOfGames}, shown "${shown}"`);
 
-  // Hidden mid-run: the run pauses; shown again, it is still the same run.
+  // Hidden mid-run: the run pauses, and what changed is saved at once (a hidden page may be
+  // closed without another word); shown again, it is still the same run.
   await startRun(page);
-  await page.evaluate(() => {
+  const savingAtOnce = await page.evaluate(() => {
+    // A change just made, whose delayed save has not come yet.
+    Module.FS.writeFile('/vellix/hidden-probe', 'unsaved');
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
     Object.defineProperty(document, 'hidden', { value: true, configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
+    return Module.vellix.storage.saving;
   });
+  check('a page hidden mid-run saves at once', savingAtOnce);
   await waitFrames(page, 5);
   const hidden = await dump(page);
   check('a page hidden mid-run pauses the run', hidden.gameState === 'game' && hidden.timeScale === 0 &&
@@ -203,7 +219,8 @@ async function playAndKeep(browser, url) {
   await waitFrames(page, 5);
   const shownAgain = await dump(page);
   check('shown again, the paused run is still there', shownAgain.gameState === 'game' &&
-    shownAgain.numberOfGames === hidden.numberOfGames, shownAgain.gameState);
+    shownAgain.numberOfGames === hidden.numberOfGames && shownAgain.score === hidden.score &&
+    shownAgain.ballsAlive === hidden.ballsAlive, `${shownAgain.gameState}, score ${shownAgain.score}`);
   await screenshot(page, 'web-paused.png');
   await page.locator('#fullscreen').tap();
   await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: waitLimit }).catch(() => {});
@@ -226,7 +243,8 @@ async function storageRefused(browser, url) {
     notice.includes('progress'), notice.trim().slice(0, 60));
   await startRun(page);
   const state = await dump(page);
-  check('storage refused: play goes on', state.gameState === 'game', state.gameState);
+  check('storage refused: play goes on, the run counted for this visit', state.gameState === 'game' &&
+    state.numberOfGames === 1, `${state.gameState}, ${state.numberOfGames} games`);
   await screenshot(page, 'web-storage-refused.png');
   check('storage refused: no page error', errors.filter((e) => e.startsWith('page error')).length === 0, errors[0] || '');
   await context.close();
@@ -304,6 +322,184 @@ async function desktopMouse(browser, url) {
   await context.close();
 }
 
+// --- A real board on loopback -------------------------------------------------------------------
+
+async function freePort() {
+  const probe = net.createServer();
+  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
+  const port = probe.address().port;
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
+
+async function until(what, test, limit = waitLimit) {
+  const end = Date.now() + limit;
+  for (;;) {
+    try { if (await test()) return; } catch { /* not yet */ }
+    if (Date.now() > end) throw new Error(what + ' did not happen within ' + limit / 1000 + ' s');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
+// redis-server and vellix-board with their data in a folder of their own; the board answers
+// the page's origin (pageOrigin) with CORS.
+async function startBoard(program, pageOrigin) {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'vellix-web-board-'));
+  const redisPort = await freePort();
+  const redis = spawn('redis-server', ['--port', String(redisPort), '--bind', '127.0.0.1', '--dir', folder,
+    '--save', '', '--appendonly', 'no'], { stdio: 'ignore' });
+  const processes = [redis];
+  const stop = () => {
+    for (const child of processes) child.kill();
+    rmSync(folder, { recursive: true, force: true });
+  };
+  try {
+    await until('redis-server answering', () => new Promise((resolve) => {
+      const socket = net.connect(redisPort, '127.0.0.1', () => { socket.end(); resolve(true); });
+      socket.on('error', () => resolve(false));
+    }));
+    const port = await freePort();
+    const config = path.join(folder, 'board.json');
+    writeFileSync(config, JSON.stringify({ listen: { address: '127.0.0.1', port }, redis: { host: '127.0.0.1',
+      port: redisPort }, threads: 2, boards: ['classic'], allowed_origins: [pageOrigin] }), { mode: 0o600 });
+    const board = spawn(program, ['--config', config], { stdio: 'ignore', env: { ...process.env,
+      VELLIX_BOARD_MASTER_KEY: randomBytes(32).toString('hex'), ASAN_OPTIONS: 'detect_leaks=0' } });
+    processes.push(board);
+    const url = `http://127.0.0.1:${port}`;
+    await until('vellix-board answering', async () => (await fetch(url + '/v1/health')).ok);
+    return { url, stop };
+  } catch (error) {
+    stop();
+    throw error;
+  }
+}
+
+// What the board's own HTTP API says: the rows of a top list.
+async function boardTop(board, season = '', start = 0) {
+  const query = `?n=10&start=${start}` + (season ? `&season=${season}` : '');
+  const answer = await (await fetch(board.url + '/v1/boards/classic/top' + query)).json();
+  return answer.entries || [];
+}
+
+// Another player, registered and scored through the board's API as a game would.
+async function otherPlayer(board, name, score) {
+  const registered = await (await fetch(board.url + '/v1/players', { method: 'POST',
+    headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ name }) })).json();
+  const scorePath = '/v1/boards/classic/scores';
+  const body = JSON.stringify({ submission: randomBytes(16).toString('hex'), score, seconds: 60, name });
+  const timestamp = Math.floor(Date.now() / 1000);
+  const nonce = randomBytes(16).toString('hex');
+  const text = ['POST', scorePath, timestamp, nonce, createHash('sha256').update(body).digest('hex')].join('\n');
+  const answer = await fetch(board.url + scorePath, { method: 'POST', body, headers: {
+    'Content-Type': 'application/json', 'X-Vellix-Player': registered.id, 'X-Vellix-Timestamp': String(timestamp),
+    'X-Vellix-Nonce': nonce, 'X-Vellix-Signature': createHmac('sha256', registered.token).update(text).digest('hex') } });
+  if (!answer.ok) throw new Error('the board refused ' + name + "'s score: " + (await answer.text()));
+}
+
+async function waitText(page, name, test) {
+  await waitState(page, ([key, source]) => {
+    const text = JSON.parse(Module.ccall('vellix_state_dump', 'string', [], [])).texts[key] || '';
+    return new RegExp(source).test(text);
+  }, [name, test.source]);
+}
+
+async function onlineBoard(browser, url, board) {
+  // Eleven others already on the board, all above the page's player: the top list has a page 2.
+  for (let i = 1; i <= 11; i += 1) await otherPlayer(board, 'Other ' + i, 500 + i);
+  const context = await browser.newContext(phone);
+  // The site names the board; the page's clock runs an hour ahead of the board's.
+  await context.route('**/site.json', (route) => route.fulfill({ contentType: 'application/json',
+    body: JSON.stringify({ boardUrl: board.url }) }));
+  await context.addInitScript(() => {
+    const now = Date.now;
+    Date.now = () => now.call(Date) + 3600 * 1000;
+  });
+  // At first the board cannot be reached.
+  const refuse = (route) => route.abort('connectionrefused');
+  await context.route(board.url + '/**', refuse);
+  const errors = [];
+  const logged = [];
+  const page = await context.newPage();
+  page.on('console', (message) => logged.push(message.text()));
+  page.on('pageerror', (error) => errors.push('page error: ' + error.message));
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module.ccall, null, { timeout: waitLimit });
+  await waitFrames(page, 5);
+  check('board: the site\'s board is configured', (await dump(page)).onlineBoard.configured);
+
+  // A run left alone ends within about a minute and a half of play.
+  await startRun(page);
+  await waitState(page, () => JSON.parse(Module.ccall('vellix_state_dump', 'string', [], [])).gameState === 'gameover',
+    undefined, 150000);
+  await waitFrames(page, 30);
+  const over = await dump(page);
+  const name = over.settings.playerName;
+  check('board: a run finished while the board is down waits in the outbox', over.onlineBoard.pending === 1 &&
+    !over.onlineBoard.reachable, `pending ${over.onlineBoard.pending}, reachable ${over.onlineBoard.reachable}`);
+
+  await context.unroute(board.url + '/**', refuse);
+  await waitState(page, () => JSON.parse(Module.ccall('vellix_state_dump', 'string', [], [])).onlineBoard.pending === 0,
+    undefined).catch(() => {});
+  const month = await boardTop(board);
+  const allRows = [...month, ...(await boardTop(board, '', 10))];
+  const row = allRows.find((entry) => entry.name === name);
+  check('board: once reachable, the page registers and its score is on the board\'s top list',
+    row !== undefined && row.score === over.score, row ? `${row.name} ${row.score} #${row.rank}` : `no row for ${name}`);
+  check('board: the page\'s clock, an hour off, was corrected from the board\'s time',
+    logged.some((line) => line.includes("off the board's")));
+
+  await tapButton(page, 'LeaderboardButton');
+  await waitText(page, 'LeaderboardGUI/Online/OnlineTitleText', /THIS MONTH 1-10/);
+  await waitState(page, () => JSON.parse(Module.ccall('vellix_state_dump', 'string', [], [])).onlineBoard.lastTop !== null);
+  const firstPage = (await dump(page)).onlineBoard.lastTop;
+  check('board: the leaderboard screen shows this month\'s top ten', firstPage.length === 10 &&
+    firstPage[0].name === 'Other 11', firstPage.map((r) => r.name).slice(0, 3).join(', '));
+  await tapButton(page, 'OnlineNextButton');
+  await waitText(page, 'LeaderboardGUI/Online/OnlineTitleText', /11-20/);
+  await waitState(page, (player) => (JSON.parse(Module.ccall('vellix_state_dump', 'string', [], [])).onlineBoard.lastTop || [])
+    .some((r) => r.name === player && r.self), name).catch(() => {});
+  const secondPage = (await dump(page)).onlineBoard.lastTop || [];
+  const own = secondPage.find((r) => r.self);
+  check('board: the next page holds the player\'s own line, marked as theirs', own !== undefined &&
+    own.name === name && own.score === over.score && own.rank === 12, own ? `#${own.rank} ${own.name}` : 'none');
+  await tapButton(page, 'OnlineSeasonButton');
+  await waitText(page, 'LeaderboardGUI/Online/OnlineTitleText', /ALL TIME 1-10/);
+  await waitState(page, () => (JSON.parse(Module.ccall('vellix_state_dump', 'string', [], [])).onlineBoard.lastTop || [])
+    .length === 10).catch(() => {});
+  const allTime = await boardTop(board, 'all', 10);
+  check('board: all time, as the board has it', allTime.some((r) => r.name === name) &&
+    (await dump(page)).onlineBoard.lastTop.length === 10);
+  await tapButton(page, 'OnlineAroundButton');
+  await waitText(page, 'LeaderboardGUI/Online/OnlineTitleText', /AROUND YOU/);
+  await waitState(page, () => {
+    const rank = JSON.parse(Module.ccall('vellix_state_dump', 'string', [], [])).onlineBoard.rank;
+    return rank !== null && rank.ranked;
+  }).catch(() => {});
+  const around = (await dump(page)).onlineBoard.rank;
+  check('board: around me gives the player\'s rank', around && around.ranked && around.rank === 12 &&
+    around.score === over.score, JSON.stringify(around));
+  await screenshot(page, 'web-online-board.png');
+  await tapButton(page, 'CloseLeaderboardButton');
+
+  // The signed delete, from the menu's settings panel after a reload: the player's id and token
+  // were kept with the rest of the page's data.
+  await saved(page);
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module.ccall, null, { timeout: waitLimit });
+  await waitFrames(page, 5);
+  await tapButton(page, 'SettingsButton');
+  await tapButton(page, 'DeleteOnlineDataButton');
+  await tapButton(page, 'DeleteOnlineDataButton');
+  await waitText(page, 'SettingsGUI/DeleteOnlineDataButton/Label', /deleted|unreachable/).catch(() => {});
+  const label = (await dump(page)).texts['SettingsGUI/DeleteOnlineDataButton/Label'];
+  const left = [...(await boardTop(board)), ...(await boardTop(board, '', 10)), ...(await boardTop(board, 'all', 10))];
+  check('board: the signed delete removes the player\'s lines from the board', label === 'Online data deleted' &&
+    !left.some((r) => r.name === name), `${label}; ${left.filter((r) => r.name === name).length} lines left; ` +
+    logged.filter((line) => /board/i.test(line)).slice(-2).join(' | '));
+  check('board: no page error', errors.length === 0, errors[0] || '');
+  await context.close();
+}
+
 const server = await serve(site);
 const url = `http://127.0.0.1:${server.address().port}/index.html`;
 const root = typeof process.getuid === 'function' && process.getuid() === 0;
@@ -313,6 +509,7 @@ const browser = await chromium.launch({
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', ...(root ? ['--no-sandbox'] : [])],
 });
+let board = null;
 try {
   for (const run of [playAndKeep, storageRefused, storageFull, desktopMouse]) {
     try {
@@ -321,7 +518,15 @@ try {
       check(run.name + ' finished', false, String(error.message || error).split('\n')[0]);
     }
   }
+  try {
+    if (!process.env.VELLIX_BOARD) throw new Error('VELLIX_BOARD does not name a vellix-board program');
+    board = await startBoard(process.env.VELLIX_BOARD, new URL(url).origin);
+    await onlineBoard(browser, url, board);
+  } catch (error) {
+    check('onlineBoard finished', false, String(error.message || error).split('\n')[0]);
+  }
 } finally {
+  if (board) board.stop();
   await browser.close();
   server.close();
 }

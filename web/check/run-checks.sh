@@ -2,8 +2,9 @@
 # The web build's checks (scripts/web.sh --check runs them):
 #   1. a headless bot run of the WebAssembly build under Node gives the same summary as the
 #      native build for the same seed (frame times aside);
-#   2. the page in headless Chromium (page-check.mjs).
-# Usage: web/check/run-checks.sh SITE_FOLDER WEB_BUILD_FOLDER NATIVE_VELLIX
+#   2. the page in headless Chromium (page-check.mjs), with a real board (VELLIX_BOARD, the
+#      vellix-board program, on a redis-server of its own) for its online board.
+# Usage: VELLIX_BOARD=PROGRAM web/check/run-checks.sh SITE_FOLDER WEB_BUILD_FOLDER NATIVE_VELLIX
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 site=$1
@@ -15,6 +16,8 @@ fail() {
 }
 [ -x "$native" ] || fail "no native build at $native"
 command -v chromium >/dev/null || fail "chromium is not installed (apt-get install chromium)"
+command -v redis-server >/dev/null || fail "redis-server is not installed (apt-get install redis-server)"
+[ -x "${VELLIX_BOARD:-}" ] || fail "VELLIX_BOARD does not name a vellix-board program"
 
 # --- 1. The bot under Node against the native build ------------------------------------------
 summary() {

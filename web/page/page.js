@@ -234,11 +234,40 @@
     }
   }
 
+  // --- The site's settings ------------------------------------------------------------------
+
+  // What the site serving the page chooses (site.json beside it): the online board its scores go
+  // to. No file, or one that cannot be read, means no online board; a board URL the game would
+  // refuse is left out (logged) rather than stopping the game.
+  function readSiteSettings(gameArguments) {
+    Module.addRunDependency('vellix-site');
+    fetch('site.json', { cache: 'no-store' })
+      .then((response) => (response.ok ? response.json() : {}))
+      .catch(() => ({}))
+      .then((site) => {
+        const board = site && site.boardUrl;
+        if (typeof board === 'string' && isBoardUrl(board)) gameArguments.push('--board-url', board);
+        else if (board) console.warn('site.json: boardUrl is not http(s)://host[:port]; no online board');
+      })
+      .finally(() => Module.removeRunDependency('vellix-site'));
+  }
+
+  function isBoardUrl(text) {
+    const match = /^https?:\/\/([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\[[0-9A-Fa-f:]+\])(:([0-9]{1,5}))?\/?$/.exec(text);
+    return text.length <= 256 && match !== null && (!match[4] || (Number(match[4]) >= 1 && Number(match[4]) <= 65535));
+  }
+
   // --- The module -------------------------------------------------------------------------
+
+  // The game's command line; the site's settings may add to it before the game starts. A link
+  // may ask for a seeded run (?seed=N: the same seed gives the same run, as on the desktop).
+  const gameArguments = ['--data-dir', dataFolder];
+  const seed = new URLSearchParams(location.search).get('seed');
+  if (seed !== null && /^[0-9]{1,19}$/.test(seed)) gameArguments.push('--seed', seed);
 
   window.Module = {
     canvas: canvas,
-    arguments: ['--data-dir', dataFolder],
+    arguments: gameArguments,
     print: logLine,
     printErr: logLine,
     preRun: [
@@ -255,6 +284,7 @@
           Module.ENV.SDL_VIDEO_HIGHDPI_DISABLED = '1';
         }
         mountStorage();
+        readSiteSettings(gameArguments);
       },
     ],
     setStatus: (text) => { status.textContent = text || ''; },

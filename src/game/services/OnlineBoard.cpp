@@ -26,7 +26,8 @@ Held& State() {
 
 void OnlineBoard::Start(const std::filesystem::path& dataDirectory, platform::BoardClientOptions base) {
     Stop();
-    const std::string url = SocialSettings::BoardUrl();
+    // A board given by the caller (the command line) comes before the settings file's.
+    const std::string url = base.url.empty() ? SocialSettings::BoardUrl() : base.url;
     if (url.empty()) return;
     Held& held = State();
     base.url = url;

@@ -22,7 +22,8 @@ public:
     static constexpr int kTopCount = 10;
 
     /// Builds the client from the settings, with its files in dataDirectory; base gives the
-    /// queue, timeouts and retry pacing (url, board, directory and name are filled in here).
+    /// queue, timeouts and retry pacing, and the URL when the caller has one (otherwise the
+    /// settings file's; board, directory and name are filled in here).
     /// An earlier client is stopped first. Logs why when a URL is set but refused.
     static void Start(const std::filesystem::path& dataDirectory, platform::BoardClientOptions base = {});
     /// Stops the client (its waiting scores stay in the outbox) and forgets the last answers.

@@ -19,11 +19,10 @@
 #include "platform/services/BoardOutbox.h"
 #include "platform/services/PostQueue.h"
 
-namespace httplib {
-class Client;
-}
-
 namespace platform {
+
+class BoardSession;
+class BoardTransport;
 
 /// One line of the online board as the game shows it.
 struct BoardRow {
@@ -62,14 +61,18 @@ struct BoardClientOptions {
 };
 
 /// The game's side of the online board. Submit stores the score in the outbox on the caller's
-/// thread (so it survives a crash), and a worker thread sends it, retrying with doubling
-/// back-off until the board accepts it; the player registers with the first score sent, never
-/// before. Fetches run on the same worker.
+/// thread (so it survives a crash), and the client sends it, retrying with doubling back-off
+/// until the board accepts it; the player registers with the first score sent, never before.
+/// Fetches and submissions run one at a time, in the order asked.
 ///
-/// The worker holds plain data only: a fetch's callback stays with the client on the frame
-/// thread under a number, the worker posts the number and the answer, and the frame thread
-/// runs the callback (so nothing the callback holds, a scene reference for instance, is ever
-/// copied or destroyed on another thread). Answers posted after the client is gone are dropped.
+/// What is asked of the board and how its answers are read is BoardSession's, the same in every
+/// build; only the way there differs: on the desktop a worker thread with a blocking HTTP client
+/// (BoardClientWorker.cpp), in the browser the page's fetch, answered on the browser's event
+/// loop (web/BoardClientFetch.cpp). Either way the answers reach the game through the post
+/// queue: a fetch's callback stays with the client on the frame thread under a number, the
+/// answer comes back as the number and plain data, and the frame thread runs the callback (so
+/// nothing the callback holds, a scene reference for instance, is ever copied or destroyed on
+/// another thread). Answers posted after the client is gone are dropped.
 ///
 /// Whatever the board sends is checked field by field; a reply that is not what the board
 /// speaks (wrong types, truncated JSON, out-of-range numbers, over 1 MB) is logged and counts
@@ -81,7 +84,7 @@ struct BoardClientOptions {
 class BoardClient {
 public:
     explicit BoardClient(BoardClientOptions options);
-    /// Stops the worker, cutting short a request under way (so quitting never waits on a slow
+    /// Stops sending, cutting short a request under way (so quitting never waits on a slow
     /// board). Waiting scores stay in the outbox for the next run.
     ~BoardClient();
     BoardClient(const BoardClient&) = delete;
@@ -120,10 +123,10 @@ public:
     std::size_t PendingSubmissions() { return outbox_.Count(); }
     /// The outbox, for a caller that stores a score in it together with its own row.
     BoardOutbox& Outbox() { return outbox_; }
-    /// Tells the worker that scores were put in the outbox directly.
+    /// Tells the client that scores were put in the outbox directly.
     void OutboxChanged();
     /// Seconds the board's clock is ahead of this computer's, as last learnt. Any thread.
-    long long ClockOffsetSeconds() const { return clockOffset_.load(); }
+    long long ClockOffsetSeconds() const;
 
 private:
     /// What the frame thread knows; shared with the answers in flight.
@@ -131,7 +134,7 @@ private:
         BoardClient* client = nullptr;  // null once the client is gone
         bool reachable = false;
     };
-    /// A fetch as the worker sees it: plain data.
+    /// A fetch as the session sees it: plain data.
     struct Fetch {
         enum class Kind { Top, Rank, Delete } kind;
         std::uint64_t id;
@@ -139,31 +142,27 @@ private:
         std::string season = {};  ///< empty: this month
         int start = 0;            ///< first position of a top list
     };
-    /// How one submission went.
-    enum class Sent { Accepted, Dropped, Skipped, Stop };
+    using Clock = std::chrono::steady_clock;
 
-    void Work();
-    void RunFetch(httplib::Client& http, const Fetch& fetch);
-    BoardTop GetTop(httplib::Client& http, const Fetch& fetch);
-    BoardRank GetRank(httplib::Client& http, const Fetch& fetch);
-    /// The signed delete and, once the board confirmed it, the local id, token and outbox.
-    bool DeleteOnline(httplib::Client& http);
-    /// Sends waiting scores oldest first; false when the board could not be reached or asked
-    /// to wait (a later pass tries again).
-    bool SendOutbox(httplib::Client& http);
-    Sent SendOne(httplib::Client& http, const BoardOutbox::Item& item);
-    /// Registers when there are no credentials for this board; false when that failed.
-    bool EnsurePlayer(httplib::Client& http);
-    /// Loads stored credentials for this board, without registering.
-    bool HaveCredentials();
-    /// Learns the board's time from a stale refusal; true when the offset changed.
-    bool LearnBoardTime(const std::string& header, const std::string& body);
+    // --- The same in every build (BoardClient.cpp) -------------------------------------------
+    /// Makes the session over transport_ (which the build's constructor made).
+    void StartSession();
+    /// Runs fetch on the session and delivers its answer; done runs once it is answered.
+    void RunFetch(const Fetch& fetch, std::function<void()> done);
+    /// After an outbox pass: whether to go on sending, and when the next try is due.
+    void PassFinished(bool sent);
     /// Posts a change of the Reachable state.
     void Report(bool reachable);
-    /// Logs a reply that is not what the board speaks and reports the board unreachable.
-    void BadReply(const std::string& route, const std::string& what);
     /// Runs delivery on the frame thread unless the client is gone by then.
     void Deliver(std::function<void(BoardClient&)> delivery);
+
+    // --- The build's own (BoardClientWorker.cpp, web/BoardClientFetch.cpp) -------------------
+    /// Queues fetch to run after what is under way.
+    void Queue(Fetch fetch);
+    /// The desktop's worker loop: fetches as they come, outbox passes when due.
+    void Work();
+    /// The browser's: starts the next fetch, or the outbox pass when due, unless one runs.
+    void Pump();
 
     BoardClientOptions options_;
     BoardOutbox outbox_;
@@ -173,19 +172,22 @@ private:
     std::map<std::uint64_t, std::function<void(const BoardTop&)>> topCallbacks_;
     std::map<std::uint64_t, std::function<void(const BoardRank&)>> rankCallbacks_;
     std::map<std::uint64_t, std::function<void(bool)>> deleteCallbacks_;
-    // Worker thread only.
-    std::optional<BoardCredentials> credentials_;
-    bool lastReached_ = false;
-    bool clockNoted_ = false;
-    std::atomic<long long> clockOffset_{0};
+    // Where the session runs (the worker, or the page's thread): the requests and their state.
+    std::unique_ptr<BoardTransport> transport_;
+    std::unique_ptr<BoardSession> session_;
+    Clock::duration retryDelay_{};
+    Clock::time_point nextTry_{};
 
     std::mutex mutex_;
-    std::condition_variable wake_;
     std::deque<Fetch> fetches_;
     bool stopping_ = false;
-    httplib::Client* http_ = nullptr;  // the worker's, while it runs; guarded by mutex_
     bool outboxChanged_ = true;
+    // The desktop's worker.
+    std::condition_variable wake_;
     std::thread worker_;
+    // The browser's: whether a fetch or a pass is under way, and the timer of the next try.
+    bool running_ = false;
+    long retryTimer_ = 0;
 };
 
 }  // namespace platform

@@ -16,13 +16,13 @@ bool Clipboard::SetText(const std::string& text) {
     if (!UrlOpener::DesktopAvailable()) return true;
 #ifdef __EMSCRIPTEN__
     // The browser's clipboard; it may refuse without a recent tap, which the page logs.
-    EM_ASM(
-        {
-            const text = UTF8ToString($0);
-            if (navigator.clipboard)
-                navigator.clipboard.writeText(text).catch((e) = > console.warn('Copy refused: ' + e));
-        },
-        text.c_str());
+    // The page's JavaScript keeps its own spelling: the C++ formatter would break its operators.
+    // clang-format off
+    EM_ASM({
+        const text = UTF8ToString($0);
+        if (navigator.clipboard) navigator.clipboard.writeText(text).catch((e) => console.warn('Copy refused: ' + e));
+    }, text.c_str());
+    // clang-format on
     return true;
 #endif
     if (SDL_SetClipboardText(text.c_str()) != 0) {

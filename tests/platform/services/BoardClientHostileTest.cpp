@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -54,6 +55,12 @@ public:
                             reply.set_content(R"({"rank":3,"score":40,"neighbours":[]})", "application/json");
                         });
                     });
+        server_.Delete(R"(/v1/players/([A-Za-z0-9]+))",
+                       [this](const httplib::Request& request, httplib::Response& response) {
+                           Answer("delete", request, response, [](const httplib::Request&, httplib::Response& reply) {
+                               reply.set_content(R"({"deleted":true})", "application/json");
+                           });
+                       });
         server_.Post("/v1/boards/classic/scores", [this](const httplib::Request& request, httplib::Response& response) {
             Answer("scores", request, response, [](const httplib::Request&, httplib::Response& reply) {
                 reply.set_content(R"({"accepted":true})", "application/json");
@@ -345,6 +352,37 @@ TEST_F(BoardClientHostileTest, RegistrationWaitsForTheFirstScore) {
     EXPECT_TRUE(fs::exists(BoardCredentials::InDirectory(data_)));
 }
 
+/// A board three hours ahead: a request signed outside its window is refused as stale, with its
+/// time in the header or the body.
+HostileBoard::Handler AheadOfThisClock(long long boardNow, bool inHeader, std::string accepted) {
+    return [boardNow, inHeader, accepted](const httplib::Request& request, httplib::Response& response) {
+        const long long stamp = std::atoll(request.get_header_value(BoardSignature::TimestampHeader).c_str());
+        if (stamp >= boardNow - 300 && stamp <= boardNow + 300) {
+            response.set_content(accepted, "application/json");
+            return;
+        }
+        response.status = 401;
+        if (inHeader) response.set_header("X-Board-Time", std::to_string(boardNow));
+        const json body = inHeader ? json{{"error", "stale_timestamp"}}
+                                   : json{{"error", "stale_timestamp"}, {"server_time", boardNow}};
+        response.set_content(body.dump(), "application/json");
+    };
+}
+
+// The signed delete is held to the board's clock as a submission is: it is corrected and the
+// delete goes through, rather than failing for as long as this computer's clock is off.
+TEST_F(BoardClientHostileTest, AStaleDeleteIsSignedAgainWithTheBoardsTime) {
+    Registered();
+    const long long boardNow = static_cast<long long>(std::time(nullptr)) + 3 * 3600;
+    board_.On("delete", AheadOfThisClock(boardNow, false, R"({"deleted":true})"));
+    std::optional<bool> deleted;
+    Client().DeleteOnlineData([&](bool done) { deleted = done; });
+    ASSERT_TRUE(Pumping([&] { return deleted.has_value(); }));
+    EXPECT_TRUE(*deleted);
+    EXPECT_EQ(board_.Requests("delete"), 2);
+    EXPECT_FALSE(fs::exists(BoardCredentials::InDirectory(data_)));
+}
+
 // A board that refuses a request as stale and tells its time: the client takes on the board's
 // clock, sends again at once, and says so once in the log.
 TEST_F(BoardClientHostileTest, AStaleRefusalWithTheBoardsTimeCorrectsTheClock) {
@@ -352,18 +390,7 @@ TEST_F(BoardClientHostileTest, AStaleRefusalWithTheBoardsTimeCorrectsTheClock) {
         SCOPED_TRACE(inHeader ? "X-Board-Time" : "server_time");
         client_.reset();
         const long long boardNow = static_cast<long long>(std::time(nullptr)) + 3 * 3600;
-        board_.On("scores", [boardNow, inHeader](const httplib::Request& request, httplib::Response& response) {
-            const long long stamp = std::atoll(request.get_header_value(BoardSignature::TimestampHeader).c_str());
-            if (stamp >= boardNow - 300 && stamp <= boardNow + 300) {
-                response.set_content(R"({"accepted":true})", "application/json");
-                return;
-            }
-            response.status = 401;
-            if (inHeader) response.set_header("X-Board-Time", std::to_string(boardNow));
-            const json body = inHeader ? json{{"error", "stale_timestamp"}}
-                                       : json{{"error", "stale_timestamp"}, {"server_time", boardNow}};
-            response.set_content(body.dump(), "application/json");
-        });
+        board_.On("scores", AheadOfThisClock(boardNow, inHeader, R"({"accepted":true})"));
         LogCapture log;
         Client().Submit(12, 60);
         Client().Submit(13, 60);
