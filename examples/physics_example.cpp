@@ -70,6 +70,5 @@ int main() {
 
     const float restingHeight = ball->Position().y;
     std::printf("the ball rests at y = %.2f, its radius above the floor (top at y = -3.5)\n", restingHeight);
-    PhysicsLayers::Reset();
     return gate->entries == 1 && restingHeight < -2.5f && restingHeight > -3.5f ? 0 : 1;
 }

@@ -50,15 +50,24 @@ ENGINE_ORDER = [
     "replay",
 ]
 
-# The game's folders, lowest first: the field's geometry, the art, the shared UI kit, the counters
-# and effects, then the play itself, whose behaviours reach each other's single instances and so
-# form one layer, and on top the scene builders that put it all together.
+# The game's folders, lowest first: the field's geometry, the art, the shared UI kit, the counters,
+# the effects and sounds (which count what they play); then the play, a folder a layer: the run's flow (state, score, events), the balls,
+# the power-ups that act on them, the shop, the services and the screens that show it all; the
+# run's digest; and on top the scene builders that put it together. Where a lower play folder
+# must reach a higher one (the flow showing a screen), it owns a link that the scene fills in
+# (game/scene/PlayLinks).
 GAME_ORDER = [
     "layout",
     "art",
     "kit",
-    ("stats", "feedback"),
-    ("balls", "powerups", "gameflow", "shop", "services", "screens"),
+    "stats",
+    "feedback",
+    "gameflow",
+    "balls",
+    "powerups",
+    "shop",
+    "services",
+    "screens",
     "replay",
     "scene",
 ]
@@ -67,7 +76,7 @@ ORDERS = {"platform": ENGINE_ORDER, "game": GAME_ORDER}
 
 # Where the engine may keep mutable static data, and why. Process state (input, screen, focus,
 # preferences, data folder, clock, clipboard, opened URLs and folders, settings, scores, the seeded
-# random source, volume) lives in the Runtime; anything else process-wide is named here on purpose.
+# random source, volume, the physics layer table) lives in the Runtime; anything else process-wide is named here on purpose.
 STATIC_HOLDERS = {
     "platform/core/Runtime.cpp": "the owner: the current runtime and the record slots",
     "platform/core/Log.cpp": "the log's sink and capture, reached from every thread, before and after any runtime",
@@ -75,7 +84,6 @@ STATIC_HOLDERS = {
     "platform/engine/Engine.h": "the running engine",
     "platform/scene/RoutineScheduler.h": "the running engine's routine scheduler",
     "platform/scene/internal/CloneContext.h": "the clone in progress, per thread",
-    "platform/physics/PhysicsLayers.cpp": "the physics layers' names and collision matrix",
     "platform/render/internal/BandWorkers.cpp": "the drawing's worker threads, and whether this thread runs one of their pieces",
     "platform/render/RenderRegistry.cpp": "which components of the scene draw",
     "platform/render/Sprite.cpp": "the next sprite identity",
@@ -301,14 +309,17 @@ SELF_TEST_TREE = {
     "game/nowhere/X.h": '#include "game/elsewhere/Y.h"\n',
     "game/elsewhere/Y.h": '#include "game/nowhere/X.h"\n',
     # Folders of one layer may include each other.
+    "platform/prefs/Reads.cpp": '#include "platform/input/Pointer.h"\n',
+    "platform/input/Pointer.h": '#include "platform/prefs/Reads.h"\n',
+    "platform/prefs/Reads.h": '#pragma once\n',
+    # A play folder that includes a higher one (the balls reaching the shop).
     "game/balls/Ball.cpp": '#include "game/shop/Shop.h"\n',
-    "game/shop/Shop.h": '#include "game/balls/Ball.h"\n',
-    "game/balls/Ball.h": '#pragma once\n',
+    "game/shop/Shop.h": '#pragma once\n',
 }
 SELF_TEST_CAUGHT = [
     "platform/scene/SeesGame.cpp", "platform/engine/SeesApp.h", "platform/render/SeesUi.cpp",
     "game/art/SeesSdl.cpp", "game/art/SeesSqlite.h", "game/art/SeesBox2dThroughEngine.cpp",
-    "game/art/SeesApp.cpp", "src/game/art/SeesInternal.cpp", "board/SeesEngine.cpp",
+    "game/art/SeesApp.cpp", "game/balls/Ball.cpp", "src/game/art/SeesInternal.cpp", "board/SeesEngine.cpp",
     "src/platform/services/SeesInternal.cpp", "platform/ui/Button.h", "platform/audio/Mixer.cpp",
     "platform/audio/Volume.cpp",
     "game/nowhere/X.h", "game/elsewhere/Y.h",

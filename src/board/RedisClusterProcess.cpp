@@ -73,6 +73,11 @@ bool RedisClusterProcess::CreateCluster(std::string& why) {
     for (const auto& seed : Seeds()) words.push_back(seed);
     words.insert(words.end(), {"--cluster-replicas", "1", "--cluster-yes"});
     const std::string log = (directory_ / "cluster-create.log").string();
+    // Made before the fork: a child of a process with other threads may only exec, since another
+    // thread may have held the allocator's lock at the fork.
+    std::vector<char*> argv;
+    for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -80,9 +85,6 @@ bool RedisClusterProcess::CreateCluster(std::string& why) {
             ::dup2(out, 1);
             ::dup2(out, 2);
         }
-        std::vector<char*> argv;
-        for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
         ::execvp("redis-cli", argv.data());
         ::_exit(127);
     }

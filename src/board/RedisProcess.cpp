@@ -89,11 +89,13 @@ bool RedisProcess::Start(std::string& why) {
                                    (directory_ / "redis.log").string()};
     if (!configFile_.empty()) words.insert(words.begin() + 1, configFile_.string());
     words.insert(words.end(), extraArguments_.begin(), extraArguments_.end());
+    // Made before the fork: a child of a process with other threads may only exec, since another
+    // thread may have held the allocator's lock at the fork.
+    std::vector<char*> argv;
+    for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
-        std::vector<char*> argv;
-        for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
         ::execvp("redis-server", argv.data());
         ::_exit(127);
     }

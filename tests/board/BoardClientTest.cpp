@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -6,6 +7,8 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <iterator>
+#include <string_view>
 #include <unistd.h>
 
 #include "board/BoardStore.h"
@@ -27,21 +30,37 @@ public:
     ~ServiceProcess() { Kill(); }
 
     void Start() {
+        // Everything the child needs is made before the fork: the test's other threads (the
+        // client's worker) may hold the allocator's lock at the fork, so the child only execs.
+        std::vector<std::string> words{"vellix-board", "--port", std::to_string(port_), "--player-rate", "10000"};
+        words.insert(words.end(), redisFlags_.begin(), redisFlags_.end());
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> variables{"VELLIX_BOARD_MASTER_KEY=" + MasterKey};
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            if (std::string_view(*variable).rfind("VELLIX_BOARD_MASTER_KEY=", 0) != 0)
+                variables.emplace_back(*variable);
+        }
+        std::vector<char*> envp;
+        for (auto& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        const int log = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         pid_ = ::fork();
         if (pid_ == 0) {
-            std::vector<std::string> words{"vellix-board", "--port", std::to_string(port_), "--player-rate", "10000"};
-            words.insert(words.end(), redisFlags_.begin(), redisFlags_.end());
-            std::vector<char*> argv;
-            for (auto& word : words) argv.push_back(word.data());
-            argv.push_back(nullptr);
-            ::setenv("VELLIX_BOARD_MASTER_KEY", MasterKey.c_str(), 1);
-            ::freopen(log_.c_str(), "a", stderr);
-            ::execv(VELLIX_BOARD_EXECUTABLE, argv.data());
+            if (log >= 0) ::dup2(log, 2);
+            ::execve(VELLIX_BOARD_EXECUTABLE, argv.data(), envp.data());
             ::_exit(127);
         }
+        if (log >= 0) ::close(log);
         httplib::Client probe("127.0.0.1", port_);
         ASSERT_TRUE(Eventually([&] { return static_cast<bool>(probe.Get("/v1/health")); }))
-            << "vellix-board did not start";
+            << "vellix-board did not start; its log:\n"
+            << Log();
+    }
+    std::string Log() const {
+        std::ifstream in(log_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     void Kill() {
         if (pid_ <= 0) return;

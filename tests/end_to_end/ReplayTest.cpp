@@ -83,6 +83,8 @@ protected:
 
     /// Plays a run and returns its replay and the score the run ended with.
     std::pair<Replay, std::int64_t> Record(const Build& build, std::uint64_t seed = 5) {
+        // The run's own process state: the store it opens is closed when it is over.
+        platform::Runtime runtime;
         GameApp app(Options(build, seed));
         std::int64_t score = -1;
         if (build.window) {
@@ -90,7 +92,6 @@ protected:
         } else {
             score = app.RunHeadlessWithStore().score;
         }
-        platform::Prefs::Use(nullptr);
         EXPECT_TRUE(app.LastReplay()) << build.name;
         Replay replay = app.LastReplay().value_or(Replay{});
         return {replay, score < 0 ? replay.finalScore : score};

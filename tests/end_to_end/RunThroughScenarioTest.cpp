@@ -14,7 +14,6 @@
 #include "app/GameApp.h"
 #include "end_to_end/PrivateFolderTest.h"
 #include "game/screens/SavingNotice.h"
-#include "platform/core/Log.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/prefs/Prefs.h"
@@ -130,8 +129,8 @@ TEST_F(ScenarioRun, PlayClickedByNameRunsToGameOverAndPlayAgainReturnsToTheMenu)
 // online name included, made from the seed).
 TEST_F(ScenarioRun, TheSameSeedPlaysTheSameRun) {
     const auto play = [this](const std::string& folder) {
-        // Each dump's log then holds its own run's lines only.
-        platform::Log::Clear();
+        // A launch of its own: each dump's log then holds its own run's lines only.
+        platform::Runtime runtime;
         GameOptions options;
         options.headless = true;
         options.bot = true;
@@ -159,8 +158,8 @@ TEST_F(ScenarioRun, TheSameSeedPlaysTheSameRun) {
 TEST_F(ScenarioRun, DrawingEveryFrameLeavesTheRunUnchanged) {
     // Hit bursts are drawn only on rendered frames; the run must not depend on them.
     const auto play = [this](const std::string& name, bool draw) {
-        // Each dump's log then holds its own run's lines only.
-        platform::Log::Clear();
+        // A launch of its own: each dump's log then holds its own run's lines only.
+        platform::Runtime runtime;
         GameOptions options;
         options.headless = true;
         options.bot = true;

@@ -41,7 +41,6 @@ TEST(ScenarioClickWaitTest, AClickOnAnEnteringButtonWaitsForItToSettle) {
     for (const ClickWaitCase& row : table) {
         SCOPED_TRACE(row.name);
         platform::Runtime runtime;
-        platform::Log::Clear();
         int clicks = 0;
         double dumpedAt = -1.0;
         std::string error;

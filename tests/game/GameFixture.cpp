@@ -15,6 +15,7 @@
 #include "game/gameflow/GameEventsCollection.h"
 #include "game/gameflow/ScoreHandler.h"
 #include "game/gameflow/VellixGameManager.h"
+#include "game/scene/PlayLinks.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
@@ -131,7 +132,6 @@ platform::SpriteRef TestBallSprite() {
 }
 
 void RegisterBallResources() {
-    platform::PhysicsLayers::Reset();
     platform::PhysicsLayers::Define(8, "Ball");
     platform::PhysicsLayers::Define(9, "BallShoot");
     platform::PhysicsLayers::Define(10, "Anti_powerup");
@@ -228,6 +228,7 @@ GameSceneParts BuildGameScene(platform::Scene& scene, const GameSceneLayout& lay
     BuildBar(scene, layout, parts);
     BuildReturnZone(scene, layout, parts);
     BuildStandIns(scene);
+    PlayLinks::Connect();
     return parts;
 }
 

@@ -1,7 +1,6 @@
 #include "game/balls/AutoShoot.h"
 
 #include "game/balls/Shooter.h"
-#include "game/powerups/PowerupSpawner.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -61,9 +60,7 @@ platform::StepRoutine AutoShoot::autoShoot() {
     }
 }
 
-void AutoShoot::DoSpawnPowerUp() {
-    if (PowerupSpawner* spawner = PowerupSpawner::instance.Get()) spawner->SpawnRandomPowerup();
-}
+void AutoShoot::DoSpawnPowerUp() { spawnPowerup(); }
 
 bool AutoShoot::multiShoot() { return Roll(multiShootPercentage); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/scene/StepRoutine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
@@ -32,6 +34,9 @@ public:
     float multiShootPercentage = 15.0f;
     /// A roll of 0..99 at or below this asks for a power-up.
     float powerUpPercentage = 30.0f;
+    /// Puts a random power-up on the field (the power-up spawner): filled in when the scene is
+    /// built (PlayLinks); left as it is, it does nothing.
+    std::function<void()> spawnPowerup = [] {};
 
     void OnCreate() override;
     void OnStart() override;

@@ -8,7 +8,6 @@
 #include "game/balls/BallProperty.h"
 #include "game/balls/DeadBallPile.h"
 #include "game/gameflow/GameEventsCollection.h"
-#include "game/shop/ShopHandler.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -44,11 +43,7 @@ void BallsManager::SpawnStartingBatch() {
 
 void BallsManager::RefreshBallSprite() {
     // Until a skin is chosen the sprite the scene set stands.
-    if (const ShopHandler* shop = ShopHandler::instance.Get(); shop && shop->shopItemToUse) {
-        if (auto* renderer = shop->shopItemToUse->Owner().GetComponent<platform::SpriteRenderer>()) {
-            currentBallSprite = renderer->GetSprite();
-        }
-    }
+    if (const platform::SpriteRenderer* renderer = skinInUse()) currentBallSprite = renderer->GetSprite();
     if (currentBallSprite != shownBallSprite) ShowSkinOnEveryBall();
 }
 

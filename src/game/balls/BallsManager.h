@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Scene.h"
+
+namespace platform {
+class SpriteRenderer;
+}  // namespace platform
 
 namespace vellix {
 
@@ -35,6 +40,9 @@ public:
     /// The skin in use; every ball draws it. Refreshed from the shop every frame and handed to
     /// every ball when it changes.
     platform::SpriteRef currentBallSprite;
+    /// The renderer of the shop's skin in use, or null while there is no shop or no skin is chosen:
+    /// filled in when the scene is built (PlayLinks); left as it is, the scene's sprite stands.
+    std::function<const platform::SpriteRenderer*()> skinInUse = [] { return nullptr; };
     /// The live balls, in spawn order.
     std::vector<std::shared_ptr<Ball>> ballsList;
     /// Where batches spawn.

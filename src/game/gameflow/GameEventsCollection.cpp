@@ -1,6 +1,5 @@
 #include "game/gameflow/GameEventsCollection.h"
 
-#include "game/balls/AutoShoot.h"
 #include "game/feedback/SoundsManager.h"
 #include "game/gameflow/ScoreHandler.h"
 #include "game/gameflow/VellixGameManager.h"
@@ -14,9 +13,7 @@ constexpr float kGameOverDelay = 0.25f;
 
 void GameEventsCollection::OnCreate() { instance = this; }
 
-void GameEventsCollection::StartGame() {
-    if (AutoShoot* autoShoot = AutoShoot::instance.Get()) autoShoot->ActivateAutoShoot();
-}
+void GameEventsCollection::StartGame() { startAutomaticFire(); }
 
 void GameEventsCollection::IncreasePoint(int val) {
     if (ScoreHandler* scores = ScoreHandler::instance.Get()) scores->increaseScore(val);
@@ -28,7 +25,7 @@ void GameEventsCollection::GetSpecialPoints(int value) {
 }
 
 void GameEventsCollection::GameOver() {
-    if (AutoShoot* autoShoot = AutoShoot::instance.Get()) autoShoot->StopAutoShoot();
+    stopAutomaticFire();
     if (VellixGameManager* manager = VellixGameManager::instance.Get()) manager->GameOver(kGameOverDelay);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
@@ -11,6 +13,11 @@ class GameEventsCollection : public platform::Behaviour {
 public:
     /// The single instance, set at creation.
     static inline platform::Ref<GameEventsCollection> instance;
+
+    /// Automatic fire on the launcher, switched on and off: filled in when the scene is built
+    /// (PlayLinks); left as they are, they do nothing.
+    std::function<void()> startAutomaticFire = [] {};
+    std::function<void()> stopAutomaticFire = [] {};
 
     void OnCreate() override;
 

@@ -1,17 +1,8 @@
 #include "game/gameflow/VellixGameManager.h"
 
-#include "game/balls/BallsManager.h"
 #include "game/gameflow/GameEventsCollection.h"
 #include "game/gameflow/ScoreHandler.h"
 #include "game/feedback/SoundsManager.h"
-#include "game/screens/GUIManager.h"
-#include "game/screens/InGameGUI.h"
-#include "game/screens/OneMoreChanceGUI.h"
-#include "game/screens/SavingNotice.h"
-#include "game/services/AdNetworks.h"
-#include "game/services/Leaderboard.h"
-#include "game/services/RewardedVideoAds.h"
-#include "game/services/RunTape.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Prefs.h"
@@ -37,9 +28,9 @@ void VellixGameManager::StartGame() {
         }
     }
     // The in-play screen.
-    if (GUIManager* gui = GUIManager::instance.Get()) gui->ShowInGameGUI();
+    links.showInGameScreen();
     // The banner of a run.
-    if (AdNetworks* ads = AdNetworks::instance.Get()) ads->ShowBanner();
+    links.showBanner();
     // The run is on, and its length counts from here.
     gameState = GameState::game;
     runStartedAt_ = platform::Time::ScaledTime();
@@ -70,7 +61,7 @@ void VellixGameManager::NoteUnsavedProgress() {
     if (unsavedProgressNotedFor_ == store) return;
     unsavedProgressNotedFor_ = store;
     platform::Log::Warning("The games counter cannot be stored; runs go on, counted in memory for this session only");
-    SavingNotice::Show();
+    links.showSavingNotice();
 }
 
 double VellixGameManager::RunSeconds() const {
@@ -80,37 +71,33 @@ double VellixGameManager::RunSeconds() const {
 // --- Second chance ------------------------------------------------------------------------------
 
 bool VellixGameManager::OfferSecondChance() {
-    const RewardedVideoAds* videos = RewardedVideoAds::instance.Get();
-    GUIManager* gui = GUIManager::instance.Get();
     // The video's readiness goes through the run's tape: a replay answers as the run was answered.
-    if (gameState != GameState::game || oneMoreChanceUsed || !videos ||
-        !RunTape::VideoReadyForSecondChance([videos] { return videos->IsVideoReady(); }) || !gui ||
-        !gui->oneMoreChanceGUI) {
+    if (gameState != GameState::game || oneMoreChanceUsed || !links.secondChanceVideoReady() ||
+        !links.secondChanceScreenBuilt()) {
         return false;
     }
     // Play stands still under the screen: nothing moves or dies while the player decides. The
     // banner of the run would sit over the offer and its video.
     playFrozen_ = true;
     platform::Time::SetTimeScale(0.0f);
-    if (AdNetworks* ads = AdNetworks::instance.Get()) ads->HideBanner();
-    gui->ShowOneMoreChanceGUI();
+    links.hideBanner();
+    links.showSecondChanceScreen();
     return true;
 }
 
 void VellixGameManager::ResumeAfterSecondChance() {
     ThawPlay();
-    if (BallsManager* balls = BallsManager::instance.Get()) balls->SpawnStartingBatch();
+    links.spawnStartingBatch();
     if (GameEventsCollection* events = GameEventsCollection::instance.Get()) events->StartGame();
-    if (AdNetworks* ads = AdNetworks::instance.Get()) ads->ShowBanner();
+    links.showBanner();
     // The window lost the focus while the video played (its link opened the browser, say).
-    if (GUIManager* gui = GUIManager::instance.Get()) gui->PauseIfFocusLostDuringVideo();
+    links.pauseIfFocusLostDuringVideo();
 }
 
 void VellixGameManager::ThawPlay() {
     if (!playFrozen_) return;
     playFrozen_ = false;
-    const GUIManager* gui = GUIManager::instance.Get();
-    if (gui && gui->FreezingScreenShowing()) return;
+    if (links.freezingScreenShowing()) return;
     platform::Time::SetTimeScale(1.0f);
 }
 
@@ -123,16 +110,14 @@ platform::StepRoutine VellixGameManager::GameOverRoutine(float delay) {
     co_await platform::Seconds(delay);
     // From here on the state is not looked at again.
     if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayGameOverSound();
-    if (AdNetworks* ads = AdNetworks::instance.Get()) ads->HideBanner();
+    links.hideBanner();
     // The score as it is now, after the wait.
-    ScoreHandler* scores = ScoreHandler::instance.Get();
-    if (Leaderboard* board = Leaderboard::instance.Get(); board && scores && recordRun) {
-        board->reportScore(static_cast<std::int64_t>(scores->score));
-    }
-    if (GUIManager* gui = GUIManager::instance.Get()) gui->ShowGameOverGUI();
+    const ScoreHandler* scores = ScoreHandler::instance.Get();
+    if (scores && recordRun) links.reportScore(static_cast<std::int64_t>(scores->score));
+    links.showGameOverScreen();
     // Screens are hidden only through their object's active flag.
-    if (InGameGUI* inGame = InGameGUI::instance.Get()) inGame->Owner().SetActive(false);
-    if (AdNetworks* ads = AdNetworks::instance.Get()) ads->ShowInterstitial();
+    links.hideInGameScreen();
+    links.showInterstitial();
 }
 
 }  // namespace vellix

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/gameflow/RunLinks.h"
 #include "platform/scene/StepRoutine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
@@ -22,6 +23,8 @@ public:
     GameState gameState = GameState::menu;
     /// True once the second chance of this run has been taken or declined.
     bool oneMoreChanceUsed = false;
+    /// The screens, ads, board and balls a run reaches, filled in when the scene is built.
+    RunLinks links;
 
     void OnCreate() override;
     /// Sets the target frame rate to 60 frames per second.
@@ -66,7 +69,7 @@ private:
     bool playFrozen_ = false;
     /// Logs once a session (a preference store), and shows once, that the games counter could
     /// not be stored.
-    static void NoteUnsavedProgress();
+    void NoteUnsavedProgress();
     static inline const void* unsavedProgressNotedFor_ = nullptr;
 
     /// Marks the run over at once, then after the wait plays the sound and swaps the screens.

@@ -22,6 +22,7 @@
 #include "game/art/GameArt.h"
 #include "game/layout/GameLayers.h"
 #include "game/art/ScreenArt.h"
+#include "game/scene/PlayLinks.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/scene/SocialScene.h"
 #include "game/services/AdsSetup.h"
@@ -288,6 +289,8 @@ void GameScene::Build(Scene& scene) {
     BuildScreens(scene, ScreenArt::Shared());
     SocialScene::Build(scene);
     AdsSetup::Build(scene);
+    // Last: the links reach the single instances the builders above made.
+    PlayLinks::Connect();
 }
 
 }  // namespace vellix

@@ -1,7 +1,6 @@
 #include "game/services/Leaderboard.h"
 
 #include "game/gameflow/VellixGameManager.h"
-#include "game/screens/LeaderboardGUI.h"
 #include "game/services/OnlineBoard.h"
 #include "game/services/SocialSettings.h"
 #include "platform/core/DeviceClock.h"
@@ -68,12 +67,11 @@ std::vector<platform::ScoreRow> Leaderboard::BestScores() const {
 }
 
 void Leaderboard::showLeaderboard() {
-    LeaderboardGUI* screen = LeaderboardGUI::instance.Get();
-    if (!screen) {
+    if (!screenBuilt()) {
         platform::Log::Info("Leaderboard screen not in this scene");
         return;
     }
-    screen->Open(BestScores(), lastStoredId_);
+    openScreen(BestScores(), lastStoredId_);
 }
 
 }  // namespace vellix

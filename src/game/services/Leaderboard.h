@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,13 @@ public:
     static constexpr int kShownScores = 10;
     /// Finished runs counted so far (the rate prompt waits for a few).
     static constexpr const char* kFinishedRunsKey = "FINISHEDRUNS";
+
+    /// The leaderboard screen: whether it is in the scene, and opening it with the scores and
+    /// the row to highlight. Filled in when the scene is built (PlayLinks); left as they are,
+    /// there is no screen.
+    std::function<bool()> screenBuilt = [] { return false; };
+    std::function<void(const std::vector<platform::ScoreRow>&, std::optional<std::int64_t> highlightId)> openScreen =
+        [](const std::vector<platform::ScoreRow>&, std::optional<std::int64_t>) {};
 
     void OnCreate() override;
 

@@ -5,8 +5,6 @@
 
 #include "game/gameflow/ScoreHandler.h"
 #include "game/powerups/Powerup_TimerManager.h"
-#include "game/screens/GUIManager.h"
-#include "game/screens/ShopGUI.h"
 #include "game/shop/ScrollHandler.h"
 #include "game/shop/ShopCamera.h"
 #include "game/shop/ShopItemContainer.h"
@@ -109,8 +107,7 @@ void ShopHandler::MoveStrip(float dx) {
 }
 
 void ShopHandler::Activate() {
-    if (GUIManager* router = GUIManager::instance.Get(); router && router->shopGUI)
-        router->shopGUI->Owner().SetActive(true);
+    showScreen(true);
     if (ShopCamera* camera = ShopCamera::instance.Get()) camera->CameraActive(true);
     // A drag or fling left over from the last visit is forgotten.
     if (ScrollHandler* scroll = ScrollHandler::instance.Get()) {
@@ -132,9 +129,7 @@ void ShopHandler::Deactivate() {
     }
     open_ = false;
     if (Powerup_TimerManager* timer = Powerup_TimerManager::instance.Get()) timer->ShowOverField(true);
-    if (GUIManager* router = GUIManager::instance.Get(); router && router->shopGUI) {
-        router->shopGUI->Owner().SetActive(false);
-    }
+    showScreen(false);
 }
 
 void ShopHandler::CentreOn(ShopItem& item) {

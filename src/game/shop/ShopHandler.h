@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     platform::Ref<ShopItem> defaulShopItem;
     std::string boughtShopItemsPrefString = "BOUGHTITEMS";
     std::string shopItemToUsePrefString = "SHOPITEMTOUSE";
+    /// Shows or hides the shop's screen (the screen router's): filled in when the scene is built
+    /// (PlayLinks); left as it is, it does nothing.
+    std::function<void(bool shown)> showScreen = [](bool) {};
 
     void OnCreate() override;
     /// Set-up: the skins, the skin in use, single touch, the view's centre, the layout.

@@ -1,5 +1,8 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/Runtime.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,9 +67,18 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 std::vector<LogEntry> Log::Entries() {
+    // Before the lock: the process's own runtime, made on first use, asks Written() as it is made.
+    const std::size_t first = Runtime::Current().LogStart();
     LogState& state = State();
     std::lock_guard lock(state.mutex);
-    return {state.entries.begin(), state.entries.end()};
+    const std::size_t start = std::min(first > state.dropped ? first - state.dropped : 0, state.entries.size());
+    return {state.entries.begin() + static_cast<std::ptrdiff_t>(start), state.entries.end()};
+}
+
+std::size_t Log::Written() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.dropped + state.entries.size();
 }
 
 void Log::Clear() {

@@ -30,13 +30,17 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    /// Every message since start-up or the last Clear(), in order (capped at the newest 10,000).
+    /// Every message since the current Runtime was made (since start-up in the process's own) or
+    /// the last Clear(), in order (capped at the newest 10,000): a test, or a launch, with a
+    /// Runtime of its own reads its own messages only.
     static std::vector<LogEntry> Entries();
+    /// How many messages were written since start-up.
+    static std::size_t Written();
     /// Forgets the kept messages.
     static void Clear();
     /// Whether messages are echoed to standard error (default on).
     static void SetEcho(bool echo);
-    /// True when some kept message contains text.
+    /// True when some message of Entries() contains text.
     static bool Contains(std::string_view text);
 };
 

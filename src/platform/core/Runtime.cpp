@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/Log.h"
+
 namespace platform {
 namespace {
 
@@ -13,7 +15,7 @@ std::atomic<std::size_t> slotsTaken{0};
 
 }  // namespace
 
-Runtime::Runtime() : previous_(current.load(std::memory_order_acquire)) {
+Runtime::Runtime() : previous_(current.load(std::memory_order_acquire)), logStart_(Log::Written()) {
     current.store(this, std::memory_order_release);
 }
 
@@ -36,7 +38,12 @@ Runtime::~Runtime() {
 Runtime& Runtime::Current() {
     if (Runtime* runtime = current.load(std::memory_order_acquire)) return *runtime;
     // Never destroyed: whatever runs during the process's exit still finds a runtime.
-    static Runtime* const process = new Runtime();
+    static Runtime* const process = [] {
+        auto* made = new Runtime();
+        // Its log begins at start-up: whatever was written before anyone asked is its own.
+        made->logStart_ = 0;
+        return made;
+    }();
     return *process;
 }
 

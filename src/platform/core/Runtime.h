@@ -11,9 +11,9 @@ namespace platform {
 
 /// The one owner of the process's state. What the static façades keep between calls (Input,
 /// Screen, Application, Prefs, DataDirectory, DeviceClock, Clipboard, UrlOpener, FolderOpener,
-/// SettingsFile, ScoreTable, Random::Shared, and the game's own) lives in the current Runtime, each
-/// façade's part in a record of its own type that the Runtime makes, value-initialised, on first
-/// use and destroys with itself, the last made first.
+/// SettingsFile, ScoreTable, Random::Shared, PhysicsLayers, and the game's own) lives in the
+/// current Runtime, each façade's part in a record of its own type that the Runtime makes,
+/// value-initialised, on first use and destroys with itself, the last made first.
 ///
 /// The app makes one first thing in main(), and every test fixture makes its own: a Runtime is
 /// the current one from when it is made until it goes, and then the one before it is current
@@ -30,6 +30,10 @@ public:
 
     /// The current runtime.
     static Runtime& Current();
+
+    /// How many log messages were written before this runtime was made (none for the process's
+    /// own): Log::Entries() begins there.
+    std::size_t LogStart() const { return logStart_; }
 
     /// This runtime's record of type T, made on first use.
     template <typename T>
@@ -65,6 +69,7 @@ private:
     std::vector<std::size_t> madeOrder_;
     std::mutex making_;
     Runtime* previous_ = nullptr;
+    std::size_t logStart_ = 0;
 };
 
 }  // namespace platform

@@ -1,29 +1,26 @@
 #include "platform/physics/PhysicsLayers.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 
 namespace platform {
 namespace {
 
 constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 
-// The matrix is read by the contact filter for every new pair: plain constant-initialised data,
-// no guarded static.
-constinit std::array<std::uint32_t, PhysicsLayers::kCount> collisionMasks = [] {
-    std::array<std::uint32_t, PhysicsLayers::kCount> masks{};
-    masks.fill(kAllLayers);
-    return masks;
-}();
-constinit std::uint32_t version = 0;
+// The layers' names and collision matrix, in the current Runtime: a test's runtime starts with
+// only "Default" named and every pair colliding, whatever the tests before it defined.
+struct LayerTable {
+    LayerTable() {
+        names[0] = "Default";
+        collisionMasks.fill(kAllLayers);
+    }
+    std::array<std::string, PhysicsLayers::kCount> names;
+    std::array<std::uint32_t, PhysicsLayers::kCount> collisionMasks{};
+    std::uint32_t version = 0;
+};
 
-std::array<std::string, PhysicsLayers::kCount>& Names() {
-    static std::array<std::string, PhysicsLayers::kCount> names = [] {
-        std::array<std::string, PhysicsLayers::kCount> fresh;
-        fresh[0] = "Default";
-        return fresh;
-    }();
-    return names;
-}
+LayerTable& Table() { return Runtime::Current().Get<LayerTable>(); }
 
 bool InRange(int layer) { return layer >= 0 && layer < PhysicsLayers::kCount; }
 
@@ -36,13 +33,14 @@ void PhysicsLayers::Define(int layer, std::string name) {
         Log::Warning("Physics layer " + std::to_string(layer) + " ('" + name + "') is outside 0..31; not defined");
         return;
     }
-    Names()[static_cast<std::size_t>(layer)] = std::move(name);
-    ++version;
+    LayerTable& table = Table();
+    table.names[static_cast<std::size_t>(layer)] = std::move(name);
+    ++table.version;
 }
 
 int PhysicsLayers::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
-    const auto& names = Names();
+    const auto& names = Table().names;
     for (int layer = 0; layer < kCount; ++layer) {
         if (names[static_cast<std::size_t>(layer)] == name) return layer;
     }
@@ -51,7 +49,7 @@ int PhysicsLayers::NameToLayer(std::string_view name) {
 
 const std::string& PhysicsLayers::LayerToName(int layer) {
     static const std::string unnamed;
-    return InRange(layer) ? Names()[static_cast<std::size_t>(layer)] : unnamed;
+    return InRange(layer) ? Table().names[static_cast<std::size_t>(layer)] : unnamed;
 }
 
 void PhysicsLayers::SetCollision(int a, int b, bool collide) {
@@ -60,8 +58,9 @@ void PhysicsLayers::SetCollision(int a, int b, bool collide) {
                      " is outside 0..31; ignored");
         return;
     }
-    auto& maskA = collisionMasks[static_cast<std::size_t>(a)];
-    auto& maskB = collisionMasks[static_cast<std::size_t>(b)];
+    LayerTable& table = Table();
+    auto& maskA = table.collisionMasks[static_cast<std::size_t>(a)];
+    auto& maskB = table.collisionMasks[static_cast<std::size_t>(b)];
     if (collide) {
         maskA |= Bit(b);
         maskB |= Bit(a);
@@ -69,26 +68,26 @@ void PhysicsLayers::SetCollision(int a, int b, bool collide) {
         maskA &= ~Bit(b);
         maskB &= ~Bit(a);
     }
-    ++version;
+    ++table.version;
 }
 
 bool PhysicsLayers::Collides(int a, int b) {
     if (!InRange(a) || !InRange(b)) return false;
-    return (collisionMasks[static_cast<std::size_t>(a)] & Bit(b)) != 0;
+    return (Table().collisionMasks[static_cast<std::size_t>(a)] & Bit(b)) != 0;
 }
 
 std::uint32_t PhysicsLayers::CollisionMask(int layer) {
-    return InRange(layer) ? collisionMasks[static_cast<std::size_t>(layer)] : 0u;
+    return InRange(layer) ? Table().collisionMasks[static_cast<std::size_t>(layer)] : 0u;
 }
 
 void PhysicsLayers::Reset() {
-    auto& names = Names();
-    for (auto& name : names) name.clear();
-    names[0] = "Default";
-    collisionMasks.fill(kAllLayers);
-    ++version;
+    // A fresh table, but the version goes on: colliders made with the old one refresh their filters.
+    LayerTable& table = Table();
+    const std::uint32_t version = table.version;
+    table = LayerTable();
+    table.version = version + 1;
 }
 
-std::uint32_t PhysicsLayers::Version() { return version; }
+std::uint32_t PhysicsLayers::Version() { return Table().version; }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "game/gameflow/GameEventsCollection.h"
 #include "game/gameflow/ScoreHandler.h"
 #include "game/art/ScreenArt.h"
+#include "game/scene/PlayLinks.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/input/Input.h"
@@ -67,6 +68,7 @@ void BuildTestScene(platform::Scene& scene, BuiltScreens& screens) {
     scene.CreateObject("Services")->AddComponent<ScriptedRewardedVideos>();
     screens = BuildScreens(scene, ScreenArt::Shared());
     SetShopAvailable(screens, true);
+    PlayLinks::Connect();
 }
 
 }  // namespace

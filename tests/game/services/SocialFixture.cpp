@@ -5,6 +5,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/SocialDump.h"
 #include "game/gameflow/VellixGameManager.h"
+#include "game/scene/PlayLinks.h"
 #include "game/scene/SocialScene.h"
 #include "game/services/AdNetworks.h"
 #include "game/services/NativeShare.h"
@@ -49,6 +50,7 @@ void SocialFixture::Launch(std::function<void(platform::Scene&)> build, bool dra
 void SocialFixture::SocialScene(platform::Scene& scene) {
     scene.CreateObject("GameManager")->AddComponent<VellixGameManager>();
     vellix::SocialScene::Build(scene);
+    PlayLinks::Connect();
 }
 
 void SocialFixture::SocialSceneWithAds(platform::Scene& scene) {

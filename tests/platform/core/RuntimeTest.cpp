@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Screen.h"
+#include "platform/physics/PhysicsLayers.h"
 #include "platform/prefs/Prefs.h"
 
 namespace platform {
@@ -39,6 +41,10 @@ TEST(RuntimeTest, AnInnerRuntimeStartsCleanAndTheOuterOneComesBackAsItWas) {
     Prefs::Store().SetInt("KEPT", 7);
     Random::Shared().Seed(11);
     const int outerDraw = Random::Shared().Range(0, 1000000);
+    PhysicsLayers::Define(8, "Ball");
+    PhysicsLayers::SetCollision(8, 8, false);
+    const LogCapture quiet;
+    Log::Info("a line of the outer runtime");
     {
         Runtime inner;
         EXPECT_EQ(&Runtime::Current(), &inner);
@@ -48,10 +54,21 @@ TEST(RuntimeTest, AnInnerRuntimeStartsCleanAndTheOuterOneComesBackAsItWas) {
         Prefs::Store().SetInt("KEPT", 1);
         Random::Shared().Seed(11);
         EXPECT_EQ(Random::Shared().Range(0, 1000000), outerDraw) << "the same seed, the same stream";
+        EXPECT_EQ(PhysicsLayers::NameToLayer("Ball"), -1);
+        EXPECT_EQ(PhysicsLayers::LayerToName(0), "Default");
+        EXPECT_TRUE(PhysicsLayers::Collides(8, 8));
+        PhysicsLayers::Define(8, "Other");
+        EXPECT_FALSE(Log::Contains("a line of the outer runtime")) << "the log reads from the runtime's making";
+        Log::Info("a line of the inner runtime");
+        EXPECT_TRUE(Log::Contains("a line of the inner runtime"));
     }
     EXPECT_EQ(&Runtime::Current(), &outer);
     EXPECT_EQ(Screen::Width(), 1080);
     EXPECT_EQ(Prefs::Store().GetInt("KEPT", -1), 7);
+    EXPECT_EQ(PhysicsLayers::NameToLayer("Ball"), 8);
+    EXPECT_FALSE(PhysicsLayers::Collides(8, 8));
+    EXPECT_TRUE(Log::Contains("a line of the outer runtime"));
+    EXPECT_TRUE(Log::Contains("a line of the inner runtime")) << "what the inner one wrote stays";
 }
 
 // Records go in the reverse order of their making, each once, and a record one of them makes on

@@ -195,7 +195,7 @@ struct ContinuousCase {
 class ContinuousCollisionTest : public ::testing::TestWithParam<ContinuousCase> {};
 
 TEST_P(ContinuousCollisionTest, FastBallAndThinEdge) {
-    PhysicsLayers::Reset();
+    Runtime runtime;
     Engine engine;
     PhysicsSettings settings;
     settings.continuous = GetParam().continuous;
@@ -306,7 +306,7 @@ TEST(ContinuousCollisionThreshold, CountsTheThicknessOfTheThinnestStillShape) {
     const Case cases[] = {{"thin edge", false, true}, {"thick box", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PhysicsLayers::Reset();
+        Runtime runtime;
         Engine engine;
         PhysicsSettings settings;
         settings.gravity = {0.0f, 0.0f};

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Runtime.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Collision2D.h"
@@ -64,9 +65,6 @@ private:
 /// An engine with physics and a few ways to furnish its scene. One per test.
 class PhysicsTest : public ::testing::Test {
 protected:
-    PhysicsTest() { PhysicsLayers::Reset(); }
-    ~PhysicsTest() override { PhysicsLayers::Reset(); }
-
     /// A dynamic ball: one object with a circle collider and a body of mass 10.
     SceneObject* MakeBall(Vec2 position, float radius = 0.08f, const char* name = "Ball") {
         SceneObject* ball = scene.CreateObject(name);
@@ -114,6 +112,8 @@ protected:
 
     static Vec2 Position2(const SceneObject* object) { return {object->Position().x, object->Position().y}; }
 
+    /// This test's process state, the layer table with it: made first, gone last.
+    Runtime runtime;
     Engine engine;
     Scene& scene = engine.ActiveScene();
     PhysicsModule* physics = engine.AddModule(std::make_unique<PhysicsModule>());

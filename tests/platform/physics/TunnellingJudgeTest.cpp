@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/internal/TunnellingJudge.h"
 
@@ -28,7 +29,6 @@ struct Case {
 class TunnellingJudgeTest : public ::testing::TestWithParam<Case> {
 protected:
     TunnellingJudgeTest() : world({0.0f, 0.0f}) {
-        PhysicsLayers::Reset();
         b2BodyDef wallDefinition;
         b2Body* wall = world.CreateBody(&wallDefinition);
         b2PolygonShape box;
@@ -38,7 +38,6 @@ protected:
         fixture.filter.groupIndex = 1;
         wall->CreateFixture(&fixture);
     }
-    ~TunnellingJudgeTest() override { PhysicsLayers::Reset(); }
 
     b2Body* Ball(const Case& c) {
         b2BodyDef definition;
@@ -61,6 +60,8 @@ protected:
         return body;
     }
 
+    /// This test's process state, the layer table with it.
+    platform::Runtime runtime;
     b2World world;
 };
 
