@@ -110,12 +110,12 @@ BoardServer::BoardServer(BoardConfig config)
       store_(*redis_, StoreOptionsOf(config_)),
       rules_(config_.limits),
       cors_(config_.allowedOrigins),
-      homeBoard_(config_.boards.empty() ? std::string("classic") : config_.boards.front()),
       http_(std::make_unique<HttpRouter>()),
       loop_(LoopSettings(config_), [this](RequestStream& stream, bool closeAfter) {
           bool clientClosed = false;
           return http_->Answer(stream, closeAfter, clientClosed) && !clientClosed;
-      }) {
+      }),
+      homeBoard_(config_.boards.empty() ? std::string("classic") : config_.boards.front()) {
     Route();
 }
 
