@@ -111,10 +111,11 @@ BoardServer::BoardServer(BoardConfig config)
       rules_(config_.limits),
       cors_(config_.allowedOrigins),
       http_(std::make_unique<HttpRouter>()),
-      loop_(LoopSettings(config_), [this](RequestStream& stream, bool closeAfter) {
-          bool clientClosed = false;
-          return http_->Answer(stream, closeAfter, clientClosed) && !clientClosed;
-      }),
+      loop_(LoopSettings(config_),
+            [this](RequestStream& stream, bool closeAfter) {
+                bool clientClosed = false;
+                return http_->Answer(stream, closeAfter, clientClosed) && !clientClosed;
+            }),
       homeBoard_(config_.boards.empty() ? std::string("classic") : config_.boards.front()) {
     Route();
 }
