@@ -8,11 +8,16 @@
 //     its end) and for one with a batch of 50 more balls every 20 s (extraBatches:14; 120 in
 //     play and 700 in the tray by its end).
 //   The same runs' bytesPerMinute: the replay file's size per minute of play.
+//   WorkerCheck/<balls>: the same replays as a vellix-verify worker plays them, decoded and
+//     played in a forked child under its CPU limit (ReplayCheck::Run): CPU seconds of parent and
+//     child together, beside Verify/<balls> in this process (isolation: the worker's cost over
+//     the in-process playback's, measured apart in the same run).
 //   RecorderPerFrame: the recorder's hooks in a frame of the real game scene during a bot run
 //     (the frame's input captured and encoded, the checkpoint digest every 60 steps, the end
 //     check), beside the whole game frame measured in the same scene (shareOfFrame, percent).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
@@ -40,6 +45,7 @@
 #include "platform/replay/ReplayCodec.h"
 #include "platform/replay/ReplayRecorder.h"
 #include "platform/window/HeadlessDriver.h"
+#include "verify/ReplayCheck.h"
 
 namespace {
 
@@ -94,6 +100,42 @@ void Verify(benchmark::State& state) {
     state.counters["verified"] = verified ? 1 : 0;
 }
 BENCHMARK(Verify)
+    ->Arg(0)
+    ->Arg(14)
+    ->ArgName("extraBatches")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+double ChildCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+void WorkerCheck(benchmark::State& state) {
+    const platform::Replay& replay = RecordedRun(static_cast<int>(state.range(0)));
+    const std::string bytes = platform::ReplayCodec::Encode(replay);
+    // The in-process playback, warmed and measured apart, as the peer.
+    vellix::ReplayPlayback::Verify(replay);
+    const double peerBegan = CpuSeconds();
+    vellix::ReplayPlayback::Verify(replay);
+    const double inProcess = CpuSeconds() - peerBegan;
+    double cpu = 0.0;
+    bool verified = true;
+    for (auto _ : state) {
+        const double began = CpuSeconds() + ChildCpuSeconds();
+        verified = verify::ReplayCheck::Run(bytes, {}).outcome == verify::CheckResult::Outcome::Verified && verified;
+        cpu += CpuSeconds() + ChildCpuSeconds() - began;
+    }
+    const double perReplay = cpu / static_cast<double>(state.iterations());
+    state.counters["cpuSeconds"] = perReplay;
+    state.counters["replaysPerCoreSecond"] = 1.0 / perReplay;
+    state.counters["overInProcess"] = perReplay / inProcess;
+    state.counters["verified"] = verified ? 1 : 0;
+}
+BENCHMARK(WorkerCheck)
     ->Arg(0)
     ->Arg(14)
     ->ArgName("extraBatches")

@@ -4,7 +4,8 @@ and board, when a folder includes a folder above it, when folders include each o
 when a file reaches another module's internal header, or when the engine gains mutable static data.
 
 - The trees build on each other as TREES says: the game on the engine, the app on the game, the
-  board service only on the protocol library it shares with the engine's board client.
+  board service only on the protocol library it shares with the engine's board client, and the
+  board's replay verifier on the app (the game's own simulation) and the board.
 - Inside the engine and the game, each folder includes only folders lower in ENGINE_ORDER and
   GAME_ORDER (or itself); folders named together in one entry are one layer. Every folder is in
   its order, so a new folder says where it goes.
@@ -33,6 +34,7 @@ TREES = {
     "game": ["platform"],
     "app": ["game", "platform"],
     "board": ["protocol"],
+    "verify": ["app", "game", "platform", "board", "protocol"],
 }
 
 # The engine's folders, lowest first: the core, the scene with its routines, the frame loop, the

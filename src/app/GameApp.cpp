@@ -217,6 +217,9 @@ void GameApp::OpenPreferences() {
     if (options_.seed) SocialSettings::KeepDefaultNameFromSeed(*options_.seed);
     platform::BoardClientOptions board;
     if (options_.boardUrl) board.url = *options_.boardUrl;
+    // Every run is recorded: a finished run's score waits a moment for its replay, which a board
+    // that verifies scores takes it with.
+    board.replayWait = std::chrono::seconds(30);
     OnlineBoard::Start(directory, std::move(board));
     StartClock();
     dataFolder_ = directory;

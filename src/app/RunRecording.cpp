@@ -10,10 +10,12 @@
 #include "game/screens/GameOverGUI.h"
 #include "game/screens/TutorialGUI.h"
 #include "game/services/GameSettings.h"
+#include "game/services/OnlineBoard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/replay/ReplayCodec.h"
 #include "platform/replay/ReplayFile.h"
 #include "platform/replay/ReplayRecorder.h"
 #include "platform/scene/SceneObject.h"
@@ -56,7 +58,14 @@ RunRecording::RunRecording(std::optional<std::uint64_t> firstSeed, std::optional
     : nextSeed_(firstSeed), folder_(std::move(folder)) {}
 
 std::string RunRecording::SimulationVersion() {
-    return std::string("vellix ") + VELLIX_VERSION + " rules " + std::to_string(kSimulationRevision);
+#ifdef __EMSCRIPTEN__
+    // WebAssembly's floats and libm are not those the desktop builds play with: the browser's runs
+    // are replays of a simulation of their own, which a desktop worker does not claim to verify.
+    constexpr const char* kBuild = " wasm";
+#else
+    constexpr const char* kBuild = "";
+#endif
+    return std::string("vellix ") + VELLIX_VERSION + " rules " + std::to_string(kSimulationRevision) + kBuild;
 }
 
 std::vector<std::pair<std::string, std::string>> RunRecording::CurrentSettings() {
@@ -120,7 +129,16 @@ void RunRecording::Save(platform::Replay&& replay) {
             platform::Log::Warning("The best run's replay was not kept: " + error);
         }
     }
+    AttachToOnlineScore(replay);
     last_ = std::move(replay);
+}
+
+void RunRecording::AttachToOnlineScore(const platform::Replay& replay) {
+    // A finished run's score went to the online board's outbox as the game-over screen came up,
+    // in this very frame; the board takes it only with the replay that proves it.
+    platform::BoardClient* online = OnlineBoard::Client();
+    if (!replay.runOver || online == nullptr) return;
+    online->AttachReplay(replay.finalScore, platform::ReplayCodec::Encode(replay));
 }
 
 bool RunRecording::BeatsBest(const platform::Replay& replay) const {

@@ -49,6 +49,8 @@ public:
 
 private:
     void Save(platform::Replay&& replay);
+    /// Gives a finished run's replay to the online board's client, for the score it just queued.
+    static void AttachToOnlineScore(const platform::Replay& replay);
     bool BeatsBest(const platform::Replay& replay) const;
 
     std::optional<std::uint64_t> nextSeed_;

@@ -53,6 +53,15 @@ void ReadLimits(const nlohmann::json& object, BoardLimits& limits) {
     Read(object, "top_cache_ms", limits.topCacheMs);
 }
 
+void ReadVerification(const nlohmann::json& object, VerificationSettings& verification) {
+    Read(object, "required", verification.required);
+    Read(object, "max_replay_body_bytes", verification.maxReplayBodyBytes);
+    Read(object, "refusals_allowed", verification.refusalsAllowed);
+    Read(object, "replays_kept", verification.replaysKept);
+    Read(object, "pending_days", verification.pendingDays);
+    Read(object, "simulations", verification.simulations);
+}
+
 void CheckRanges(const BoardConfig& config) {
     const BoardLimits& l = config.limits;
     auto require = [](bool ok, const char* what) {
@@ -88,6 +97,13 @@ void CheckRanges(const BoardConfig& config) {
     require(l.submissionMemoryHours >= 1 && l.submissionMemoryHours <= 24 * 3650, "submission_memory_hours (1..87600)");
     require(l.monthsKept >= 0 && l.monthsKept <= 1200, "months_kept (0..1200)");
     require(l.topCacheMs >= 0 && l.topCacheMs <= 60'000, "top_cache_ms (0..60000)");
+    const VerificationSettings& v = config.verification;
+    // Below max_body_bytes it changes nothing: the replay route takes the larger of the two.
+    require(v.maxReplayBodyBytes >= 256 && v.maxReplayBodyBytes <= 16 << 20,
+            "verification max_replay_body_bytes (256..16777216)");
+    require(v.refusalsAllowed >= 1 && v.refusalsAllowed <= 1000, "verification refusals_allowed (1..1000)");
+    require(v.replaysKept >= 1 && v.replaysKept <= 10000, "verification replays_kept (1..10000)");
+    require(v.pendingDays >= 1 && v.pendingDays <= 365, "verification pending_days (1..365)");
     require(config.redisFailoverWaitMs >= 0 && config.redisFailoverWaitMs <= 600'000,
             "redis failover_wait_ms (0..600000)");
     require(config.redisReplicasToWait >= -1 && config.redisReplicasToWait <= 16, "redis replicas_to_wait (-1..16)");
@@ -141,6 +157,7 @@ BoardConfig BoardConfig::FromFile(const std::string& path) {
     Read(root, "trusted_proxy", config.trustedProxy);
     Read(root, "allowed_origins", config.allowedOrigins);
     if (root.contains("limits")) ReadLimits(root["limits"], config.limits);
+    if (root.contains("verification")) ReadVerification(root["verification"], config.verification);
     CheckRanges(config);
     // As ssh does with a private key: a file holding a secret that others may read is refused,
     // since the secret must be taken as known.
@@ -182,6 +199,9 @@ std::optional<BoardConfig> BoardConfig::FromCommandLine(int argc, char** argv, i
     auto* origins =
         app.add_option("--allowed-origin", flags.allowedOrigins,
                        "a web page's origin (https://host[:port]) whose browser may use the board; repeatable");
+    bool bareScores = false;
+    app.add_flag("--bare-scores", bareScores,
+                 "take scores without their replays, unverified (a private board that trusts its players)");
     try {
         app.parse(argc, argv);
         BoardConfig config = configPath.empty() ? BoardConfig{} : FromFile(configPath);
@@ -204,6 +224,7 @@ std::optional<BoardConfig> BoardConfig::FromCommandLine(int argc, char** argv, i
         if (perAddress->count() > 0) config.limits.addressRequestsPerMinute = flags.limits.addressRequestsPerMinute;
         if (proxy->count() > 0) config.trustedProxy = flags.trustedProxy;
         if (origins->count() > 0) config.allowedOrigins = flags.allowedOrigins;
+        if (bareScores) config.verification.required = false;
         CheckRanges(config);
         if (const char* password = std::getenv("VELLIX_BOARD_REDIS_PASSWORD");
             password != nullptr && *password != '\0') {

@@ -37,6 +37,19 @@ struct BoardLimits {
     int topCacheMs = 1000;                    ///< top lists are answered from memory this long
 };
 
+/// How the board proves its scores: a submission carries the run's replay and counts on the public
+/// lists once a worker (vellix-verify) has played it again to the same score.
+struct VerificationSettings {
+    bool required = true;                     ///< scores without a replay are refused (422 replay_required)
+    std::size_t maxReplayBodyBytes = 262144;  ///< the body of a submission with its replay; past it 413
+    int refusalsAllowed = 3;                  ///< a player with this many refused replays is refused (403)
+    int replaysKept = 100;                    ///< per board and season, the replays of the best this many stay
+    int pendingDays = 7;                      ///< a submission's state (pending, verified, refused) is kept this long
+    /// The simulations whose replays are taken ("vellix 0.2.0 rules 1"); empty: any, the workers
+    /// refusing what they do not play.
+    std::vector<std::string> simulations;
+};
+
 /// Everything the service is told at start: from a JSON file, then command-line flags.
 struct BoardConfig {
     std::string listenAddress = "127.0.0.1";
@@ -68,6 +81,7 @@ struct BoardConfig {
     /// answers (CORS); from the file's "allowed_origins" or --allowed-origin. Empty: none.
     std::vector<std::string> allowedOrigins;
     BoardLimits limits;
+    VerificationSettings verification;
 
     /// Reads a JSON config file over the defaults; throws ConfigError naming the bad key.
     static BoardConfig FromFile(const std::string& path);

@@ -12,6 +12,8 @@
 
 #include "board/RedisCluster.h"
 #include "board/RedisPool.h"
+#include "board/ReplaySummary.h"
+#include "protocol/Base64.h"
 #include "protocol/BoardSignature.h"
 
 namespace board {
@@ -104,10 +106,20 @@ StoreOptions BoardServer::StoreOptionsOf(const BoardConfig& config) {
     return options;
 }
 
+VerificationStore::Options BoardServer::VerificationOptionsOf(const BoardConfig& config) {
+    VerificationStore::Options options;
+    options.refusalsAllowed = config.verification.refusalsAllowed;
+    options.replaysKept = config.verification.replaysKept;
+    options.stateSeconds = static_cast<long long>(config.verification.pendingDays) * 86400;
+    options.monthsKept = config.limits.monthsKept;
+    return options;
+}
+
 BoardServer::BoardServer(BoardConfig config)
     : config_(std::move(config)),
       redis_(ConnectRedis(config_)),
       store_(*redis_, StoreOptionsOf(config_)),
+      verification_(*redis_, store_, VerificationOptionsOf(config_)),
       rules_(config_.limits),
       cors_(config_.allowedOrigins),
       http_(std::make_unique<HttpRouter>()),
@@ -125,6 +137,8 @@ HttpConnectionLoop::Settings BoardServer::LoopSettings(const BoardConfig& config
     settings.framing.maxHeadBytes = config.limits.maxHeaderBytes;
     settings.framing.maxHeaders = config.limits.maxHeaders;
     settings.framing.maxBodyBytes = config.limits.maxBodyBytes;
+    settings.framing.largeBodyPathSuffix = "/replays";
+    settings.framing.maxLargeBodyBytes = config.verification.maxReplayBodyBytes;
     settings.threads = config.threads;
     settings.maxConnections = config.limits.maxConnections;
     settings.maxConnectionsPerAddress = config.limits.maxConnectionsPerAddress;
@@ -137,7 +151,8 @@ HttpConnectionLoop::Settings BoardServer::LoopSettings(const BoardConfig& config
 BoardServer::~BoardServer() { Stop(); }
 
 void BoardServer::Route() {
-    http_->set_payload_max_length(config_.limits.maxBodyBytes);
+    // The connection loop holds every body to its route's limit before it gets here.
+    http_->set_payload_max_length(std::max(config_.limits.maxBodyBytes, config_.verification.maxReplayBodyBytes));
     // What the answers' Keep-Alive header tells clients; the connection loop keeps to it.
     http_->set_keep_alive_timeout(std::max(1, config_.limits.idleTimeoutMs / 1000));
     // The connection loop has read the whole request by now, so an answer given here leaves
@@ -178,6 +193,10 @@ void BoardServer::Route() {
     http_->Post(R"(/v1/boards/([a-z0-9-]{1,32})/scores)", [this](const auto& request, auto& response) {
         CountingAddress(request, response, [&](AddressLimit* address) { SubmitScore(request, response, address); });
     });
+    http_->Post(R"(/v1/boards/([a-z0-9-]{1,32})/replays)",
+                [this](const auto& request, auto& response) { SubmitWithReplay(request, response); });
+    http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/players/([0-9a-f]{32})/replay)",
+               [this](const auto& request, auto& response) { ShowReplay(request, response); });
     http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/top)", [this](const auto& request, auto& response) {
         CountingAddress(request, response, [&](AddressLimit* address) { ShowTop(request, response, address); });
     });
@@ -328,6 +347,10 @@ std::string BoardServer::Authenticate(const httplib::Request& request, httplib::
 void BoardServer::SubmitScore(const httplib::Request& request, httplib::Response& response, AddressLimit* address) {
     const std::string board = BoardOf(request, response);
     if (board.empty()) return;
+    if (config_.verification.required) {
+        return Fail(response, 422, "replay_required",
+                    "this board takes a score only with its run's replay (POST /v1/boards/<board>/replays)");
+    }
     const std::string player = Authenticate(request, response);
     if (player.empty()) return;
     const auto body = nlohmann::json::parse(request.body, nullptr, false);
@@ -373,6 +396,110 @@ void BoardServer::SubmitScore(const httplib::Request& request, httplib::Response
            {"rank", outcome.rank}});
 }
 
+std::optional<HeldSubmission> BoardServer::CheckReplay(const nlohmann::json& body, httplib::Response& response) {
+    if (!body.is_object() || !body.contains("submission") || !body["submission"].is_string() ||
+        !body.contains("score") || !body["score"].is_number_integer() || !body.contains("name") ||
+        !body["name"].is_string() || !body.contains("replay") || !body["replay"].is_string()) {
+        Fail(response, 400, "bad_request", "expected {\"submission\", \"score\", \"name\", \"replay\"}");
+        return std::nullopt;
+    }
+    HeldSubmission held;
+    held.submission = body["submission"].get<std::string>();
+    held.name = body["name"].get<std::string>();
+    if (!SubmissionRules::ValidClientId(held.submission)) {
+        Fail(response, 400, "bad_request", "a submission id has 16 to 64 letters, digits, '-' or '_'");
+        return std::nullopt;
+    }
+    if (!SubmissionRules::ValidName(held.name)) {
+        Fail(response, 422, "bad_name", "a name has 1 to 24 letters, digits, spaces, '-', '_' or '.'");
+        return std::nullopt;
+    }
+    const auto bytes = platform::Base64::Decode(body["replay"].get<std::string>());
+    std::string why = "its replay is not base64";
+    // A day of play unpacks to far less; the game's own reader allows 64 MB.
+    const auto replay = bytes ? ReplaySummary::Read(*bytes, 16u << 20, why) : std::nullopt;
+    if (!replay) {
+        Fail(response, 422, "bad_replay", why);
+        return std::nullopt;
+    }
+    const auto& accepted = config_.verification.simulations;
+    if (replay->simulation.empty() ||
+        (!accepted.empty() && std::find(accepted.begin(), accepted.end(), replay->simulation) == accepted.end())) {
+        Fail(response, 422, "unknown_simulation", "the board does not verify replays of " + replay->simulation);
+        return std::nullopt;
+    }
+    // The run's length is the replay's own count of steps, never the client's word.
+    const double seconds = replay->Seconds();
+    const bool fitsInteger =
+        !body["score"].is_number_unsigned() || body["score"].get<unsigned long long>() <= 1'000'000'000'000ULL;
+    held.score = fitsInteger ? body["score"].get<long long>() : -1;
+    if (!rules_.PlausibleRun(seconds)) {
+        Fail(response, 422, "implausible_run", "the replay's run is not of a plausible length");
+        return std::nullopt;
+    }
+    if (held.score < 0 || !rules_.PlausibleScore(held.score, seconds)) {
+        Fail(response, 422, "implausible_score",
+             "the score is not plausible for a run of this length (at most " +
+                 std::to_string(rules_.MaxScore(seconds)) + ")");
+        return std::nullopt;
+    }
+    if (replay->finalScore != held.score) {
+        Fail(response, 422, "replay_mismatch", "the replay's run ends with another score than the one submitted");
+        return std::nullopt;
+    }
+    held.replay = std::move(*bytes);
+    held.season = BoardStore::SeasonOf(std::chrono::system_clock::now());
+    return held;
+}
+
+void BoardServer::SubmitWithReplay(const httplib::Request& request, httplib::Response& response) {
+    const std::string board = BoardOf(request, response);
+    if (board.empty()) return;
+    const std::string player = Authenticate(request, response);
+    if (player.empty()) return;
+    auto held = CheckReplay(nlohmann::json::parse(request.body, nullptr, false), response);
+    if (!held) return;
+    held->player = player;
+    if (!config_.verification.required) return ApplyUnverified(board, *held, response);
+    const HoldOutcome outcome = verification_.Hold(board, *held);
+    if (outcome.distrusted) {
+        return Fail(response, 403, "too_many_refusals",
+                    "too many of this player's replays were refused; the board takes no more of their scores");
+    }
+    const char* state = outcome.state == VerificationState::Verified  ? "verified"
+                        : outcome.state == VerificationState::Refused ? "refused"
+                                                                      : "pending";
+    Reply(response, 202, {{"accepted", true}, {"duplicate", outcome.duplicate}, {"state", state}});
+}
+
+void BoardServer::ApplyUnverified(const std::string& board, const HeldSubmission& held, httplib::Response& response) {
+    // A board that does not verify takes the score as it takes a bare one; its replay is not kept.
+    const SubmitOutcome outcome =
+        store_.Submit(board, held.submission, held.player, held.name, held.score, std::chrono::system_clock::now());
+    if (!outcome.replicated) {
+        response.set_header("Retry-After", "1");
+        return Fail(response, 503, "storage_unavailable", "the score is not yet safely stored; try again");
+    }
+    Reply(response, 200,
+          {{"accepted", true},
+           {"duplicate", outcome.duplicate},
+           {"season", outcome.season},
+           {"best", outcome.best},
+           {"rank", outcome.rank}});
+}
+
+void BoardServer::ShowReplay(const httplib::Request& request, httplib::Response& response) {
+    const std::string board = BoardOf(request, response);
+    if (board.empty()) return;
+    const std::string season = SeasonOf(request, response);
+    if (season.empty()) return;
+    const std::string player = request.matches[2];
+    const auto replay = verification_.ReplayOf(board, season, player);
+    if (!replay) return Fail(response, 404, "no_replay", "no verified replay of this player's best is kept");
+    Reply(response, 200,
+          {{"board", board}, {"season", season}, {"player", player}, {"replay", platform::Base64::Encode(*replay)}});
+}
+
 void BoardServer::ShowTop(const httplib::Request& request, httplib::Response& response, AddressLimit* address) {
     const std::string board = BoardOf(request, response);
     if (board.empty()) return;
@@ -402,7 +529,12 @@ void BoardServer::ShowPlayer(const httplib::Request& request, httplib::Response&
                     "around is a count from 0 to " + std::to_string(config_.limits.maxAround));
     const auto standing = store_.StandingOf(board, season, request.matches[2], static_cast<int>(*around), address);
     if (address != nullptr && address->over) return;
-    if (!standing) return Fail(response, 404, "not_ranked", "this player has no score on this board in this season");
+    // A score still waiting for its replay to be played is on no list; its player is told.
+    const auto pending = verification_.PendingBest(board, request.matches[2]);
+    const nlohmann::json pendingJson = pending ? nlohmann::json(*pending) : nlohmann::json(nullptr);
+    if (!standing)
+        return Fail(response, 404, "not_ranked", "this player has no score on this board in this season",
+                    {{"pending", pendingJson}});
     nlohmann::json neighbours = nlohmann::json::array();
     for (const auto& entry : standing->neighbours) neighbours.push_back(EntryJson(entry));
     Reply(response, 200,
@@ -411,6 +543,7 @@ void BoardServer::ShowPlayer(const httplib::Request& request, httplib::Response&
            {"rank", standing->self.rank},
            {"score", standing->self.score},
            {"name", standing->self.name},
+           {"pending", pendingJson},
            {"neighbours", neighbours}});
 }
 

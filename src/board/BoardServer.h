@@ -15,12 +15,17 @@
 #include "board/HttpRouter.h"
 #include "board/RedisClient.h"
 #include "board/SubmissionRules.h"
+#include "board/VerificationStore.h"
 
 namespace board {
 
 /// The board's HTTP service:
 ///   POST /v1/players                     {"name"} → 201 {"id", "token"}
 ///   POST /v1/boards/<board>/scores       signed {"submission", "score", "seconds", "name"}
+///                                        (refused when the board requires replays)
+///   POST /v1/boards/<board>/replays      signed {"submission", "score", "name", "replay"}: the
+///                                        score with its run's replay (base64), held until verified
+///   GET  /v1/boards/<board>/players/<id>/replay?season=   a verified replay of the player's best
 ///   GET  /v1/boards/<board>/top?n=&start=&season=
 ///   GET  /v1/boards/<board>/players/<id>?around=&season=
 ///   DELETE /v1/players/<id>              signed by that player: their lines and record go
@@ -48,11 +53,14 @@ public:
     void Stop();
 
     BoardStore& Store() { return store_; }
+    VerificationStore& Verification() { return verification_; }
 
     /// The Redis client config asks for: a cluster when nodes are named, else one node.
     static std::unique_ptr<RedisClient> ConnectRedis(const BoardConfig& config);
     /// How the store is to keep and acknowledge what it keeps, from config.
     static StoreOptions StoreOptionsOf(const BoardConfig& config);
+    /// How verified scores are to be kept, from config.
+    static VerificationStore::Options VerificationOptionsOf(const BoardConfig& config);
 
 private:
     void Route();
@@ -68,6 +76,14 @@ private:
     /// limit, the answer is the address's refusal either way.
     void CountingAddress(const httplib::Request& request, httplib::Response& response,
                          const std::function<void(AddressLimit*)>& answer);
+    void SubmitWithReplay(const httplib::Request& request, httplib::Response& response);
+    /// The replay of a submission, decoded and checked against its claims (format, simulation,
+    /// run length from its own steps, plausibility, the score in its end record); the held
+    /// submission, or nothing with the refusal written.
+    std::optional<HeldSubmission> CheckReplay(const nlohmann::json& body, httplib::Response& response);
+    void ShowReplay(const httplib::Request& request, httplib::Response& response);
+    /// On a board that does not verify: the checked submission applied at once, as a bare one is.
+    void ApplyUnverified(const std::string& board, const HeldSubmission& held, httplib::Response& response);
     void DeletePlayer(const httplib::Request& request, httplib::Response& response);
     void ShowHealth(const httplib::Request& request, httplib::Response& response);
     /// Checks the signature, timestamp, nonce and player of a signed request; the player id, or
@@ -98,6 +114,7 @@ private:
     BoardConfig config_;
     std::unique_ptr<RedisClient> redis_;
     BoardStore store_;
+    VerificationStore verification_;
     SubmissionRules rules_;
     CorsPolicy cors_;
     std::unique_ptr<HttpRouter> http_;

@@ -132,6 +132,7 @@ for _, season in ipairs(seasons) do
     if ARGV[3] == 'remove' then
       redis.call('ZREM', scores, ARGV[2])
       redis.call('HDEL', names, ARGV[2])
+      redis.call('HDEL', ARGV[1] .. season .. ':replays', ARGV[2])
     else
       redis.call('HSET', names, ARGV[2], ARGV[4])
     end
@@ -214,6 +215,11 @@ std::optional<std::string> BoardStore::RegisterPlayer(const std::string& name) {
 
 bool BoardStore::PlayerExists(const std::string& playerId) {
     return redis_.Command({"EXISTS", PlayerKey(playerId)}).integer == 1;
+}
+
+bool BoardStore::MayScore(const std::string& playerId) {
+    const RedisReply record = redis_.Command({"HMGET", PlayerKey(playerId), "created", "banned"});
+    return record.items.size() == 2 && !record.items[0].IsNil() && record.items[1].IsNil();
 }
 
 Admission BoardStore::Admit(const std::string& playerId, const std::string& nonce, const std::string& requestId,

@@ -76,6 +76,8 @@ public:
     std::optional<std::string> RegisterPlayer(const std::string& name);
     /// Whether the player was registered (and not removed).
     bool PlayerExists(const std::string& playerId);
+    /// Whether the player is registered and not banned: their scores may still be put on a board.
+    bool MayScore(const std::string& playerId);
     /// In one script on the player's slot: counts the request against perMinute, takes the nonce
     /// (remembered nonceTtlSeconds) and checks that the player exists. requestId is unique to
     /// this request, so that a retry of the same request after a lost reply finds its own nonce.

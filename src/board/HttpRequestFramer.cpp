@@ -44,6 +44,14 @@ HttpRequestFramer::HttpRequestFramer(Limits limits) : limits_(limits) {}
 
 void HttpRequestFramer::Reset() { *this = HttpRequestFramer(limits_); }
 
+std::size_t HttpRequestFramer::BodyLimitOf(std::string_view method, std::string_view target) const {
+    const std::string_view path = target.substr(0, target.find('?'));
+    const std::string& suffix = limits_.largeBodyPathSuffix;
+    const bool large = method == "POST" && !suffix.empty() && path.size() >= suffix.size() &&
+                       path.substr(path.size() - suffix.size()) == suffix;
+    return large ? std::max(limits_.maxBodyBytes, limits_.maxLargeBodyBytes) : limits_.maxBodyBytes;
+}
+
 bool HttpRequestFramer::TakeContinueRequest() {
     const bool awaitingBody = phase_ == Phase::FixedBody || phase_ == Phase::ChunkSize;
     if (!wantsContinue_ || continueTaken_ || !awaitingBody) return false;
@@ -154,6 +162,7 @@ HttpRequestFramer::Result HttpRequestFramer::TakeRequestLine(std::string_view li
         return Refuse(505, "http_version", "only HTTP/1.0 and 1.1 are spoken");
     head_.assign(line);
     head_ += "\r\n";
+    bodyLimit_ = BodyLimitOf(method, target);
     phase_ = Phase::Headers;
     return Result::NeedMore;
 }
@@ -200,8 +209,7 @@ HttpRequestFramer::Result HttpRequestFramer::TakeHeader(std::string_view line) {
 
 HttpRequestFramer::Result HttpRequestFramer::EndOfHead() {
     if (hasLength_ && chunked_) return Refuse(400, "bad_request", "Content-Length and Transfer-Encoding together");
-    if (hasLength_ && length_ > limits_.maxBodyBytes)
-        return Refuse(413, "body_too_large", "the request body is too large");
+    if (hasLength_ && length_ > bodyLimit_) return Refuse(413, "body_too_large", "the request body is too large");
     if (chunked_) {
         phase_ = Phase::ChunkSize;
     } else if (hasLength_ && length_ > 0) {
@@ -220,8 +228,7 @@ HttpRequestFramer::Result HttpRequestFramer::TakeChunkSize(std::string_view line
         return Refuse(400, "bad_chunk", "a chunk size is malformed");
     }
     const unsigned long long size = std::stoull(std::string(digits), nullptr, 16);
-    if (body_.size() + size > limits_.maxBodyBytes)
-        return Refuse(413, "body_too_large", "the request body is too large");
+    if (body_.size() + size > bodyLimit_) return Refuse(413, "body_too_large", "the request body is too large");
     if (size == 0) {
         phase_ = Phase::Trailers;
         return Result::NeedMore;

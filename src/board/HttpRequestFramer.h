@@ -23,6 +23,10 @@ public:
         std::size_t maxHeadBytes = 16384;  ///< request line, headers and chunk trailers together
         std::size_t maxHeaders = 64;
         std::size_t maxBodyBytes = 4096;
+        /// A POST whose path ends so (a submission carrying its replay) may have a body up to
+        /// maxLargeBodyBytes instead; empty: none may.
+        std::string largeBodyPathSuffix;
+        std::size_t maxLargeBodyBytes = 0;
     };
     enum class Result { NeedMore, Complete, Refused };
 
@@ -59,6 +63,8 @@ private:
     Result TakeTrailer(std::string_view line);
     Result Finish();
     Result Refuse(int status, const char* code, const char* message);
+    /// The body limit of the request with this method and target.
+    std::size_t BodyLimitOf(std::string_view method, std::string_view target) const;
 
     Limits limits_;
     Phase phase_ = Phase::RequestLine;
@@ -75,6 +81,7 @@ private:
     bool wantsContinue_ = false;
     bool continueTaken_ = false;
     unsigned long long chunkLeft_ = 0;
+    std::size_t bodyLimit_ = 0;
     int refusalStatus_ = 0;
     std::string refusalCode_;
     std::string refusalMessage_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     /// Runs a keyless command on one master, numbered as OnEveryMaster orders them: the cursor
     /// steps of a SCAN must stay on one node.
     virtual RedisReply OnMaster(std::size_t node, const std::vector<std::string>& words) = 0;
+    /// A new connection of its own to the node holding key (its master on a cluster), for a
+    /// blocking command such as XREADGROUP with BLOCK, which would hold a pooled connection for
+    /// its whole wait. Throws RedisError when it cannot connect.
+    virtual std::unique_ptr<RedisConnection> Dedicated(const std::string& key) = 0;
 };
 
 }  // namespace board

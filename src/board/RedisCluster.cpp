@@ -108,6 +108,21 @@ std::optional<std::string> RedisCluster::KeyOf(const std::vector<std::string>& w
         if (words.size() < 4 || words[2] == "0") return std::nullopt;
         return words[3];
     }
+    // The stream commands of the verification queue: XREADGROUP and XREAD name their streams
+    // after STREAMS, XGROUP and XINFO after their subcommand; XADD, XACK and XAUTOCLAIM first.
+    if (name == "XREADGROUP" || name == "XREAD") {
+        for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+            std::string word = words[i];
+            std::transform(word.begin(), word.end(), word.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            if (word == "STREAMS") return words[i + 1];
+        }
+        return std::nullopt;
+    }
+    if (name == "XGROUP" || name == "XINFO") {
+        if (words.size() < 3) return std::nullopt;
+        return words[2];
+    }
     static const char* const Keyless[] = {"PING",   "INFO", "SCRIPT", "CLUSTER", "FLUSHALL",
                                           "DBSIZE", "SCAN", "WAIT",   "CONFIG"};
     for (const char* keyless : Keyless) {
@@ -290,6 +305,12 @@ std::pair<RedisReply, long long> RedisCluster::Acknowledged(const std::vector<st
     });
     if (reply.IsError()) throw RedisRefusal("Redis refused " + words.front() + ": " + reply.text);
     return {reply, acknowledged};
+}
+
+std::unique_ptr<RedisConnection> RedisCluster::Dedicated(const std::string& key) {
+    const auto split = SplitAddress(MasterOf(RedisSlot::Of(key)));
+    if (!split) throw RedisError("the cluster named a node without a usable address");
+    return std::make_unique<RedisConnection>(split->first, split->second, timeout_, password_);
 }
 
 std::vector<RedisReply> RedisCluster::OnEveryMaster(const std::vector<std::string>& words) {

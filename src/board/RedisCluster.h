@@ -36,8 +36,12 @@ public:
     std::vector<RedisReply> OnEveryMaster(const std::vector<std::string>& words) override;
     RedisReply OnMaster(std::size_t node, const std::vector<std::string>& words) override;
 
-    /// The key a command is routed by: the first argument, or EVAL/EVALSHA's first key; nothing
-    /// for a command without keys.
+    /// A connection of its own to the master holding key, for a blocking command (XREADGROUP
+    /// with BLOCK) that must not hold a pooled connection.
+    std::unique_ptr<RedisConnection> Dedicated(const std::string& key) override;
+
+    /// The key a command is routed by: the first argument, EVAL/EVALSHA's first key, the first
+    /// stream of XREADGROUP/XREAD, XGROUP's and XINFO's stream; nothing for a command without keys.
     static std::optional<std::string> KeyOf(const std::vector<std::string>& words);
     /// Splits "host:port"; nothing when it is not of that form.
     static std::optional<std::pair<std::string, int>> SplitAddress(const Address& address);

@@ -93,4 +93,8 @@ std::vector<RedisReply> RedisPool::OnEveryMaster(const std::vector<std::string>&
 
 RedisReply RedisPool::OnMaster(std::size_t, const std::vector<std::string>& words) { return Command(words); }
 
+std::unique_ptr<RedisConnection> RedisPool::Dedicated(const std::string&) {
+    return std::make_unique<RedisConnection>(host_, port_, timeout_, password_);
+}
+
 }  // namespace board

@@ -60,6 +60,7 @@ public:
                                                   int timeoutMs) override;
     std::vector<RedisReply> OnEveryMaster(const std::vector<std::string>& words) override;
     RedisReply OnMaster(std::size_t node, const std::vector<std::string>& words) override;
+    std::unique_ptr<RedisConnection> Dedicated(const std::string& key) override;
 
     /// An idle connection (reused set) or a new one; throws RedisError when none can be opened.
     std::unique_ptr<RedisConnection> Borrow(bool& reused);

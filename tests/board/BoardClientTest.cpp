@@ -32,7 +32,8 @@ public:
     void Start() {
         // Everything the child needs is made before the fork: the test's other threads (the
         // client's worker) may hold the allocator's lock at the fork, so the child only execs.
-        std::vector<std::string> words{"vellix-board", "--port", std::to_string(port_), "--player-rate", "10000"};
+        std::vector<std::string> words{"vellix-board",  "--port", std::to_string(port_),
+                                       "--player-rate", "10000",  "--bare-scores"};
         words.insert(words.end(), redisFlags_.begin(), redisFlags_.end());
         std::vector<char*> argv;
         for (auto& word : words) argv.push_back(word.data());

@@ -5,6 +5,7 @@
 #include "app/OnlineBoardDump.h"
 #include "app/ScenarioRunner.h"
 #include "board/BoardStore.h"
+#include "board/VerificationStore.h"
 #include "game/gameflow/ScoreHandler.h"
 #include "game/gameflow/VellixGameManager.h"
 #include "game/scene/GameScene.h"
@@ -24,11 +25,14 @@
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/replay/ReplayFile.h"
+#include "platform/services/ReplayWatcher.h"
 #include "platform/services/ScoreTable.h"
 #include "platform/services/SettingsFile.h"
 #include "platform/ui/Text.h"
 #include "platform/window/HeadlessDriver.h"
 #include "tests/board/BoardTestKit.h"
+#include "tests/board/RecordedRuns.h"
 
 namespace board::testing {
 namespace {
@@ -253,6 +257,53 @@ TEST_F(GameWithBoard, APlayerDeletesTheirOnlineDataFromTheSettings) {
     EXPECT_TRUE(store.Page("classic", "all", 0, 5).empty());
     EXPECT_TRUE(store.Page("classic", BoardStore::SeasonOf(std::chrono::system_clock::now()), 0, 5).empty());
     EXPECT_FALSE(std::filesystem::exists(credentials));
+    OnlineBoard::Stop();
+}
+
+// On a board that verifies scores, the online #1 (a verified run) is watched from the screen, its
+// replay downloaded through the board's client; the player's own score that waits for its replay
+// to be played again is on no list and shown to them alone, marked as pending.
+TEST_F(GameWithBoard, TheOnlineFirstIsWatchedAndTheOwnPendingScoreIsMarked) {
+    platform::LogCapture quiet;
+    const RecordedRun& ace = BotRun(7, 20);
+    const RecordedRun& own = BotRun(11, 30);
+    std::string why;
+    RedisProcess redis(directory_.Path() / "redis");
+    ASSERT_TRUE(redis.Start(why)) << why;
+    BoardConfig config = ConfigFor(redis.Port());
+    config.verification.required = true;
+    config.limits.topCacheMs = 0;
+    config.port = RedisProcess::FreePort();
+    BoardServer server(config);
+    ASSERT_TRUE(server.Start());
+    // Ace's run, verified as a worker does it.
+    const HeldSubmission held{"0-1",
+                              platform::BoardSignature::RandomHex(16),
+                              "ace-verified-run-01",
+                              ace.score,
+                              "Ace",
+                              BoardStore::SeasonOf(std::chrono::system_clock::now()),
+                              ace.bytes};
+    server.Verification().EnsureGroup("classic");
+    server.Verification().Finish("classic", held, VerificationState::Verified, "", false);
+
+    StartGame("http://127.0.0.1:" + std::to_string(config.port));
+    OnlineBoard::Client()->Submit(own.score, own.replay.frameCount / 60.0, own.bytes);
+    ASSERT_TRUE(Framing([] { return Dump()["pending"] == 0; }));
+    PlayRunScoring(own.score);
+    ASSERT_TRUE(Framing([] { return TextOf("OnlineRow1/Name") == "Ace"; }));
+    const std::string mark = "Your score " + std::to_string(own.score) + ": " + vellix::LeaderboardGUI::kPendingMark;
+    ASSERT_TRUE(Framing([&] { return TextOf("OnlineRankText") == mark; })) << TextOf("OnlineRankText");
+    EXPECT_EQ(TextOf("OnlineRow2/Name"), "") << "a pending score is on no list";
+    EXPECT_EQ(Dump()["rank"]["ranked"], false);
+    EXPECT_EQ(Dump()["rank"]["pendingScore"], own.score);
+
+    ASSERT_TRUE(ClickWhenShown("WatchTopButton"));
+    ASSERT_TRUE(Framing([] { return Dump()["topReplay"] == "watching"; }));
+    ASSERT_FALSE(platform::ReplayWatcher::History().empty());
+    EXPECT_EQ(platform::ReplayWatcher::History().back(), vellix::LeaderboardGUI::TopReplay().string());
+    platform::ReplayCodec::DecodeError error;
+    EXPECT_EQ(platform::ReplayFile::Read(vellix::LeaderboardGUI::TopReplay(), error), ace.replay) << error.message;
     OnlineBoard::Stop();
 }
 

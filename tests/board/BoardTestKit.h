@@ -4,9 +4,11 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -123,6 +125,43 @@ private:
     std::unique_ptr<RedisClient> client_;
 };
 
+/// Starts `vellix-verify` with flags on redis, its standard error appended to log; its process id.
+/// Everything the child needs is made before the fork: the test's other threads may hold the
+/// allocator's lock at the fork, so the child only execs.
+inline pid_t StartVerifier(const TestRedis& redis, const std::filesystem::path& log,
+                           const std::vector<std::string>& flags) {
+    std::vector<std::string> words{"vellix-verify"};
+    for (const auto& flag : redis.Flags()) words.push_back(flag);
+    words.insert(words.end(), flags.begin(), flags.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int logFile = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (logFile >= 0) ::dup2(logFile, 2);
+        ::execv(VELLIX_VERIFY_EXECUTABLE, argv.data());
+        ::_exit(127);
+    }
+    if (logFile >= 0) ::close(logFile);
+    return child;
+}
+
+/// The exit code of a process the test started, once it has ended; -1 when a signal ended it.
+inline int ExitCodeOf(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// Runs `vellix-verify --once` (with extra flags) on redis: it plays the replays that wait and
+/// stops. Its exit code; its standard error is appended to log.
+inline int RunVerifierOnce(const TestRedis& redis, const std::filesystem::path& log,
+                           std::vector<std::string> extra = {}) {
+    extra.insert(extra.begin(), "--once");
+    return ExitCodeOf(StartVerifier(redis, log, extra));
+}
+
 /// A config for a service on a free port beside the test's Redis.
 inline BoardConfig ConfigFor(int redisPort) {
     BoardConfig config;
@@ -130,6 +169,8 @@ inline BoardConfig ConfigFor(int redisPort) {
     config.redisPort = redisPort;
     config.masterKey = MasterKey;
     config.threads = 4;
+    // The tests of the board's other rules send bare scores; BoardVerifyTest requires replays.
+    config.verification.required = false;
     return config;
 }
 

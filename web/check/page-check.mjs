@@ -361,7 +361,9 @@ async function startBoard(program, pageOrigin) {
     const port = await freePort();
     const config = path.join(folder, 'board.json');
     writeFileSync(config, JSON.stringify({ listen: { address: '127.0.0.1', port }, redis: { host: '127.0.0.1',
-      port: redisPort }, threads: 2, boards: ['classic'], allowed_origins: [pageOrigin] }), { mode: 0o600 });
+      port: redisPort }, threads: 2, boards: ['classic'], allowed_origins: [pageOrigin],
+      // No vellix-verify worker runs here: the board takes scores unverified, as before replays.
+      verification: { required: false } }), { mode: 0o600 });
     const board = spawn(program, ['--config', config], { stdio: 'ignore', env: { ...process.env,
       VELLIX_BOARD_MASTER_KEY: randomBytes(32).toString('hex'), ASAN_OPTIONS: 'detect_leaks=0' } });
     processes.push(board);

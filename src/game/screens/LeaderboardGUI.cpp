@@ -5,7 +5,9 @@
 
 #include "game/feedback/SoundsManager.h"
 #include "game/services/OnlineBoard.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/DataDirectory.h"
+#include "platform/replay/ReplayFile.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/services/ReplayWatcher.h"
 
@@ -32,6 +34,42 @@ void LeaderboardGUI::OnWatchButtonClick() {
     platform::ReplayWatcher::Watch(BestReplay());
 }
 
+std::filesystem::path LeaderboardGUI::TopReplay() {
+    return platform::DataDirectory::InUse() / "replays" / "online-top.vxr";
+}
+
+void LeaderboardGUI::OnWatchTopButtonClick() {
+    if (SoundsManager* sounds = SoundsManager::instance.Get()) sounds->PlayMenuButtonSound();
+    if (topPlayer_.empty()) return;
+    topReplayState = "downloading";
+    platform::Ref<LeaderboardGUI> self = this;
+    OnlineBoard::FetchReplay(topPlayer_, topSeason_, [self](const platform::BoardReplay& replay) {
+        if (LeaderboardGUI* screen = self.Get()) screen->WatchTopReplay(replay);
+    });
+}
+
+void LeaderboardGUI::WatchTopReplay(const platform::BoardReplay& replay) {
+    // Read as any replay file is, so a damaged download is said plainly and never played.
+    platform::ReplayCodec::DecodeError error;
+    const auto decoded = replay.bytes.empty() ? std::nullopt : platform::ReplayCodec::Decode(replay.bytes, error);
+    std::string why = replay.bytes.empty() ? "the board keeps none" : error.message;
+    if (decoded && platform::ReplayFile::Write(TopReplay(), *decoded, why) &&
+        platform::ReplayWatcher::Watch(TopReplay())) {
+        topReplayState = "watching";
+        return;
+    }
+    platform::Log::Warning("The online #1's replay cannot be watched: " + why);
+    topReplayState = "unavailable";
+}
+
+void LeaderboardGUI::NoteTop(const platform::BoardTop& top) {
+    const bool first = top.reached && !view.aroundMe && view.page == 0 && !top.rows.empty() && top.rows[0].rank == 1 &&
+                       !top.rows[0].player.empty();
+    topPlayer_ = first ? top.rows[0].player : "";
+    topSeason_ = view.allTime ? "all" : top.season;
+    if (platform::SceneObject* button = watchTopButton.Get()) button->SetActive(first);
+}
+
 void LeaderboardGUI::FetchOnline() {
     platform::SceneObject* root = online.root.Get();
     if (root) root->SetActive(OnlineBoard::Configured());
@@ -40,6 +78,7 @@ void LeaderboardGUI::FetchOnline() {
         if (platform::SceneObject* line = row.root.Get()) line->SetActive(false);
     }
     if (platform::Text* text = online.rank.Get()) text->SetText("");
+    NoteTop(platform::BoardTop{});
     SetStatus(kLoadingText);
     ShowView(false);
     // The screen may be gone (a scene reload) by the time an answer comes.
@@ -121,6 +160,7 @@ void LeaderboardGUI::ShowAround(const platform::BoardRank& rank) {
 
 void LeaderboardGUI::ShowTop(const platform::BoardTop& top) {
     ShowRows(top.rows);
+    NoteTop(top);
     ShowView(top.rows.size() >= static_cast<std::size_t>(OnlineBoard::kTopCount));
     if (!top.reached) SetStatus(kUnreachableText);
     else if (top.rows.empty()) SetStatus(view.page > 0 ? kNoMoreScoresText : kNoOnlineScoresText);
@@ -130,9 +170,16 @@ void LeaderboardGUI::ShowTop(const platform::BoardTop& top) {
 void LeaderboardGUI::ShowRank(const platform::BoardRank& rank) {
     platform::Text* text = online.rank.Get();
     if (!text) return;
+    // A score the board has not played again yet is on no list: only its player sees it, marked.
+    const std::string pending =
+        rank.pending ? std::string("  ") + kPendingMark + " " + std::to_string(*rank.pending) : std::string();
     if (!rank.reached) text->SetText("");
+    else if (!rank.ranked && rank.pending)
+        text->SetText("Your score " + std::to_string(*rank.pending) + ": " + kPendingMark);
     else if (!rank.ranked) text->SetText("You are not on the online board this season yet");
-    else text->SetText("Your online rank: " + std::to_string(rank.rank) + "  (" + std::to_string(rank.score) + ")");
+    else
+        text->SetText("Your online rank: " + std::to_string(rank.rank) + "  (" + std::to_string(rank.score) + ")" +
+                      pending);
 }
 
 void LeaderboardGUI::SetStatus(const std::string& text) {

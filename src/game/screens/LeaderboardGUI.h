@@ -86,6 +86,16 @@ public:
     static std::filesystem::path BestReplay();
     /// Shown while there is a best run to watch.
     platform::Ref<platform::SceneObject> watchButton;
+    /// WatchTopButton: downloads the online #1's verified replay and watches it as the best run
+    /// is watched; shown while the online part shows a #1.
+    void OnWatchTopButtonClick();
+    /// Where the online #1's replay is kept once downloaded.
+    static std::filesystem::path TopReplay();
+    platform::Ref<platform::SceneObject> watchTopButton;
+    /// How the last WATCH of the online #1 went: "", "downloading", "watching", "unavailable".
+    std::string topReplayState;
+    /// Marks a score the board holds until it has played its replay again.
+    static constexpr const char* kPendingMark = "PENDING";
     /// Shows the global top list (or the unreachable message) in the online part.
     void ShowTop(const platform::BoardTop& top);
     /// Shows the player's rank line.
@@ -115,6 +125,11 @@ private:
     void ShowRows(const std::vector<platform::BoardRow>& lines);
     /// The labels and page buttons for the current view.
     void ShowView(bool fullPage);
+    /// Keeps the #1 of a top list for WatchTopButton (hidden when there is none).
+    void NoteTop(const platform::BoardTop& top);
+    void WatchTopReplay(const platform::BoardReplay& replay);
+    std::string topPlayer_;
+    std::string topSeason_;
 };
 
 }  // namespace vellix

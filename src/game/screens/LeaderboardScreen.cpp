@@ -171,6 +171,15 @@ void LeaderboardScreen::Build(Scene& scene, const ScreenArt& art, BuiltScreens& 
                                         {130.0f, layout.closeSide * 0.7f}, {kYellow, nullptr, "WATCH", kNavy, 26});
     watch->AddClickHandler(Calls(board, &LeaderboardGUI::OnWatchButtonClick));
     board->watchButton = &watch->Owner();
+    // Watches the online #1's verified run, downloaded from the board; shown while there is one.
+    if (online) {
+        platform::Button* watchTop =
+            AddButton(scene, screen.frame, "WatchTopButton", ButtonShape::Wide, {170.0f, layout.closeY},
+                      {130.0f, layout.closeSide * 0.7f}, {kPink, nullptr, "WATCH #1", kNavy, 26});
+        watchTop->AddClickHandler(Calls(board, &LeaderboardGUI::OnWatchTopButtonClick));
+        board->watchTopButton = &watchTop->Owner();
+        watchTop->Owner().SetActive(false);
+    }
 }
 
 }  // namespace vellix

@@ -95,6 +95,11 @@ void OnlineBoard::FetchRankIn(const std::string& season, int around,
     });
 }
 
+void OnlineBoard::FetchReplay(const std::string& player, const std::string& season,
+                              std::function<void(const platform::BoardReplay&)> callback) {
+    if (platform::BoardClient* client = Client()) client->FetchReplay(player, season, std::move(callback));
+}
+
 void OnlineBoard::DeleteOnlineData(std::function<void(bool)> callback) {
     platform::BoardClient* client = Client();
     if (!client) return;

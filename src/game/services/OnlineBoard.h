@@ -49,6 +49,10 @@ public:
     /// Fetches this player's rank in season with around lines on each side.
     static void FetchRankIn(const std::string& season, int around,
                             std::function<void(const platform::BoardRank&)> callback);
+    /// Downloads the verified replay of player's best in season ("" this month, "all"); callback
+    /// runs on the frame thread (never when no board is set).
+    static void FetchReplay(const std::string& player, const std::string& season,
+                            std::function<void(const platform::BoardReplay&)> callback);
     /// Deletes this player's online data (see BoardClient::DeleteOnlineData); callback gets
     /// whether it was done (never called when no board is set).
     static void DeleteOnlineData(std::function<void(bool)> callback);

@@ -4,6 +4,8 @@
 // desktop, web/BoardClientFetch.cpp in the browser.
 #include "platform/services/BoardClient.h"
 
+#include "platform/core/Log.h"
+
 #include "platform/services/BoardSession.h"
 #include "platform/services/BoardTransport.h"
 
@@ -57,9 +59,26 @@ std::string BoardClient::BoardName(const std::string& name) {
     return made.empty() ? "Player" : made;
 }
 
-void BoardClient::Submit(long long score, double runSeconds) {
-    outbox_.Add(score, runSeconds);
+void BoardClient::Submit(long long score, double runSeconds, std::string replay) {
+    BoardOutbox::Item item = BoardOutbox::NewItem(score, runSeconds);
+    item.replay = std::move(replay);
+    outbox_.Put(item);
     OutboxChanged();
+}
+
+void BoardClient::AttachReplay(long long score, const std::string& replay) {
+    if (!outbox_.AttachReplay(score, replay)) {
+        Log::Info("no waiting score of " + std::to_string(score) + " for the run's replay; it stays local");
+        return;
+    }
+    OutboxChanged();
+}
+
+void BoardClient::FetchReplay(const std::string& player, const std::string& season,
+                              std::function<void(const BoardReplay&)> callback) {
+    const std::uint64_t id = nextFetch_++;
+    replayCallbacks_.emplace(id, std::move(callback));
+    Queue(Fetch{Fetch::Kind::Replay, id, 0, season, 0, player});
 }
 
 void BoardClient::SetPlayerName(const std::string& name) {
@@ -97,7 +116,7 @@ void BoardClient::DeleteOnlineData(std::function<void(bool)> callback) {
 void BoardClient::StartSession() {
     retryDelay_ = options_.firstRetry;
     nextTry_ = Clock::now();
-    const BoardSession::Options where{options_.url, options_.board, options_.dataDirectory};
+    const BoardSession::Options where{options_.url, options_.board, options_.dataDirectory, options_.replayWait};
     session_ = std::make_unique<BoardSession>(
         *transport_, where, outbox_,
         [this] {
@@ -127,6 +146,13 @@ void BoardClient::RunFetch(const Fetch& fetch, std::function<void()> done) {
     if (fetch.kind == Fetch::Kind::Delete) {
         session_->DeleteOnline([this, id, done = std::move(done)](bool deleted) {
             Deliver([id, deleted](BoardClient& client) { AnswerOnce(client.deleteCallbacks_, id, deleted); });
+            done();
+        });
+    } else if (fetch.kind == Fetch::Kind::Replay) {
+        session_->Replay(fetch.player, fetch.season, [this, id, done = std::move(done)](BoardReplay replay) {
+            Deliver([id, replay = std::move(replay)](BoardClient& client) {
+                AnswerOnce(client.replayCallbacks_, id, replay);
+            });
             done();
         });
     } else if (fetch.kind == Fetch::Kind::Top) {

@@ -29,7 +29,8 @@ struct BoardRow {
     long long rank = 0;  ///< 1 for the best; equal scores share a rank
     std::string name;
     long long score = 0;
-    bool self = false;  ///< this player's own line
+    bool self = false;   ///< this player's own line
+    std::string player;  ///< the line's player id (to ask for their replay)
 };
 
 /// The answer to FetchTop.
@@ -46,6 +47,14 @@ struct BoardRank {
     long long rank = 0;
     long long score = 0;
     std::vector<BoardRow> neighbours;  ///< the lines around the player's, the player's included
+    /// The player's best score still waiting for the board to play its replay (on no list yet).
+    std::optional<long long> pending;
+};
+
+/// The answer to FetchReplay.
+struct BoardReplay {
+    bool reached = false;  ///< false: the board could not be reached
+    std::string bytes;     ///< the replay file; empty when the board keeps none for that line
 };
 
 /// Where and how the client talks to the board.
@@ -58,6 +67,9 @@ struct BoardClientOptions {
     std::chrono::milliseconds firstRetry{2000};
     std::chrono::milliseconds longestRetry{300000};
     std::chrono::milliseconds timeout{5000};  ///< connect and read timeout of one request
+    /// How long a score without a replay waits for one to be attached (AttachReplay) before it is
+    /// sent bare; 0 for a caller that attaches none. The game, which records every run, waits.
+    std::chrono::seconds replayWait{0};
 };
 
 /// The game's side of the online board. Submit stores the score in the outbox on the caller's
@@ -97,8 +109,17 @@ public:
     /// most 24, trimmed, never empty.
     static std::string BoardName(const std::string& name);
 
-    /// Queues a finished run's score (≥ 0) and its length in seconds for the board.
-    void Submit(long long score, double runSeconds);
+    /// Queues a finished run's score (≥ 0) and its length in seconds for the board, with the
+    /// run's replay (the file's bytes) when it is known already.
+    void Submit(long long score, double runSeconds, std::string replay = {});
+    /// Attaches a run's replay to the score just queued for it (the newest waiting one equal to
+    /// score without a replay): a board that verifies scores takes them only with it. A score
+    /// without a replay is held back for replayWait for its replay to come. Any thread.
+    void AttachReplay(long long score, const std::string& replay);
+    /// Downloads the verified replay of a player's best in season ("" this month, "all");
+    /// callback runs on the frame thread.
+    void FetchReplay(const std::string& player, const std::string& season,
+                     std::function<void(const BoardReplay&)> callback);
     /// Asks for the best n of the current season; callback runs on the frame thread.
     void FetchTop(int n, std::function<void(const BoardTop&)> callback);
     /// Asks for this player's rank this season; callback runs on the frame thread.
@@ -136,11 +157,12 @@ private:
     };
     /// A fetch as the session sees it: plain data.
     struct Fetch {
-        enum class Kind { Top, Rank, Delete } kind;
+        enum class Kind { Top, Rank, Delete, Replay } kind;
         std::uint64_t id;
         int count;                ///< lines of a top list; lines on each side for a rank
         std::string season = {};  ///< empty: this month
         int start = 0;            ///< first position of a top list
+        std::string player = {};  ///< whose replay
     };
     using Clock = std::chrono::steady_clock;
 
@@ -172,6 +194,7 @@ private:
     std::map<std::uint64_t, std::function<void(const BoardTop&)>> topCallbacks_;
     std::map<std::uint64_t, std::function<void(const BoardRank&)>> rankCallbacks_;
     std::map<std::uint64_t, std::function<void(bool)>> deleteCallbacks_;
+    std::map<std::uint64_t, std::function<void(const BoardReplay&)>> replayCallbacks_;
     // Where the session runs (the worker, or the page's thread): the requests and their state.
     std::unique_ptr<BoardTransport> transport_;
     std::unique_ptr<BoardSession> session_;

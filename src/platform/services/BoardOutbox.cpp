@@ -21,8 +21,20 @@ constexpr const char* kCreateTable =
     " submission TEXT PRIMARY KEY NOT NULL,"
     " score INTEGER NOT NULL,"
     " seconds REAL NOT NULL,"
+    " created INTEGER NOT NULL,"
+    " replay BLOB)";
+// The table as outboxes were made before scores carried their run's replay: taken, and given the
+// column, so that the scores waiting in it are not set aside.
+constexpr const char* kTableBeforeReplays =
+    "CREATE TABLE outbox ("
+    " submission TEXT PRIMARY KEY NOT NULL,"
+    " score INTEGER NOT NULL,"
+    " seconds REAL NOT NULL,"
     " created INTEGER NOT NULL)";
-constexpr const char* kInsert = "INSERT INTO outbox (submission, score, seconds, created) VALUES (?, ?, ?, ?)";
+constexpr const char* kInsert =
+    "INSERT INTO outbox (submission, score, seconds, created, replay) VALUES (?, ?, ?, ?, ?)";
+// A replay is attached only to a score of the last few minutes: the run that just ended.
+constexpr long long kAttachWithinSeconds = 600;
 // How long a file another program holds is waited for at once, and then between tries.
 constexpr int kBusyTimeoutMilliseconds = 2000;
 constexpr auto kBusyRetry = std::chrono::seconds(5);
@@ -55,6 +67,11 @@ bool IsDamage(int code) { return (code & 0xff) == SQLITE_NOTADB || (code & 0xff)
 std::string TextColumn(sqlite3_stmt* row, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
     return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))) : std::string();
+}
+
+std::string BlobColumn(sqlite3_stmt* row, int column) {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, column));
+    return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(row, column))) : std::string();
 }
 
 }  // namespace
@@ -91,7 +108,7 @@ std::filesystem::path BoardOutbox::InDirectory(const std::filesystem::path& dire
 const char* BoardOutbox::TableDefinition() { return kCreateTable; }
 
 BoardOutbox::Item BoardOutbox::NewItem(long long score, double seconds) {
-    return Item{BoardSignature::RandomHex(16), score, seconds};
+    return Item{BoardSignature::RandomHex(16), score, seconds, static_cast<long long>(std::time(nullptr)), {}};
 }
 
 BoardOutbox::Opened BoardOutbox::Open() {
@@ -126,15 +143,21 @@ BoardOutbox::Opened BoardOutbox::Open() {
             db_, "SELECT type, sql FROM sqlite_master WHERE tbl_name = 'outbox' COLLATE NOCASE AND sql IS NOT NULL");
         if (!shape) return fail(sqlite3_errcode(db_));
         bool table = false;
+        bool withoutReplays = false;
         while ((code = sqlite3_step(shape.get())) == SQLITE_ROW) {
+            const std::string sql = Squeezed(TextColumn(shape.get(), 1));
+            withoutReplays = sql == Squeezed(kTableBeforeReplays);
             // Another layout, or an index or trigger of someone else's, would refuse or change our rows.
-            if (TextColumn(shape.get(), 0) != "table" ||
-                Squeezed(TextColumn(shape.get(), 1)) != Squeezed(kCreateTable)) {
+            if (TextColumn(shape.get(), 0) != "table" || (sql != Squeezed(kCreateTable) && !withoutReplays)) {
                 return fail(SQLITE_CORRUPT);
             }
             table = true;
         }
         if (code != SQLITE_DONE) return fail(code);
+        shape.reset();
+        if (withoutReplays && (code = sqlite3_exec(db_, "ALTER TABLE outbox ADD COLUMN replay BLOB", nullptr, nullptr,
+                                                   nullptr)) != SQLITE_OK)
+            return fail(code);
         if (!table && (code = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK)
             return fail(code);
     }
@@ -176,7 +199,10 @@ bool BoardOutbox::StoreInFile(const Item& item) {
         insert && sqlite3_bind_text(insert.get(), 1, item.submission.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
         sqlite3_bind_int64(insert.get(), 2, item.score) == SQLITE_OK &&
         sqlite3_bind_double(insert.get(), 3, item.seconds) == SQLITE_OK &&
-        sqlite3_bind_int64(insert.get(), 4, static_cast<sqlite3_int64>(std::time(nullptr))) == SQLITE_OK &&
+        sqlite3_bind_int64(insert.get(), 4, static_cast<sqlite3_int64>(item.created)) == SQLITE_OK &&
+        (item.replay.empty() ? sqlite3_bind_null(insert.get(), 5)
+                             : sqlite3_bind_blob64(insert.get(), 5, item.replay.data(), item.replay.size(),
+                                                   SQLITE_TRANSIENT)) == SQLITE_OK &&
         sqlite3_step(insert.get()) == SQLITE_DONE;
     if (!stored)
         Log::Error(std::string("board outbox cannot store a score (") + sqlite3_errmsg(db_) +
@@ -195,6 +221,30 @@ void BoardOutbox::Put(const Item& item) {
     if (!StoreInFile(item)) memory_.push_back(item);
 }
 
+bool BoardOutbox::AttachReplay(long long score, const std::string& replay) {
+    std::lock_guard lock(mutex_);
+    const long long since = static_cast<long long>(std::time(nullptr)) - kAttachWithinSeconds;
+    for (auto item = memory_.rbegin(); item != memory_.rend(); ++item) {
+        if (item->score == score && item->replay.empty() && item->created >= since) {
+            item->replay = replay;
+            return true;
+        }
+    }
+    if (!Ready()) return false;
+    Statement update = Prepare(db_,
+                               "UPDATE outbox SET replay = ?1 WHERE rowid = (SELECT rowid FROM outbox WHERE score = ?2 "
+                               "AND replay IS NULL AND created >= ?3 ORDER BY created DESC, rowid DESC LIMIT 1)");
+    const bool updated =
+        update && sqlite3_bind_blob64(update.get(), 1, replay.data(), replay.size(), SQLITE_TRANSIENT) == SQLITE_OK &&
+        sqlite3_bind_int64(update.get(), 2, score) == SQLITE_OK &&
+        sqlite3_bind_int64(update.get(), 3, since) == SQLITE_OK && sqlite3_step(update.get()) == SQLITE_DONE;
+    if (!updated) {
+        Log::Error(std::string("board outbox cannot keep a run's replay (") + sqlite3_errmsg(db_) + ")");
+        return false;
+    }
+    return sqlite3_changes(db_) > 0;
+}
+
 std::optional<BoardOutbox::Item> BoardOutbox::Oldest() {
     std::vector<Item> items = Waiting(1);
     if (items.empty()) return std::nullopt;
@@ -205,10 +255,12 @@ std::vector<BoardOutbox::Item> BoardOutbox::Waiting(std::size_t limit) {
     std::lock_guard lock(mutex_);
     std::vector<Item> items;
     if (Ready()) {
-        Statement select = Prepare(db_, "SELECT submission, score, seconds FROM outbox ORDER BY created, rowid");
+        Statement select =
+            Prepare(db_, "SELECT submission, score, seconds, created, replay FROM outbox ORDER BY created, rowid");
         while (select && items.size() < limit && sqlite3_step(select.get()) == SQLITE_ROW) {
             Item item{TextColumn(select.get(), 0), sqlite3_column_int64(select.get(), 1),
-                      sqlite3_column_double(select.get(), 2)};
+                      sqlite3_column_double(select.get(), 2), sqlite3_column_int64(select.get(), 3),
+                      BlobColumn(select.get(), 4)};
             if (!item.submission.empty() && !sent_.count(item.submission)) items.push_back(std::move(item));
         }
     }

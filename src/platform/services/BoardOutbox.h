@@ -30,7 +30,9 @@ public:
     struct Item {
         std::string submission;  ///< the client-chosen unique id
         long long score = 0;
-        double seconds = 0;  ///< length of the run in seconds
+        double seconds = 0;     ///< length of the run in seconds
+        long long created = 0;  ///< when it was stored, Unix seconds
+        std::string replay;     ///< the run's replay file, once attached (empty before)
     };
 
     /// Opens or creates the outbox at file.
@@ -50,6 +52,9 @@ public:
     std::string Add(long long score, double seconds);
     /// Stores item durably, or in memory for this run when the file refuses it (logged).
     void Put(const Item& item);
+    /// Attaches a run's replay (the file's bytes) to the newest score of the last minutes that
+    /// equals score and has none yet; false when there is no such score.
+    bool AttachReplay(long long score, const std::string& replay);
     /// The oldest waiting score.
     std::optional<Item> Oldest();
     /// Up to limit waiting scores, oldest first.

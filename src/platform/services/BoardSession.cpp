@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/BoardClient.h"
 #include "platform/services/JsonText.h"
+#include "protocol/Base64.h"
 #include "protocol/BoardSignature.h"
 
 namespace platform {
@@ -18,7 +19,9 @@ namespace {
 using nlohmann::json;
 
 // Refusals the board names for a score it will never take; any other answer keeps the score.
-constexpr const char* kRefusedForGood[] = {"bad_request", "bad_name", "implausible_score", "implausible_run"};
+constexpr const char* kRefusedForGood[] = {"bad_request",     "bad_name",           "implausible_score",
+                                           "implausible_run", "replay_required",    "bad_replay",
+                                           "replay_mismatch", "unknown_simulation", "too_many_refusals"};
 // Rows a top list or neighbourhood may have.
 constexpr std::size_t kMaxRows = 100;
 constexpr long long kMaxScore = LLONG_MAX / 2;
@@ -93,7 +96,7 @@ std::optional<std::vector<BoardRow>> RowsOf(const json& entries, const std::stri
             what = "a row lacks a valid rank, name, score or player";
             return std::nullopt;
         }
-        rows.push_back(BoardRow{*rank, *name, *score, !self.empty() && *player == self});
+        rows.push_back(BoardRow{*rank, *name, *score, !self.empty() && *player == self, *player});
     }
     return rows;
 }
@@ -177,6 +180,10 @@ BoardRank BoardSession::ReadRank(const std::string& route, const BoardReply& rep
     BoardRank rank;
     Report(reply.reached && reply.status < 500);
     if (!reply.reached) return rank;
+    // A score the board holds until it has played its replay: told with the rank, or the 404.
+    if (const json answer = JsonText::Parse(reply.body);
+        answer.is_object() && answer.contains("pending") && !answer["pending"].is_null())
+        rank.pending = IntegerField(answer, "pending", 0, kMaxScore);
     if (reply.status == 404) {
         rank.reached = true;
         return rank;
@@ -201,6 +208,36 @@ BoardRank BoardSession::ReadRank(const std::string& route, const BoardReply& rep
     rank.score = *score;
     rank.neighbours = std::move(*neighbours);
     return rank;
+}
+
+// --- Replays ---------------------------------------------------------------------------------
+
+void BoardSession::Replay(const std::string& player, const std::string& season, std::function<void(BoardReplay)> done) {
+    const std::string route =
+        "/v1/boards/" + options_.board + "/players/" + (IsToken(player) ? player : "-") + "/replay";
+    transport_.Send(GetRequest(route + (season.empty() ? "" : "?season=" + season)),
+                    [this, route, done = std::move(done)](const BoardReply& reply) { done(ReadReplay(route, reply)); });
+}
+
+BoardReplay BoardSession::ReadReplay(const std::string& route, const BoardReply& reply) {
+    BoardReplay replay;
+    Report(reply.reached && reply.status < 500);
+    if (!reply.reached) return replay;
+    replay.reached = true;
+    if (reply.status != 200) {
+        Log::Warning("the board gave no replay of that line (" + ErrorCode(reply) + ")");
+        return replay;
+    }
+    const json body = JsonText::Parse(reply.body);
+    const auto text = body.is_object() ? TextMember(body, "replay", BoardTransport::kMaxReplyBytes) : std::nullopt;
+    const auto bytes = text ? Base64::Decode(*text) : std::nullopt;
+    if (!bytes) {
+        BadReply(route, "its replay is not base64 text");
+        replay.reached = false;
+        return replay;
+    }
+    replay.bytes = *bytes;
+    return replay;
 }
 
 // --- Deleting the player's data -----------------------------------------------------------
@@ -302,9 +339,13 @@ void BoardSession::SendOne(const BoardOutbox::Item& item, int attempt, std::func
         done(Sent::Stop);
         return;
     }
-    const std::string path = "/v1/boards/" + options_.board + "/scores";
-    const std::string body =
-        json{{"submission", item.submission}, {"score", item.score}, {"seconds", item.seconds}, {"name", name}}.dump();
+    // A score whose replay has not come yet waits for it a little; an old one goes without.
+    const long long age = static_cast<long long>(std::time(nullptr)) - item.created;
+    if (item.replay.empty() && age >= 0 && age < options_.replayWait.count()) {
+        done(Sent::Skipped);
+        return;
+    }
+    const auto [path, body] = SubmissionOf(item, name);
     transport_.Send(Signed("POST", path, body), [this, item, attempt, done = std::move(done)](const BoardReply& reply) {
         Report(reply.reached && reply.status < 500);
         // A stale refusal that taught the board's time: the same score again, signed anew.
@@ -315,7 +356,7 @@ void BoardSession::SendOne(const BoardOutbox::Item& item, int attempt, std::func
 
 BoardSession::Sent BoardSession::Submitted(const BoardOutbox::Item& item, const BoardReply& reply) {
     if (!reply.reached) return Sent::Stop;
-    if (reply.status == 200) {
+    if (reply.status == 200 || reply.status == 202) {
         outbox_.Remove(item.submission);
         return Sent::Accepted;
     }
@@ -336,6 +377,14 @@ BoardSession::Sent BoardSession::Submitted(const BoardOutbox::Item& item, const 
     // The board asks everyone to wait, or is down: nothing else would fare better now.
     if (reply.status == 429 || reply.status == 503 || code == "stale_timestamp") return Sent::Stop;
     return Sent::Skipped;
+}
+
+std::pair<std::string, std::string> BoardSession::SubmissionOf(const BoardOutbox::Item& item,
+                                                               const std::string& name) const {
+    json body{{"submission", item.submission}, {"score", item.score}, {"seconds", item.seconds}, {"name", name}};
+    if (item.replay.empty()) return {"/v1/boards/" + options_.board + "/scores", body.dump()};
+    body["replay"] = Base64::Encode(item.replay);
+    return {"/v1/boards/" + options_.board + "/replays", body.dump()};
 }
 
 BoardRequest BoardSession::Signed(const std::string& method, const std::string& path, const std::string& body) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@ namespace platform {
 
 struct BoardTop;
 struct BoardRank;
+struct BoardReplay;
 
 /// What the board client does with the board, whatever carries its requests: it builds the
 /// requests (signed with the player's token where the board asks for it), reads the replies
@@ -34,6 +36,8 @@ public:
         std::string url;
         std::string board;
         std::filesystem::path dataDirectory;
+        /// How long a score without a replay waits for one before it is sent bare.
+        std::chrono::seconds replayWait{0};
     };
     /// The name to register and submit under; empty once the client is stopping.
     using NameSource = std::function<std::string()>;
@@ -50,6 +54,8 @@ public:
     /// This player's rank in season with around lines on each side; asks nothing of the board
     /// before the player has registered (which happens with the first score sent).
     void Rank(const std::string& season, int around, std::function<void(BoardRank)> done);
+    /// The verified replay of player's best in season ("" this month, "all"), as the board keeps it.
+    void Replay(const std::string& player, const std::string& season, std::function<void(BoardReplay)> done);
     /// The signed delete of the player's data and, once the board confirmed it, the local id,
     /// token and outbox; done gets whether all that happened.
     void DeleteOnline(std::function<void(bool)> done);
@@ -73,6 +79,9 @@ private:
     Sent Submitted(const BoardOutbox::Item& item, const BoardReply& reply);
     BoardTop ReadTop(const std::string& route, const BoardReply& reply);
     BoardRank ReadRank(const std::string& route, const BoardReply& reply);
+    BoardReplay ReadReplay(const std::string& route, const BoardReply& reply);
+    /// The route and body a waiting score goes with: with its replay when it has one.
+    std::pair<std::string, std::string> SubmissionOf(const BoardOutbox::Item& item, const std::string& name) const;
     void DeleteOnline(int attempt, std::function<void(bool)> done);
     bool Deleted(const BoardReply& reply);
     /// A request signed with the player's token.

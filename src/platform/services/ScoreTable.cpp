@@ -196,7 +196,7 @@ std::optional<std::int64_t> ScoreTable::AddBoth(std::int64_t score, std::int64_t
             sqlite3_bind_text(online.get(), 1, item.submission.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
             sqlite3_bind_int64(online.get(), 2, item.score) == SQLITE_OK &&
             sqlite3_bind_double(online.get(), 3, item.seconds) == SQLITE_OK &&
-            sqlite3_bind_int64(online.get(), 4, static_cast<sqlite3_int64>(std::time(nullptr))) == SQLITE_OK &&
+            sqlite3_bind_int64(online.get(), 4, static_cast<sqlite3_int64>(item.created)) == SQLITE_OK &&
             sqlite3_step(online.get()) == SQLITE_DONE;
         local.reset();
         online.reset();

@@ -60,5 +60,31 @@ TEST(BoardOutboxTest, AHealthyOutboxIsKept) {
     EXPECT_EQ(reopened.Count(), 1u);
 }
 
+// An outbox made before scores carried their replays keeps the scores waiting in it: it gains
+// the column. A replay goes to the newest waiting score that equals its run's and has none.
+TEST(BoardOutboxTest, AnOutboxFromBeforeReplaysKeepsItsScoresAndTakesReplays) {
+    ScratchFolder folder;
+    const fs::path file = BoardOutbox::InDirectory(folder.Path());
+    Sql(file,
+        "CREATE TABLE outbox (submission TEXT PRIMARY KEY NOT NULL, score INTEGER NOT NULL, seconds REAL NOT NULL,"
+        " created INTEGER NOT NULL); INSERT INTO outbox VALUES ('older-waiting-score-1', 40, 12.5, strftime('%s'))");
+    LogCapture log;
+    {
+        BoardOutbox outbox(file);
+        EXPECT_FALSE(log.Contains("set aside"));
+        outbox.Add(40, 20);
+        outbox.Add(90, 30);
+        EXPECT_TRUE(outbox.AttachReplay(40, std::string("VXRP\0\1", 6)));
+        EXPECT_FALSE(outbox.AttachReplay(55, "VXRP")) << "no waiting score of 55";
+    }
+    BoardOutbox reopened(file);
+    const auto waiting = reopened.Waiting(10);
+    ASSERT_EQ(waiting.size(), 3u);
+    EXPECT_EQ(waiting[0].submission, "older-waiting-score-1");
+    EXPECT_EQ(waiting[0].replay, "");
+    EXPECT_EQ(waiting[1].replay, std::string("VXRP\0\1", 6)) << "the newest score of 40 has the replay";
+    EXPECT_EQ(waiting[2].replay, "");
+}
+
 }  // namespace
 }  // namespace platform
