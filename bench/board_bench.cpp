@@ -101,6 +101,9 @@ board::BoardConfig ServiceConfig() {
     config.limits.registrationsPerAddressPerHour = 1'000'000;
     // Every client comes from loopback: one address, as many connections as it opens.
     config.limits.maxConnectionsPerAddress = config.limits.maxConnections;
+    // Bare scores, applied at once (a board that does not ask for replays), as before replays
+    // were verified: what is measured is the service's own path, not the verifiers'.
+    config.verification.required = false;
     return config;
 }
 
