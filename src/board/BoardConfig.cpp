@@ -72,6 +72,12 @@ void CheckRanges(const BoardConfig& config) {
     require(config.threads >= 1 && config.threads <= 1024, "threads (1..1024)");
     require(config.redisTimeoutMs >= 10, "redis timeout_ms (>= 10)");
     require(!config.boards.empty(), "boards (at least one)");
+    // A board's name is part of its paths and of its keys' hash tag: only what the paths take.
+    for (const auto& board : config.boards) {
+        require(!board.empty() && board.size() <= 32 &&
+                    board.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string::npos,
+                "boards (names of 1 to 32 of a-z, 0-9 and '-')");
+    }
     require(l.maxBodyBytes >= 256 && l.maxBodyBytes <= 1 << 20, "max_body_bytes (256..1048576)");
     require(l.maxHeaderBytes >= 1024 && l.maxHeaderBytes <= 1 << 20, "max_header_bytes (1024..1048576)");
     require(l.maxHeaders >= 8 && l.maxHeaders <= 1000, "max_headers (8..1000)");

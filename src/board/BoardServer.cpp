@@ -1,6 +1,7 @@
 #include "board/BoardServer.h"
 
 #include <httplib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -122,10 +123,12 @@ BoardServer::BoardServer(BoardConfig config)
       rules_(config_.limits),
       cors_(config_.allowedOrigins),
       http_(std::make_unique<HttpRouter>()),
-      loop_(LoopSettings(config_), [this](RequestStream& stream, bool closeAfter) {
-          bool clientClosed = false;
-          return http_->Answer(stream, closeAfter, clientClosed) && !clientClosed;
-      }) {
+      loop_(LoopSettings(config_),
+            [this](RequestStream& stream, bool closeAfter) {
+                bool clientClosed = false;
+                return http_->Answer(stream, closeAfter, clientClosed) && !clientClosed;
+            }),
+      homeBoard_(config_.boards.empty() ? std::string("classic") : config_.boards.front()) {
     Route();
 }
 
@@ -158,9 +161,8 @@ void BoardServer::Route() {
         requestStart = Clock::now();
         // First, so that every answer to an allowed page, a refusal too, reaches it.
         if (cors_.Apply(request, response)) return httplib::Server::HandlerResponse::Handled;
-        if (OverLimit("a:" + ClientAddress(request), 60, config_.limits.addressRequestsPerMinute)) {
-            response.set_header("Retry-After", "60");
-            Fail(response, 429, "rate_limited", "too many requests from this address; try again in a minute");
+        if (!CountedInScript(request) && AddressOverLimit(request)) {
+            RefuseForAddress(response);
             return httplib::Server::HandlerResponse::Handled;
         }
         if (request.method == "POST" && !SaysJson(request)) {
@@ -188,16 +190,19 @@ void BoardServer::Route() {
         [this](const httplib::Request& request, const httplib::Response& response) { LogRequest(request, response); });
 
     http_->Post("/v1/players", [this](const auto& request, auto& response) { Register(request, response); });
-    http_->Post(R"(/v1/boards/([a-z0-9-]{1,32})/scores)",
-                [this](const auto& request, auto& response) { SubmitScore(request, response); });
+    http_->Post(R"(/v1/boards/([a-z0-9-]{1,32})/scores)", [this](const auto& request, auto& response) {
+        CountingAddress(request, response, [&](AddressLimit* address) { SubmitScore(request, response, address); });
+    });
     http_->Post(R"(/v1/boards/([a-z0-9-]{1,32})/replays)",
                 [this](const auto& request, auto& response) { SubmitWithReplay(request, response); });
     http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/players/([0-9a-f]{32})/replay)",
                [this](const auto& request, auto& response) { ShowReplay(request, response); });
-    http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/top)",
-               [this](const auto& request, auto& response) { ShowTop(request, response); });
-    http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/players/([0-9a-f]{32}))",
-               [this](const auto& request, auto& response) { ShowPlayer(request, response); });
+    http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/top)", [this](const auto& request, auto& response) {
+        CountingAddress(request, response, [&](AddressLimit* address) { ShowTop(request, response, address); });
+    });
+    http_->Get(R"(/v1/boards/([a-z0-9-]{1,32})/players/([0-9a-f]{32}))", [this](const auto& request, auto& response) {
+        CountingAddress(request, response, [&](AddressLimit* address) { ShowPlayer(request, response, address); });
+    });
     http_->Delete(R"(/v1/players/([0-9a-f]{32}))",
                   [this](const auto& request, auto& response) { DeletePlayer(request, response); });
     http_->Get("/v1/health", [this](const auto& request, auto& response) { ShowHealth(request, response); });
@@ -219,9 +224,9 @@ void BoardServer::Stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool BoardServer::OverLimit(const std::string& who, int windowSeconds, long long limit) {
+bool BoardServer::OverLimit(const std::function<long long()>& count, long long limit) {
     try {
-        const bool over = store_.CountRequest(who, windowSeconds) > limit;
+        const bool over = count() > limit;
         counterRefused_.store(false, std::memory_order_relaxed);
         return over;
     } catch (const RedisRefusal& refusal) {
@@ -235,8 +240,41 @@ bool BoardServer::OverLimit(const std::string& who, int windowSeconds, long long
     }
 }
 
+bool BoardServer::AddressOverLimit(const httplib::Request& request) {
+    return OverLimit([&] { return store_.CountAddress(homeBoard_, ClientAddress(request), 60); },
+                     config_.limits.addressRequestsPerMinute);
+}
+
+bool BoardServer::CountedInScript(const httplib::Request& request) const {
+    const std::string board = "/v1/boards/" + homeBoard_ + "/";
+    if (request.path.rfind(board, 0) != 0) return false;
+    const std::string rest = request.path.substr(board.size());
+    if (request.method == "POST") return rest == "scores" && SaysJson(request);
+    // Only what the routes take: anything else is answered by no script and counted before.
+    const bool player = rest.size() == 8 + 32 && rest.rfind("players/", 0) == 0 &&
+                        rest.find_first_not_of("0123456789abcdef", 8) == std::string::npos;
+    return request.method == "GET" && (rest == "top" || player);
+}
+
+void BoardServer::CountingAddress(const httplib::Request& request, httplib::Response& response,
+                                  const std::function<void(AddressLimit*)>& answer) {
+    if (!CountedInScript(request)) return answer(nullptr);  // counted before routing
+    AddressLimit address{ClientAddress(request), 60, config_.limits.addressRequestsPerMinute};
+    answer(&address);
+    if (address.over || (!address.counted && AddressOverLimit(request))) RefuseForAddress(response);
+}
+
+void BoardServer::RefuseForAddress(httplib::Response& response) {
+    // A refusal found after the request's own checks replaces their answer; the CORS headers stay.
+    response.headers.erase("Retry-After");
+    response.headers.erase("Content-Type");
+    response.set_header("Retry-After", "60");
+    Fail(response, 429, "rate_limited", "too many requests from this address; try again in a minute");
+}
+
 void BoardServer::Register(const httplib::Request& request, httplib::Response& response) {
-    if (OverLimit("r:" + ClientAddress(request), 3600, config_.limits.registrationsPerAddressPerHour)) {
+    if (OverLimit([&] { return store_.CountRequest("r:" + ClientAddress(request), 3600); },
+                  config_.limits.registrationsPerAddressPerHour)) {
         response.set_header("Retry-After", "3600");
         return Fail(response, 429, "rate_limited", "too many new players from this address; try again later");
     }
@@ -306,7 +344,7 @@ std::string BoardServer::Authenticate(const httplib::Request& request, httplib::
     return id;
 }
 
-void BoardServer::SubmitScore(const httplib::Request& request, httplib::Response& response) {
+void BoardServer::SubmitScore(const httplib::Request& request, httplib::Response& response, AddressLimit* address) {
     const std::string board = BoardOf(request, response);
     if (board.empty()) return;
     if (config_.verification.required) {
@@ -342,7 +380,8 @@ void BoardServer::SubmitScore(const httplib::Request& request, httplib::Response
                         std::to_string(rules_.MaxScore(seconds)) + ")");
     }
     const SubmitOutcome outcome = store_.Submit(board, submission, player, name, body["score"].get<long long>(),
-                                                std::chrono::system_clock::now());
+                                                std::chrono::system_clock::now(), address);
+    if (address != nullptr && address->over) return;
     if (!outcome.replicated) {
         // Stored on the master only: a failover now could lose it, so it is not acknowledged.
         // The retry finds it applied and answers once a replica holds it.
@@ -461,7 +500,7 @@ void BoardServer::ShowReplay(const httplib::Request& request, httplib::Response&
           {{"board", board}, {"season", season}, {"player", player}, {"replay", platform::Base64::Encode(*replay)}});
 }
 
-void BoardServer::ShowTop(const httplib::Request& request, httplib::Response& response) {
+void BoardServer::ShowTop(const httplib::Request& request, httplib::Response& response, AddressLimit* address) {
     const std::string board = BoardOf(request, response);
     if (board.empty()) return;
     const std::string season = SeasonOf(request, response);
@@ -471,14 +510,15 @@ void BoardServer::ShowTop(const httplib::Request& request, httplib::Response& re
         return Fail(response, 400, "bad_request", "n is a count from 1 to " + std::to_string(config_.limits.maxTop));
     const auto start = IntegerParam(request, "start", 0, 0, 999'999);
     if (!start) return Fail(response, 400, "bad_request", "start is a position from 0 to 999999");
-    const auto lines = *start == 0 ? store_.Top(board, season, static_cast<int>(*n))
-                                   : store_.Page(board, season, *start, static_cast<int>(*n));
+    const auto lines = *start == 0 ? store_.Top(board, season, static_cast<int>(*n), address)
+                                   : store_.Page(board, season, *start, static_cast<int>(*n), address);
+    if (address != nullptr && address->over) return;
     nlohmann::json entries = nlohmann::json::array();
     for (const auto& entry : lines) entries.push_back(EntryJson(entry));
     Reply(response, 200, {{"board", board}, {"season", season}, {"start", *start}, {"entries", entries}});
 }
 
-void BoardServer::ShowPlayer(const httplib::Request& request, httplib::Response& response) {
+void BoardServer::ShowPlayer(const httplib::Request& request, httplib::Response& response, AddressLimit* address) {
     const std::string board = BoardOf(request, response);
     if (board.empty()) return;
     const std::string season = SeasonOf(request, response);
@@ -487,7 +527,8 @@ void BoardServer::ShowPlayer(const httplib::Request& request, httplib::Response&
     if (!around)
         return Fail(response, 400, "bad_request",
                     "around is a count from 0 to " + std::to_string(config_.limits.maxAround));
-    const auto standing = store_.StandingOf(board, season, request.matches[2], static_cast<int>(*around));
+    const auto standing = store_.StandingOf(board, season, request.matches[2], static_cast<int>(*around), address);
+    if (address != nullptr && address->over) return;
     // A score still waiting for its replay to be played is on no list; its player is told.
     const auto pending = verification_.PendingBest(board, request.matches[2]);
     const nlohmann::json pendingJson = pending ? nlohmann::json(*pending) : nlohmann::json(nullptr);
@@ -558,11 +599,15 @@ void BoardServer::LogRequest(const httplib::Request& request, const httplib::Res
     requestStart = {};
     const std::string player = request.get_header_value(BoardSignature::PlayerHeader);
     const std::string shownPlayer = SubmissionRules::ValidPlayerId(player) ? player : "-";
-    static std::mutex logMutex;
-    std::lock_guard lock(logMutex);
-    std::fprintf(stderr, "%s %s %d %.1fms addr=%s player=%s\n", Printable(request.method, 10).c_str(),
-                 Printable(request.path, 200).c_str(), response.status, ms,
-                 Printable(ClientAddress(request), 45).c_str(), shownPlayer.c_str());
+    // One write of the whole line (well under the size the system writes at once), so that the
+    // request threads' lines never interleave and no thread waits on a lock to log.
+    char line[512];
+    const int length =
+        std::snprintf(line, sizeof line, "%s %s %d %.1fms addr=%s player=%s\n", Printable(request.method, 10).c_str(),
+                      Printable(request.path, 200).c_str(), response.status, ms,
+                      Printable(ClientAddress(request), 45).c_str(), shownPlayer.c_str());
+    if (length > 0)
+        (void)::write(STDERR_FILENO, line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1));
 }
 
 }  // namespace board

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -64,7 +65,17 @@ public:
 private:
     void Route();
     void Register(const httplib::Request& request, httplib::Response& response);
-    void SubmitScore(const httplib::Request& request, httplib::Response& response);
+    /// The answers that may count the client's address in their own script (address, when not
+    /// null; see CountingAddress).
+    void SubmitScore(const httplib::Request& request, httplib::Response& response, AddressLimit* address);
+    void ShowTop(const httplib::Request& request, httplib::Response& response, AddressLimit* address);
+    void ShowPlayer(const httplib::Request& request, httplib::Response& response, AddressLimit* address);
+    /// Answers through answer, which is given the client's address to count in its script when
+    /// the request was not counted before routing (CountedInScript). When answer did not count
+    /// it (a request refused first, a list from memory), it is counted afterwards; over the
+    /// limit, the answer is the address's refusal either way.
+    void CountingAddress(const httplib::Request& request, httplib::Response& response,
+                         const std::function<void(AddressLimit*)>& answer);
     void SubmitWithReplay(const httplib::Request& request, httplib::Response& response);
     /// The replay of a submission, decoded and checked against its claims (format, simulation,
     /// run length from its own steps, plausibility, the score in its end record); the held
@@ -73,8 +84,6 @@ private:
     void ShowReplay(const httplib::Request& request, httplib::Response& response);
     /// On a board that does not verify: the checked submission applied at once, as a bare one is.
     void ApplyUnverified(const std::string& board, const HeldSubmission& held, httplib::Response& response);
-    void ShowTop(const httplib::Request& request, httplib::Response& response);
-    void ShowPlayer(const httplib::Request& request, httplib::Response& response);
     void DeletePlayer(const httplib::Request& request, httplib::Response& response);
     void ShowHealth(const httplib::Request& request, httplib::Response& response);
     /// Checks the signature, timestamp, nonce and player of a signed request; the player id, or
@@ -90,7 +99,15 @@ private:
     /// Counts a request of who in a window; true when that makes more than limit. A counter that
     /// Redis refuses (its memory full) lets the request through uncounted, so that reads still
     /// answer; a write then meets the same refusal and says so.
-    bool OverLimit(const std::string& who, int windowSeconds, long long limit);
+    bool OverLimit(const std::function<long long()>& count, long long limit);
+    /// Counts the request in its client address's counter (on the home board's slot); true when
+    /// that passes the address's limit.
+    bool AddressOverLimit(const httplib::Request& request);
+    /// Whether the address of this request is counted by the script that answers it, rather
+    /// than before routing: a JSON submission to the home board, the board whose slot holds the
+    /// address counters, or a read of its top lists or ranks.
+    bool CountedInScript(const httplib::Request& request) const;
+    static void RefuseForAddress(httplib::Response& response);
     void LogRequest(const httplib::Request& request, const httplib::Response& response) const;
     static HttpConnectionLoop::Settings LoopSettings(const BoardConfig& config);
 
@@ -102,6 +119,9 @@ private:
     CorsPolicy cors_;
     std::unique_ptr<HttpRouter> http_;
     HttpConnectionLoop loop_;
+    /// The first board configured: its slot holds every address's request counter, so that a
+    /// submission to it counts its address in the same script.
+    std::string homeBoard_;
     std::atomic<bool> counterRefused_{false};
     std::thread thread_;
 };

@@ -47,21 +47,38 @@ local function ranked(scores, names, start, stop)
 end
 )lua";
 
+// Put before a script: counts the request in its client address's window first, so that the
+// script's call costs no trip of its own for it; over the limit the script answers {-1} and does
+// nothing else. The counter carries the board's tag; it is KEYS[key], ARGV[argument] the window
+// in seconds and ARGV[argument + 1] the limit.
+std::string AddressCountFirst(int key, int argument) {
+    const std::string counter = "KEYS[" + std::to_string(key) + "]";
+    return "local requests = redis.call('INCR', " + counter + ")\n" + "if requests == 1 then redis.call('EXPIRE', " +
+           counter + ", ARGV[" + std::to_string(argument) + "]) end\n" + "if requests > tonumber(ARGV[" +
+           std::to_string(argument + 1) + "]) then return {-1} end\n";
+}
+
 // KEYS: scores, names. ARGV: start, stop.
-const RedisScript RangeScript(std::string(RangeFunction) + R"lua(
+constexpr const char* RangeBody = R"lua(
 return ranked(KEYS[1], KEYS[2], ARGV[1], ARGV[2])
-)lua");
+)lua";
+const RedisScript RangeScript(std::string(RangeFunction) + RangeBody);
+// KEYS[3]: the address's counter; ARGV[3], ARGV[4]: its window and limit.
+const RedisScript CountedRangeScript(std::string(RangeFunction) + AddressCountFirst(3, 3) + RangeBody);
 
 // The player's stretch: their position, then ranked() around it; false when not on the board.
 // KEYS: scores, names. ARGV: player id, entries on each side.
-const RedisScript StandingScript(std::string(RangeFunction) + R"lua(
+constexpr const char* StandingBody = R"lua(
 local position = redis.call('ZRANK', KEYS[1], ARGV[1])
 if not position then return false end
 local start = math.max(0, position - tonumber(ARGV[2]))
 local result = ranked(KEYS[1], KEYS[2], start, position + tonumber(ARGV[2]))
 result[4] = start
 return result
-)lua");
+)lua";
+const RedisScript StandingScript(std::string(RangeFunction) + StandingBody);
+// KEYS[3]: the address's counter; ARGV[3], ARGV[4]: its window and limit.
+const RedisScript CountedStandingScript(std::string(RangeFunction) + AddressCountFirst(3, 3) + StandingBody);
 
 // Applies one submission to a board, once per submission id of the player, and ranks it: the
 // marker remembers the season of the first arrival, so a retry in a later month completes that
@@ -69,7 +86,7 @@ return result
 // KEYS: all-time scores, names, accepted; the marker; this month's scores, names, accepted.
 // ARGV: player id, negated score, name, marker TTL, this month, its expiry (Unix seconds),
 //       the board's key prefix ("board:{b}:").
-const RedisScript SubmitScript(R"lua(
+constexpr const char* SubmitBody = R"lua(
 local season = redis.call('GET', KEYS[4])
 local fresh = not season
 local scores, names, accepted = KEYS[5], KEYS[6], KEYS[7]
@@ -92,7 +109,11 @@ end
 local stored = redis.call('ZSCORE', scores, ARGV[1])
 if not stored then return {fresh and 1 or 0, season, false, 0} end
 return {fresh and 1 or 0, season, -tonumber(stored), redis.call('ZCOUNT', scores, '-inf', '(' .. stored) + 1}
-)lua");
+)lua";
+
+const RedisScript SubmitScript(SubmitBody);
+// KEYS[8]: the address's counter; ARGV[8], ARGV[9]: its window and limit.
+const RedisScript CountedSubmitScript(AddressCountFirst(8, 8) + SubmitBody);
 
 // What an operator or the player does to one player's lines on one board, in every season the
 // board has had (months that expired meanwhile are dropped from its list): 'remove' takes the
@@ -121,6 +142,27 @@ return touched
 )lua");
 
 long long ToInteger(const RedisReply& reply) { return ReplyInteger(reply); }
+
+// The call of script, or of its counted form with the address's counter after the keys and
+// its window and limit after the arguments.
+std::vector<std::string> CallCounting(const RedisScript& script, const RedisScript& counted, const std::string& board,
+                                      std::vector<std::string> keys, std::vector<std::string> arguments,
+                                      const AddressLimit* address) {
+    if (address == nullptr) return script.Call(keys, arguments);
+    keys.push_back(BoardStore::AddressCounterKey(board, address->address, address->windowSeconds));
+    arguments.push_back(std::to_string(address->windowSeconds));
+    arguments.push_back(std::to_string(address->limit));
+    return counted.Call(keys, arguments);
+}
+
+// Whether a counted call's reply says the address was over its limit; marks the address counted.
+bool OverAddressLimit(const RedisReply& reply, AddressLimit* address) {
+    if (address == nullptr) return false;
+    address->counted = true;
+    address->over = reply.kind == RedisReply::Kind::Array && !reply.items.empty() &&
+                    reply.items[0].kind == RedisReply::Kind::Integer && reply.items[0].integer < 0;
+    return address->over;
+}
 
 std::string PlayerKey(const std::string& playerId) { return "player:{" + playerId + "}"; }
 
@@ -201,21 +243,35 @@ long long BoardStore::CountRequest(const std::string& who, int windowSeconds) {
         .integer;
 }
 
+std::string BoardStore::AddressCounterKey(const std::string& board, const std::string& address, int windowSeconds) {
+    const long long window = static_cast<long long>(std::time(nullptr)) / windowSeconds;
+    return "rate:{" + board + "}:a:" + address + ":" + std::to_string(window);
+}
+
+long long BoardStore::CountAddress(const std::string& board, const std::string& address, int windowSeconds) {
+    return redis_
+        .Command(CountScript.Call({AddressCounterKey(board, address, windowSeconds)}, {std::to_string(windowSeconds)}))
+        .integer;
+}
+
 SubmitOutcome BoardStore::Submit(const std::string& board, const std::string& submissionId, const std::string& playerId,
-                                 const std::string& name, long long score, std::chrono::system_clock::time_point now) {
+                                 const std::string& name, long long score, std::chrono::system_clock::time_point now,
+                                 AddressLimit* address) {
     const std::string season = SeasonOf(now);
     const std::string all = BoardKey(board, "all");
     const std::string month = BoardKey(board, season);
     const std::string prefix = "board:{" + board + "}:";
     const auto [reply, acknowledged] = redis_.Acknowledged(
-        SubmitScript.Call(
+        CallCounting(
+            SubmitScript, CountedSubmitScript, board,
             {all + ":scores", all + ":names", all + ":accepted", prefix + "sub:" + playerId + ":" + submissionId,
              month + ":scores", month + ":names", month + ":accepted"},
             {playerId, std::to_string(-score), name, std::to_string(options_.submissionMemorySeconds), season,
-             std::to_string(MonthExpiry(season, options_.monthsKept)), prefix}),
+             std::to_string(MonthExpiry(season, options_.monthsKept)), prefix},
+            address),
         options_.replicasToWait, options_.replicaWaitMs);
-    topCache_.Forget(board);
     SubmitOutcome outcome;
+    if (OverAddressLimit(reply, address)) return outcome;
     outcome.duplicate = reply.items.at(0).integer == 0;
     outcome.season = reply.items.at(1).text;
     // A retry whose month's board has expired since its first arrival finds no score there.
@@ -224,6 +280,7 @@ SubmitOutcome BoardStore::Submit(const std::string& board, const std::string& su
     outcome.best = ToInteger(reply.items.at(2));
     outcome.rank = ToInteger(reply.items.at(3));
     outcome.replicated = acknowledged >= options_.replicasToWait;
+    if (!outcome.duplicate) topCache_.ForgetChange(board, outcome.season, outcome.rank, playerId, name);
     return outcome;
 }
 
@@ -250,28 +307,46 @@ std::vector<BoardEntry> BoardStore::Ranked(const RedisReply& reply, long long st
     return entries;
 }
 
-std::vector<BoardEntry> BoardStore::Top(const std::string& board, const std::string& season, int n) {
+RedisReply BoardStore::ReadCounting(const RedisScript& script, const RedisScript& counted, const std::string& board,
+                                    const std::vector<std::string>& keys, const std::vector<std::string>& arguments,
+                                    AddressLimit* address) {
+    if (address == nullptr) return redis_.Command(script.Call(keys, arguments));
+    try {
+        const RedisReply reply = redis_.Command(CallCounting(script, counted, board, keys, arguments, address));
+        OverAddressLimit(reply, address);
+        return reply;
+    } catch (const RedisRefusal&) {
+        // A full Redis refuses the counter's write; the read itself still answers, uncounted
+        // here (the caller's own count is refused the same way and lets it through).
+        return redis_.Command(script.Call(keys, arguments));
+    }
+}
+
+std::vector<BoardEntry> BoardStore::Top(const std::string& board, const std::string& season, int n,
+                                        AddressLimit* address) {
     const auto now = TopCache::Clock::now();
     if (auto held = topCache_.Find(board, season, n, now)) return *held;
-    std::vector<BoardEntry> entries = Page(board, season, 0, n);
-    topCache_.Keep(board, season, n, entries, now);
+    std::vector<BoardEntry> entries = Page(board, season, 0, n, address);
+    if (address == nullptr || !address->over) topCache_.Keep(board, season, n, entries, now);
     return entries;
 }
 
 std::vector<BoardEntry> BoardStore::Page(const std::string& board, const std::string& season, long long start,
-                                         int count) {
+                                         int count, AddressLimit* address) {
     const std::string key = BoardKey(board, season);
-    const RedisReply reply = redis_.Command(RangeScript.Call(
-        {key + ":scores", key + ":names"}, {std::to_string(start), std::to_string(start + count - 1)}));
+    const RedisReply reply = ReadCounting(RangeScript, CountedRangeScript, board, {key + ":scores", key + ":names"},
+                                          {std::to_string(start), std::to_string(start + count - 1)}, address);
+    if (address != nullptr && address->over) return {};
     return Ranked(reply, start);
 }
 
 std::optional<Standing> BoardStore::StandingOf(const std::string& board, const std::string& season,
-                                               const std::string& playerId, int around) {
+                                               const std::string& playerId, int around, AddressLimit* address) {
     const std::string key = BoardKey(board, season);
     const RedisReply reply =
-        redis_.Command(StandingScript.Call({key + ":scores", key + ":names"}, {playerId, std::to_string(around)}));
-    if (reply.IsNil()) return std::nullopt;
+        ReadCounting(StandingScript, CountedStandingScript, board, {key + ":scores", key + ":names"},
+                     {playerId, std::to_string(around)}, address);
+    if ((address != nullptr && address->over) || reply.IsNil()) return std::nullopt;
     Standing standing;
     standing.neighbours = Ranked(reply, ToInteger(reply.items.at(3)));
     for (const auto& entry : standing.neighbours) {

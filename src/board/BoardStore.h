@@ -7,6 +7,7 @@
 
 #include "board/RedisClient.h"
 #include "board/BoardEntry.h"
+#include "board/RedisScript.h"
 #include "board/TopCache.h"
 
 namespace board {
@@ -18,6 +19,18 @@ struct SubmitOutcome {
     long long best = 0;      ///< the player's best score in that season
     long long rank = 0;      ///< the player's rank in that season
     bool replicated = true;  ///< the write reached the replicas asked for before the answer
+};
+
+/// A client address's request counter, counted inside the script of the call that carries it
+/// (a fixed window of windowSeconds that admits limit requests), so that counting costs no trip
+/// of its own. The call says whether it counted and whether that passed the limit; past it, the
+/// call does nothing else.
+struct AddressLimit {
+    std::string address;
+    int windowSeconds = 60;
+    long long limit = 0;
+    bool counted = false;
+    bool over = false;
 };
 
 /// A player's place on a board.
@@ -45,6 +58,7 @@ struct StoreOptions {
 ///   nonce:{<id>}:<nonce>                    a used nonce (with a TTL)
 ///   rate:{<id>}:p:<window>                  the player's signed requests in a window (with a TTL)
 ///   rate:{<who>}:<window>                   other request counters (with a TTL)
+///   rate:{<b>}:a:<address>:<window>         a client address's requests (with a TTL)
 ///   board:{<b>}:<season>:scores             sorted set: player id → −best score
 ///   board:{<b>}:<season>:names              hash: player id → name shown
 ///   board:{<b>}:<season>:accepted           how many distinct submissions were accepted
@@ -71,18 +85,30 @@ public:
                     int nonceTtlSeconds);
     /// Counts one request of who in the current window of windowSeconds; returns the count so far.
     long long CountRequest(const std::string& who, int windowSeconds);
+    /// Counts one request of a client address in the current window, in the address's counter
+    /// on board's slot; returns the count so far.
+    long long CountAddress(const std::string& board, const std::string& address, int windowSeconds);
+    /// The key of that counter: it carries the board's tag, so that a submission to the board
+    /// counts its address in the same script.
+    static std::string AddressCounterKey(const std::string& board, const std::string& address, int windowSeconds);
 
     /// Records a score on board for the month of now and for all time, once per submission id
-    /// of the player, and ranks it: one script on the board's slot.
+    /// of the player, and ranks it: one script on the board's slot. With address, the same
+    /// script first counts the request in the address's counter on that board (as the reads
+    /// below do).
     SubmitOutcome Submit(const std::string& board, const std::string& submissionId, const std::string& playerId,
-                         const std::string& name, long long score, std::chrono::system_clock::time_point now);
-    /// The best n of board in season (from memory for a short while).
-    std::vector<BoardEntry> Top(const std::string& board, const std::string& season, int n);
+                         const std::string& name, long long score, std::chrono::system_clock::time_point now,
+                         AddressLimit* address = nullptr);
+    /// The best n of board in season (from memory for a short while: a list from memory counts
+    /// no address).
+    std::vector<BoardEntry> Top(const std::string& board, const std::string& season, int n,
+                                AddressLimit* address = nullptr);
     /// Entries of board in season from position start (0 = the best), at most count.
-    std::vector<BoardEntry> Page(const std::string& board, const std::string& season, long long start, int count);
+    std::vector<BoardEntry> Page(const std::string& board, const std::string& season, long long start, int count,
+                                 AddressLimit* address = nullptr);
     /// The player's rank and around neighbours on each side; nothing when not on the board.
     std::optional<Standing> StandingOf(const std::string& board, const std::string& season, const std::string& playerId,
-                                       int around);
+                                       int around, AddressLimit* address = nullptr);
     /// Distinct submissions accepted on board in season.
     long long Accepted(const std::string& board, const std::string& season);
 
@@ -119,6 +145,10 @@ public:
     static long long MonthExpiry(const std::string& season, int monthsKept);
 
 private:
+    /// A read script, counting address in its counted form when given.
+    RedisReply ReadCounting(const RedisScript& script, const RedisScript& counted, const std::string& board,
+                            const std::vector<std::string>& keys, const std::vector<std::string>& arguments,
+                            AddressLimit* address);
     std::vector<BoardEntry> Ranked(const RedisReply& reply, long long start) const;
     long long MigrateKey(const std::string& key);
     long long ChangeLines(const std::string& board, const std::string& playerId, const char* action,

@@ -86,11 +86,12 @@ int DescriptorRoom() {
 }  // namespace
 
 struct HttpConnectionLoop::Connection {
-    enum class State { Idle, Reading, Busy, Draining };
+    enum class State { Idle, Reading, Draining };
 
-    Connection(int socket, std::string peer, int peerPort, HttpRequestFramer::Limits limits)
-        : fd(socket), address(std::move(peer)), port(peerPort), framer(limits) {}
+    Connection(std::uint64_t key, int socket, std::string peer, int peerPort, HttpRequestFramer::Limits limits)
+        : id(key), fd(socket), address(std::move(peer)), port(peerPort), framer(limits) {}
 
+    std::uint64_t id;
     int fd;
     std::string address;
     int port;
@@ -98,28 +99,42 @@ struct HttpConnectionLoop::Connection {
     HttpRequestFramer framer;
     State state = State::Idle;
     Clock::time_point deadline{};
-    std::string request;  // the request being answered, while Busy
-    bool keep = false;    // set by the request thread: the connection stays open
+    std::string request;  // the request being answered
     std::size_t drained = 0;
+    // Under the loop's mutex: a thread has taken the connection; and an event for it came while
+    // it was taken, so the taker serves it once more before letting it go.
+    bool taken = false;
+    bool missed = false;
 };
 
 HttpConnectionLoop::HttpConnectionLoop(Settings settings, Handler handler)
     : settings_(std::move(settings)), handler_(std::move(handler)) {
     settings_.maxConnections = std::min(settings_.maxConnections, DescriptorRoom());
+    settings_.threads = std::max(1, settings_.threads);
+    acceptEpoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
-    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    stop_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    epoll_event stop{};
+    stop.events = EPOLLIN;
+    stop.data.u64 = 0;  // connection ids start at 1
+    if (stop_ >= 0 && epoll_ >= 0 && acceptEpoll_ >= 0 &&
+        (::epoll_ctl(epoll_, EPOLL_CTL_ADD, stop_, &stop) != 0 ||
+         ::epoll_ctl(acceptEpoll_, EPOLL_CTL_ADD, stop_, &stop) != 0)) {
+        ::close(stop_);
+        stop_ = -1;
+    }
 }
 
 HttpConnectionLoop::~HttpConnectionLoop() {
     Stop();
-    for (auto& [fd, connection] : connections_) ::close(fd);
-    if (listening_ >= 0) ::close(listening_);
-    if (wake_ >= 0) ::close(wake_);
-    if (epoll_ >= 0) ::close(epoll_);
+    for (auto& [id, connection] : connections_) ::close(connection->fd);
+    for (const int fd : {listening_, stop_, epoll_, acceptEpoll_}) {
+        if (fd >= 0) ::close(fd);
+    }
 }
 
 bool HttpConnectionLoop::Bind(const std::string& address, int port) {
-    if (epoll_ < 0 || wake_ < 0) return false;
+    if (epoll_ < 0 || acceptEpoll_ < 0 || stop_ < 0) return false;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -147,37 +162,20 @@ bool HttpConnectionLoop::Bind(const std::string& address, int port) {
     epoll_event listen{};
     listen.events = EPOLLIN;
     listen.data.fd = listening_;
-    epoll_event wake{};
-    wake.events = EPOLLIN;
-    wake.data.fd = wake_;
-    return ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listening_, &listen) == 0 &&
-           ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &wake) == 0;
+    return ::epoll_ctl(acceptEpoll_, EPOLL_CTL_ADD, listening_, &listen) == 0;
 }
 
 void HttpConnectionLoop::Run() {
     if (listening_ < 0) return;
     running_ = true;
     for (int i = 0; i < settings_.threads; ++i) workers_.emplace_back([this] { Work(); });
-    epoll_event events[64];
+    epoll_event events[16];
     while (!stopping_) {
-        const int count = ::epoll_wait(epoll_, events, 64, static_cast<int>(SweepInterval.count()));
+        const int count = ::epoll_wait(acceptEpoll_, events, 16, static_cast<int>(SweepInterval.count()));
         for (int i = 0; i < count; ++i) {
-            const int fd = events[i].data.fd;
-            if (fd == listening_) {
-                AcceptAll();
-            } else if (fd == wake_) {
-                std::uint64_t ignored = 0;
-                (void)::read(wake_, &ignored, sizeof ignored);
-                TakeBack();
-            } else if (const auto found = connections_.find(fd); found != connections_.end()) {
-                OnReadable(*found->second);
-            }
+            if (events[i].data.fd == listening_) AcceptAll();
         }
         Sweep();
-    }
-    {
-        std::lock_guard lock(mutex_);
-        ready_.notify_all();
     }
     for (auto& worker : workers_) worker.join();
     workers_.clear();
@@ -186,12 +184,8 @@ void HttpConnectionLoop::Run() {
 
 void HttpConnectionLoop::Stop() {
     stopping_ = true;
-    Wake();
-}
-
-void HttpConnectionLoop::Wake() {
     const std::uint64_t one = 1;
-    if (wake_ >= 0) (void)::write(wake_, &one, sizeof one);
+    if (stop_ >= 0) (void)::write(stop_, &one, sizeof one);
 }
 
 void HttpConnectionLoop::AcceptAll() {
@@ -210,7 +204,7 @@ void HttpConnectionLoop::AcceptAll() {
             // Out of descriptors: stop watching the listening socket for a moment rather than
             // spin on it; the waiting connections stay in the kernel's queue.
             std::fprintf(stderr, "vellix-board: cannot accept connections: out of file descriptors\n");
-            ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listening_, nullptr);
+            ::epoll_ctl(acceptEpoll_, EPOLL_CTL_DEL, listening_, nullptr);
             acceptPaused_ = true;
             acceptResumes_ = Clock::now() + AcceptPause;
         }
@@ -224,6 +218,7 @@ void HttpConnectionLoop::Admit(int socket, const std::string& address, int port)
     const bool bounded = address != settings_.unboundedAddress;
     const char* refusal = nullptr;
     std::string answer;
+    std::unique_lock lock(mutex_);
     if (static_cast<int>(connections_.size()) >= settings_.maxConnections) {
         refusal = "the service holds all the connections it can";
         answer = ClosingAnswer(503, "busy", "the service is busy; try again shortly", "1");
@@ -232,27 +227,30 @@ void HttpConnectionLoop::Admit(int socket, const std::string& address, int port)
         answer = ClosingAnswer(429, "too_many_connections", "too many connections from this address", "1");
     }
     if (refusal != nullptr) {
+        if (perAddress_[address] == 0) perAddress_.erase(address);
+        lock.unlock();
         // What the client already sent is read first, so that closing does not reset the answer.
         char discard[ReadChunkBytes];
         (void)::recv(socket, discard, sizeof discard, MSG_DONTWAIT);
         SendNow(socket, answer);
         ::shutdown(socket, SHUT_WR);
         ::close(socket);
-        if (perAddress_[address] == 0) perAddress_.erase(address);
         LogRefusedConnection(address, refusal);
         return;
     }
-    auto connection = std::make_unique<Connection>(socket, address, port, settings_.framing);
+    const std::uint64_t id = nextId_++;
+    auto connection = std::make_unique<Connection>(id, socket, address, port, settings_.framing);
     connection->deadline = Clock::now() + settings_.idleTimeout;
     epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.fd = socket;
-    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0) {
-        ::close(socket);
-        return;
-    }
+    event.events = EPOLLIN | EPOLLONESHOT;
+    event.data.u64 = id;
+    connections_.emplace(id, std::move(connection));
     ++perAddress_[address];
-    connections_.emplace(socket, std::move(connection));
+    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0) {
+        connections_.erase(id);
+        if (--perAddress_[address] <= 0) perAddress_.erase(address);
+        ::close(socket);
+    }
 }
 
 void HttpConnectionLoop::LogRefusedConnection(const std::string& address, const char* why) {
@@ -268,45 +266,116 @@ void HttpConnectionLoop::LogRefusedConnection(const std::string& address, const 
     unloggedRefusals_ = 0;
 }
 
-void HttpConnectionLoop::OnReadable(Connection& connection) {
+void HttpConnectionLoop::Work() {
+    while (!stopping_) {
+        epoll_event event{};
+        const int count = ::epoll_wait(epoll_, &event, 1, -1);
+        if (count <= 0 || event.data.u64 == 0) continue;  // interrupted, or the stop signal
+        if (Connection* connection = Take(event.data.u64)) ServeAndRelease(*connection);
+    }
+}
+
+HttpConnectionLoop::Connection* HttpConnectionLoop::Take(std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    const auto found = connections_.find(id);
+    if (found == connections_.end()) return nullptr;
+    Connection& connection = *found->second;
+    if (connection.taken) {
+        connection.missed = true;
+        return nullptr;
+    }
+    connection.taken = true;
+    return &connection;
+}
+
+void HttpConnectionLoop::ServeAndRelease(Connection& connection) {
+    if (Serve(connection)) Release(connection);
+}
+
+void HttpConnectionLoop::Release(Connection& connection) {
+    for (;;) {
+        // Armed again before it is let go: an event that comes meanwhile finds it taken and
+        // leaves a note, and it is served once more here.
+        epoll_event event{};
+        event.events = EPOLLIN | EPOLLONESHOT;
+        event.data.u64 = connection.id;
+        ::epoll_ctl(epoll_, EPOLL_CTL_MOD, connection.fd, &event);
+        {
+            std::lock_guard lock(mutex_);
+            if (!connection.missed) {
+                connection.taken = false;
+                return;
+            }
+            connection.missed = false;
+        }
+        if (!Serve(connection)) return;  // closed, and gone
+    }
+}
+
+bool HttpConnectionLoop::Serve(Connection& connection) {
+    if (!Receive(connection)) return false;
+    while (connection.state == Connection::State::Reading && Frame(connection)) {
+        if (!Answer(connection)) return false;
+    }
+    return true;
+}
+
+bool HttpConnectionLoop::Receive(Connection& connection) {
     char buffer[ReadChunkBytes];
-    const ssize_t count = ::recv(connection.fd, buffer, sizeof buffer, 0);
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-    if (count <= 0) return Close(connection);
+    const ssize_t count = ::recv(connection.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+    if (count <= 0) {
+        Close(connection);
+        return false;
+    }
     if (connection.state == Connection::State::Draining) {
         connection.drained += static_cast<std::size_t>(count);
-        if (connection.drained > DrainLimitBytes) Close(connection);
-        return;
+        if (connection.drained <= DrainLimitBytes) return true;
+        Close(connection);
+        return false;
     }
     if (connection.state == Connection::State::Idle) {
         connection.state = Connection::State::Reading;
         connection.deadline = Clock::now() + settings_.requestTimeout;
     }
     connection.received.append(buffer, static_cast<std::size_t>(count));
-    Frame(connection);
+    return true;
 }
 
-void HttpConnectionLoop::Frame(Connection& connection) {
+bool HttpConnectionLoop::Frame(Connection& connection) {
     switch (connection.framer.Feed(connection.received)) {
         case HttpRequestFramer::Result::NeedMore:
             if (connection.framer.TakeContinueRequest()) SendNow(connection.fd, "HTTP/1.1 100 Continue\r\n\r\n");
-            return;
+            return false;
         case HttpRequestFramer::Result::Refused:
             std::fprintf(stderr, "vellix-board: refused a request from %s while reading it: %d %s\n",
                          connection.address.c_str(), connection.framer.RefusalStatus(),
                          connection.framer.RefusalCode().c_str());
-            return RefuseAndDrain(connection, connection.framer.RefusalStatus(), connection.framer.RefusalCode(),
-                                  connection.framer.RefusalMessage());
+            RefuseAndDrain(connection, connection.framer.RefusalStatus(), connection.framer.RefusalCode(),
+                           connection.framer.RefusalMessage());
+            return false;
         case HttpRequestFramer::Result::Complete: break;
     }
     connection.request = connection.framer.Request();
     connection.received.erase(0, connection.framer.Consumed());
     connection.framer.Reset();
-    connection.state = Connection::State::Busy;
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, connection.fd, nullptr);
-    std::lock_guard lock(mutex_);
-    work_.push_back(&connection);
-    ready_.notify_one();
+    return true;
+}
+
+bool HttpConnectionLoop::Answer(Connection& connection) {
+    RequestStream stream(connection.fd, std::move(connection.request), connection.address, connection.port,
+                         settings_.writeTimeout);
+    connection.request.clear();
+    const bool keep = handler_(stream, stopping_);
+    if (!stream.Flush() || !keep || stopping_) {
+        Close(connection);
+        return false;
+    }
+    // A client may send its next request before the answer to this one (pipelining).
+    const bool more = !connection.received.empty();
+    connection.state = more ? Connection::State::Reading : Connection::State::Idle;
+    connection.deadline = Clock::now() + (more ? settings_.requestTimeout : settings_.idleTimeout);
+    return true;
 }
 
 void HttpConnectionLoop::RefuseAndDrain(Connection& connection, int status, const std::string& code,
@@ -320,11 +389,11 @@ void HttpConnectionLoop::RefuseAndDrain(Connection& connection, int status, cons
 }
 
 void HttpConnectionLoop::Close(Connection& connection) {
+    std::lock_guard lock(mutex_);
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, connection.fd, nullptr);
-    const int fd = connection.fd;
-    ::close(fd);
+    ::close(connection.fd);
     if (--perAddress_[connection.address] <= 0) perAddress_.erase(connection.address);
-    connections_.erase(fd);
+    connections_.erase(connection.id);
 }
 
 void HttpConnectionLoop::Sweep() {
@@ -335,71 +404,28 @@ void HttpConnectionLoop::Sweep() {
         epoll_event listen{};
         listen.events = EPOLLIN;
         listen.data.fd = listening_;
-        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listening_, &listen);
+        ::epoll_ctl(acceptEpoll_, EPOLL_CTL_ADD, listening_, &listen);
         acceptPaused_ = false;
     }
+    // Connections past their deadline are taken like any other, so no request thread touches
+    // them meanwhile.
     std::vector<Connection*> expired;
-    for (auto& [fd, connection] : connections_) {
-        if (connection->state != Connection::State::Busy && now >= connection->deadline)
-            expired.push_back(connection.get());
-    }
-    for (Connection* connection : expired) {
-        if (connection->state == Connection::State::Reading) {
-            std::fprintf(stderr, "vellix-board: %s did not send its request in time\n", connection->address.c_str());
-            RefuseAndDrain(*connection, 408, "request_timeout", "the request did not arrive in time");
-            continue;
-        }
-        Close(*connection);
-    }
-}
-
-void HttpConnectionLoop::TakeBack() {
-    std::vector<Connection*> answered;
     {
         std::lock_guard lock(mutex_);
-        answered.swap(answered_);
-    }
-    for (Connection* connection : answered) {
-        if (!connection->keep || stopping_) {
-            Close(*connection);
-            continue;
-        }
-        connection->state = Connection::State::Idle;
-        connection->deadline = Clock::now() + settings_.idleTimeout;
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = connection->fd;
-        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, connection->fd, &event);
-        // A client may send its next request before the answer to this one (pipelining).
-        if (!connection->received.empty()) {
-            connection->state = Connection::State::Reading;
-            connection->deadline = Clock::now() + settings_.requestTimeout;
-            Frame(*connection);
+        for (auto& [id, connection] : connections_) {
+            if (connection->taken || now < connection->deadline) continue;
+            connection->taken = true;
+            expired.push_back(connection.get());
         }
     }
+    for (Connection* connection : expired) Expire(*connection);
 }
 
-void HttpConnectionLoop::Work() {
-    for (;;) {
-        Connection* connection = nullptr;
-        {
-            std::unique_lock lock(mutex_);
-            ready_.wait(lock, [this] { return stopping_ || !work_.empty(); });
-            if (work_.empty()) return;
-            connection = work_.front();
-            work_.pop_front();
-        }
-        RequestStream stream(connection->fd, std::move(connection->request), connection->address, connection->port,
-                             settings_.writeTimeout);
-        connection->request.clear();
-        const bool keep = handler_(stream, stopping_);
-        connection->keep = stream.Flush() && keep;
-        {
-            std::lock_guard lock(mutex_);
-            answered_.push_back(connection);
-        }
-        Wake();
-    }
+void HttpConnectionLoop::Expire(Connection& connection) {
+    if (connection.state != Connection::State::Reading) return Close(connection);
+    std::fprintf(stderr, "vellix-board: %s did not send its request in time\n", connection.address.c_str());
+    RefuseAndDrain(connection, 408, "request_timeout", "the request did not arrive in time");
+    Release(connection);
 }
 
 }  // namespace board

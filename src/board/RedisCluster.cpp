@@ -250,8 +250,8 @@ RedisReply RedisCluster::Routed(int slot, const std::vector<std::string>& words,
         RedisReply reply;
         try {
             const Address address = asked ? *asked : MasterOf(slot);
-            reply = PoolFor(address).Run(
-                [&](RedisConnection& redis) { return asked ? redis.Asking(words) : sendOn(redis); });
+            RedisPool& pool = PoolFor(address);
+            reply = asked ? pool.Run([&](RedisConnection& redis) { return redis.Asking(words); }) : sendOn(pool);
         } catch (const RedisRefusal&) {
             throw;
         } catch (const RedisError&) {
@@ -286,7 +286,7 @@ RedisReply RedisCluster::Routed(int slot, const std::vector<std::string>& words,
 }
 
 RedisReply RedisCluster::Command(const std::vector<std::string>& words) {
-    RedisReply reply = Routed(SlotOf(words), words, [&](RedisConnection& redis) { return redis.Raw(words); });
+    RedisReply reply = Routed(SlotOf(words), words, [&](RedisPool& pool) { return pool.Multiplexed(words); });
     if (reply.IsError()) throw RedisRefusal("Redis refused " + words.front() + ": " + reply.text);
     return reply;
 }
@@ -296,10 +296,12 @@ std::pair<RedisReply, long long> RedisCluster::Acknowledged(const std::vector<st
     if (replicas <= 0) return {Command(words), 0};
     long long acknowledged = 0;
     const std::vector<std::string> wait{"WAIT", std::to_string(replicas), std::to_string(timeoutMs)};
-    RedisReply reply = Routed(SlotOf(words), words, [&](RedisConnection& redis) {
-        const auto replies = redis.Pipeline({words, wait});
-        acknowledged = replies[0].IsError() ? 0 : AcknowledgedReplicas(redis, replies[1], replicas);
-        return replies[0];
+    RedisReply reply = Routed(SlotOf(words), words, [&](RedisPool& pool) {
+        return pool.Run([&](RedisConnection& redis) {
+            const auto replies = redis.Pipeline({words, wait});
+            acknowledged = replies[0].IsError() ? 0 : AcknowledgedReplicas(redis, replies[1], replicas);
+            return replies[0];
+        });
     });
     if (reply.IsError()) throw RedisRefusal("Redis refused " + words.front() + ": " + reply.text);
     return {reply, acknowledged};

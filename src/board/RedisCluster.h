@@ -54,7 +54,7 @@ public:
 private:
     /// One command on the slot's master (or anywhere when slot is -1), redirects followed.
     /// Connection failures and a cluster that is down are retried until the failover wait ends.
-    /// sendOn runs the command on a connection and returns its first reply.
+    /// sendOn runs the command through the master's pool and returns its first reply.
     template <typename Send>
     RedisReply Routed(int slot, const std::vector<std::string>& words, Send&& sendOn);
     RedisPool& PoolFor(const Address& address);

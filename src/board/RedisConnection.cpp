@@ -5,9 +5,8 @@
 #include "board/RedisScript.h"
 
 namespace board {
-namespace {
 
-RedisReply Copy(const redisReply* reply) {
+RedisReply CopyReply(const redisReply* reply) {
     RedisReply copy;
     switch (reply->type) {
         case REDIS_REPLY_INTEGER:
@@ -25,14 +24,13 @@ RedisReply Copy(const redisReply* reply) {
             break;
         case REDIS_REPLY_ARRAY:
             copy.kind = RedisReply::Kind::Array;
-            for (std::size_t i = 0; i < reply->elements; ++i) copy.items.push_back(Copy(reply->element[i]));
+            copy.items.reserve(reply->elements);
+            for (std::size_t i = 0; i < reply->elements; ++i) copy.items.push_back(CopyReply(reply->element[i]));
             break;
         default: break;
     }
     return copy;
 }
-
-}  // namespace
 
 long long ReplyInteger(const RedisReply& reply) {
     if (reply.kind == RedisReply::Kind::Integer) return reply.integer;
@@ -160,7 +158,7 @@ RedisReply RedisConnection::Read() {
         throw RedisError(std::string("Redis connection lost: ") + context_->errstr);
     }
     auto* reply = static_cast<redisReply*>(raw);
-    RedisReply copy = Copy(reply);
+    RedisReply copy = CopyReply(reply);
     freeReplyObject(reply);
     return copy;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 struct redisContext;
+struct redisReply;
 
 namespace board {
 
@@ -35,6 +36,9 @@ struct RedisReply {
 
 /// The number in an integer reply, or in a text one ("42"); throws RedisError for anything else.
 long long ReplyInteger(const RedisReply& reply);
+
+/// A reply of hiredis copied out of it.
+RedisReply CopyReply(const redisReply* reply);
 
 /// One blocking connection to Redis (hiredis). Not shared between threads: the pool hands each
 /// request its own.

@@ -2,8 +2,50 @@
 
 namespace board {
 
+namespace {
+
+// Shared connections per node: enough that one reading thread is not all a node's replies wait
+// on, few enough that the commands of concurrent requests gather on each.
+constexpr std::size_t SharedConnections = 2;
+
+}  // namespace
+
 RedisPool::RedisPool(std::string host, int port, std::chrono::milliseconds timeout, std::string password)
-    : host_(std::move(host)), port_(port), timeout_(timeout), password_(std::move(password)) {}
+    : host_(std::move(host)),
+      port_(port),
+      timeout_(timeout),
+      password_(std::move(password)),
+      shared_(SharedConnections) {}
+
+std::shared_ptr<RedisMultiplexer> RedisPool::Shared(std::size_t place, bool& fresh) {
+    place %= shared_.size();
+    fresh = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (shared_[place] && !shared_[place]->Broken()) return shared_[place];
+    }
+    // Connected outside the lock, so that a node that is slow to answer holds up only the
+    // requests that need this connection.
+    auto made = std::make_shared<RedisMultiplexer>(host_, port_, timeout_, password_);
+    std::lock_guard lock(mutex_);
+    if (shared_[place] && !shared_[place]->Broken()) return shared_[place];  // another thread was quicker
+    shared_[place] = made;
+    fresh = true;
+    return made;
+}
+
+RedisReply RedisPool::Multiplexed(const std::vector<std::string>& words) {
+    const std::size_t place = nextShared_.fetch_add(1, std::memory_order_relaxed);
+    bool fresh = false;
+    try {
+        return Shared(place, fresh)->Raw(words);
+    } catch (const RedisError&) {
+        if (fresh) throw;
+    }
+    // The connection had been open a while: Redis has most likely restarted. The failed
+    // connection is broken now, so this opens a fresh one in its place.
+    return Shared(place, fresh)->Raw(words);
+}
 
 std::unique_ptr<RedisConnection> RedisPool::Borrow(bool& reused) {
     {
@@ -32,7 +74,9 @@ void RedisPool::GiveBack(std::unique_ptr<RedisConnection> connection) {
 }
 
 RedisReply RedisPool::Command(const std::vector<std::string>& words) {
-    return Run([&](RedisConnection& redis) { return redis.Command(words); });
+    RedisReply reply = Multiplexed(words);
+    if (reply.IsError()) throw RedisRefusal("Redis refused " + words.front() + ": " + reply.text);
+    return reply;
 }
 
 std::pair<RedisReply, long long> RedisPool::Acknowledged(const std::vector<std::string>& words, int replicas,

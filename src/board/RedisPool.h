@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -9,12 +10,15 @@
 
 #include "board/RedisClient.h"
 #include "board/RedisConnection.h"
+#include "board/RedisMultiplexer.h"
 
 namespace board {
 
-/// Idle Redis connections to one node, shared by the request threads. A connection that fails is
-/// dropped and the next request opens a fresh one, so the service rides out a Redis restart. It
-/// is the board's client for a single Redis node, and one node's share of a cluster.
+/// The connections to one node, shared by the request threads: a few connections that every
+/// thread sends its commands on at once (RedisMultiplexer), and idle connections of their own for
+/// work that must hold one (a write with its WAIT, ASKING before a command). A connection that
+/// fails is dropped and the next request opens a fresh one, so the service rides out a Redis
+/// restart. It is the board's client for a single Redis node, and one node's share of a cluster.
 class RedisPool : public RedisClient {
 public:
     /// Connections to host:port, each with the given I/O timeout (and password, when not empty).
@@ -47,6 +51,10 @@ public:
         return result;
     }
 
+    /// One command on a shared connection, its error reply returned; when a connection that
+    /// was already open fails, once more on a fresh one (as Run does).
+    RedisReply Multiplexed(const std::vector<std::string>& words);
+
     RedisReply Command(const std::vector<std::string>& words) override;
     std::pair<RedisReply, long long> Acknowledged(const std::vector<std::string>& words, int replicas,
                                                   int timeoutMs) override;
@@ -65,12 +73,18 @@ public:
     int Port() const { return port_; }
 
 private:
+    /// The shared connection at place, opened when the place is empty or broken (fresh is then
+    /// set).
+    std::shared_ptr<RedisMultiplexer> Shared(std::size_t place, bool& fresh);
+
     std::string host_;
     int port_;
     std::chrono::milliseconds timeout_;
     std::string password_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<RedisConnection>> idle_;
+    std::vector<std::shared_ptr<RedisMultiplexer>> shared_;
+    std::atomic<std::size_t> nextShared_{0};
 };
 
 }  // namespace board

@@ -1,5 +1,7 @@
 #include "board/TopCache.h"
 
+#include <algorithm>
+
 namespace board {
 
 TopCache::TopCache(std::chrono::milliseconds lifetime, std::size_t capacity)
@@ -28,6 +30,19 @@ void TopCache::Keep(const std::string& board, const std::string& season, int n, 
 void TopCache::Forget(const std::string& board) {
     std::lock_guard lock(mutex_);
     std::erase_if(lists_, [&](const auto& held) { return std::get<0>(held.first) == board; });
+}
+
+void TopCache::ForgetChange(const std::string& board, const std::string& season, long long rank,
+                            const std::string& playerId, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(lists_, [&](const auto& held) {
+        const auto& [heldBoard, heldSeason, n] = held.first;
+        if (heldBoard != board || (heldSeason != season && heldSeason != "all")) return false;
+        if (rank <= n) return true;
+        const auto& entries = held.second.entries;
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const BoardEntry& entry) { return entry.playerId == playerId && entry.name != name; });
+    });
 }
 
 }  // namespace board

@@ -30,6 +30,12 @@ public:
               Clock::time_point now);
     /// Forgets every list of board.
     void Forget(const std::string& board);
+    /// Forgets the lists of board that a new score can show in: the player's line in season is
+    /// now at rank, so it is in a list of season or of all time only when rank is within the
+    /// list's length (a better all-time score ranks no higher there than in its month), or when
+    /// the list holds the player under another name. Other lists stay as they are.
+    void ForgetChange(const std::string& board, const std::string& season, long long rank, const std::string& playerId,
+                      const std::string& name);
 
 private:
     struct Held {

@@ -365,6 +365,31 @@ TEST_F(LimitedBoardService, CountsRequestsPerPlayerAndPerAddress) {
     EXPECT_EQ(Get("/v1/boards/classic/top").first, 429);
 }
 
+// Submissions and reads count their address inside their own scripts, in the counter every
+// other request counts in; one refused before its script, or answered from memory, counts too.
+TEST_F(LimitedBoardService, ASubmissionOverTheAddressLimitIsRefusedAndChangesNothing) {
+    const Player ann = Register("Ann");  // request 1 of the address
+    const auto forged = [&](long long score) {
+        return Signed(ann, "classic", Score(score, 600), std::time(nullptr), std::string(64, '0'));
+    };
+    ASSERT_EQ(Submit(ann, 50).first, 200);
+    EXPECT_EQ(Send(forged(70)).first, 401);
+    const std::string rank = "/v1/boards/classic/players/" + ann.id;
+    ASSERT_EQ(Get(rank).first, 200);
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(Get("/v1/boards/classic/top").first, 200);  // 5 to 12
+    const auto [status, body] = Submit(ann, 60);
+    EXPECT_EQ(status, 429);
+    EXPECT_EQ(body.value("error", ""), "rate_limited");
+    EXPECT_EQ(Send(forged(80)).first, 429);
+    EXPECT_EQ(Get(rank).first, 429);
+    EXPECT_EQ(Get("/v1/boards/classic/top?start=1").first, 429);
+    const std::string season = BoardStore::SeasonOf(std::chrono::system_clock::now());
+    EXPECT_EQ(server_->Store().Accepted("classic", season), 1);
+    const auto top = server_->Store().Page("classic", season, 0, 10);
+    ASSERT_EQ(top.size(), 1U);
+    EXPECT_EQ(top[0].score, 50);
+}
+
 TEST_F(BoardService, TheBoardSurvivesARedisRestart) {
     if (redis_->Single() == nullptr) GTEST_SKIP() << "a cluster's node failure is the failover test's";
     RedisProcess& redis = *redis_->Single();
@@ -564,6 +589,14 @@ TEST(BoardServiceConfig, RefusesToStartWithoutAMasterKey) {
         FAIL() << "a port of the wrong type was taken";
     } catch (const ConfigError& error) {
         EXPECT_NE(std::string(error.what()).find("port"), std::string::npos);
+    }
+    // A board's name goes into its paths and its keys' hash tag.
+    std::ofstream(file) << R"({"boards": ["classic", "Top}{10"]})";
+    try {
+        BoardConfig::FromFile(file.string());
+        FAIL() << "a board name the paths cannot carry was taken";
+    } catch (const ConfigError& error) {
+        EXPECT_NE(std::string(error.what()).find("boards"), std::string::npos);
     }
     std::ofstream(file) << R"({"listen": {"port": 9000}, "limits": {"points_per_second": 5}, "master_key": ")"
                         << MasterKey << R"("})";

@@ -14,6 +14,7 @@
 #include "app/GameApp.h"
 #include "end_to_end/PrivateFolderTest.h"
 #include "game/screens/SavingNotice.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/MemoryPrefsStore.h"
 #include "platform/prefs/Prefs.h"
