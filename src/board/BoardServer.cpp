@@ -50,6 +50,22 @@ void Reply(httplib::Response& response, int status, const nlohmann::json& body) 
     response.set_content(body.dump(), "application/json");
 }
 
+/// The answer to a score applied to the board: acknowledged only once a replica holds it.
+void ReplyApplied(const SubmitOutcome& outcome, httplib::Response& response) {
+    if (!outcome.replicated) {
+        // Stored on the master only: a failover now could lose it, so it is not acknowledged.
+        // The retry finds it applied and answers once a replica holds it.
+        response.set_header("Retry-After", "1");
+        return Fail(response, 503, "storage_unavailable", "the score is not yet safely stored; try again");
+    }
+    Reply(response, 200,
+          {{"accepted", true},
+           {"duplicate", outcome.duplicate},
+           {"season", outcome.season},
+           {"best", outcome.best},
+           {"rank", outcome.rank}});
+}
+
 // Text from outside made safe for one log line.
 std::string Printable(const std::string& text, std::size_t limit) {
     std::string safe;
@@ -382,18 +398,7 @@ void BoardServer::SubmitScore(const httplib::Request& request, httplib::Response
     const SubmitOutcome outcome = store_.Submit(board, submission, player, name, body["score"].get<long long>(),
                                                 std::chrono::system_clock::now(), address);
     if (address != nullptr && address->over) return;
-    if (!outcome.replicated) {
-        // Stored on the master only: a failover now could lose it, so it is not acknowledged.
-        // The retry finds it applied and answers once a replica holds it.
-        response.set_header("Retry-After", "1");
-        return Fail(response, 503, "storage_unavailable", "the score is not yet safely stored; try again");
-    }
-    Reply(response, 200,
-          {{"accepted", true},
-           {"duplicate", outcome.duplicate},
-           {"season", outcome.season},
-           {"best", outcome.best},
-           {"rank", outcome.rank}});
+    ReplyApplied(outcome, response);
 }
 
 std::optional<HeldSubmission> BoardServer::CheckReplay(const nlohmann::json& body, httplib::Response& response) {
@@ -476,16 +481,7 @@ void BoardServer::ApplyUnverified(const std::string& board, const HeldSubmission
     // A board that does not verify takes the score as it takes a bare one; its replay is not kept.
     const SubmitOutcome outcome =
         store_.Submit(board, held.submission, held.player, held.name, held.score, std::chrono::system_clock::now());
-    if (!outcome.replicated) {
-        response.set_header("Retry-After", "1");
-        return Fail(response, 503, "storage_unavailable", "the score is not yet safely stored; try again");
-    }
-    Reply(response, 200,
-          {{"accepted", true},
-           {"duplicate", outcome.duplicate},
-           {"season", outcome.season},
-           {"best", outcome.best},
-           {"rank", outcome.rank}});
+    ReplyApplied(outcome, response);
 }
 
 void BoardServer::ShowReplay(const httplib::Request& request, httplib::Response& response) {

@@ -113,6 +113,15 @@ void BoardClient::DeleteOnlineData(std::function<void(bool)> callback) {
     Queue(Fetch{Fetch::Kind::Delete, id, 0});
 }
 
+bool BoardClient::TakeOptions() {
+    const bool validUrl = ValidUrl(options_.url);
+    const bool validBoard = BoardSession::ValidBoard(options_.board);
+    if (!validUrl) Log::Error("board URL is not http(s)://host[:port]; scores wait in the outbox");
+    if (!validBoard) Log::Error("board name '" + options_.board + "' is not valid; scores wait in the outbox");
+    options_.playerName = BoardName(options_.playerName);
+    return validUrl && validBoard;
+}
+
 void BoardClient::StartSession() {
     retryDelay_ = options_.firstRetry;
     nextTry_ = Clock::now();

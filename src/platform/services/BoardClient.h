@@ -168,6 +168,9 @@ private:
 
     // --- The same in every build (BoardClient.cpp) -------------------------------------------
     /// Makes the session over transport_ (which the build's constructor made).
+    /// Checks the URL and board (logging what is wrong) and makes the player's name valid; false
+    /// when the client cannot reach a board and scores only wait in the outbox.
+    bool TakeOptions();
     void StartSession();
     /// Runs fetch on the session and delivers its answer; done runs once it is answered.
     void RunFetch(const Fetch& fetch, std::function<void()> done);

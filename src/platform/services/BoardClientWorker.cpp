@@ -12,12 +12,7 @@ namespace platform {
 BoardClient::BoardClient(BoardClientOptions options)
     : options_(std::move(options)), outbox_(BoardOutbox::InDirectory(options_.dataDirectory)) {
     frame_->client = this;
-    const bool validUrl = ValidUrl(options_.url);
-    const bool validBoard = BoardSession::ValidBoard(options_.board);
-    if (!validUrl) Log::Error("board URL is not http(s)://host[:port]; scores wait in the outbox");
-    if (!validBoard) Log::Error("board name '" + options_.board + "' is not valid; scores wait in the outbox");
-    options_.playerName = BoardName(options_.playerName);
-    if (!validUrl || !validBoard) return;
+    if (!TakeOptions()) return;
     transport_ = std::make_unique<BoardHttpTransport>(options_.url, options_.timeout);
     StartSession();
     worker_ = std::thread([this] { Work(); });
