@@ -173,8 +173,8 @@ public:
         stopwatch_ = Engine().AddModule(std::make_unique<DrawingStopwatch>());
         if (options.live || options.bot) vellix::VellixGameManager::instance->StartGame();
         // No power-ups among live balls: the balls they add (five more, a split) would make N a
-        // matter of luck, and the cases would not compare. (The drawn cases keep them as they were.)
-        if (vellix::AutoShoot* launcher = vellix::AutoShoot::instance.Get(); launcher && options.live && !options.draw)
+        // matter of luck, and the cases would not compare (the drawn ones had twice N on screen).
+        if (vellix::AutoShoot* launcher = vellix::AutoShoot::instance.Get(); launcher && options.live)
             launcher->spawnPowerup = [] {};
         if (options.live) FireLiveBalls(heapBefore);
         else SpawnPile(heapBefore);
