@@ -55,6 +55,7 @@
 #include "game/balls/Ball.h"
 #include "game/balls/BallProperty.h"
 #include "game/balls/BallsManager.h"
+#include "game/balls/DeadBallPile.h"
 #include "game/gameflow/VellixGameManager.h"
 #include "game/layout/FieldLayout.h"
 #include "game/layout/GameLayers.h"
@@ -86,6 +87,11 @@ constexpr float kStep = 1.0f / 60.0f;
 constexpr int kWarmFrames = 120;
 constexpr int kMeasuredFrames = 360;
 constexpr int kRounds = 3;
+// The pile and live cases: more, shorter blocks, so that a slow spell of the shared machine
+// falls on every run of a case alike and the rounds can be compared pairwise.
+constexpr int kCaseWarmFrames = 60;
+constexpr int kCaseMeasuredFrames = 180;
+constexpr int kCaseRounds = 7;
 // A ball's body as the game makes it.
 constexpr float kBallMass = 10.0f;
 // Falling balls are thrown back up from here (world units), above the bar's face.
@@ -149,6 +155,7 @@ public:
         bool bot = false;
         int width = 540, height = 960;
         bool draw = false;
+        int sideWorldBodies = platform::PhysicsModule::kSideWorldBodies;  ///< 0: one world
     };
 
     explicit Game(const Options& options)
@@ -162,8 +169,10 @@ public:
         if (options.bot) {
             setup.addInputSources = [](platform::Engine& engine) { engine.AddModule(std::make_unique<vellix::Bot>()); };
         }
-        setup.addSimulation = [](platform::Engine& engine) {
-            engine.AddModule(std::make_unique<platform::PhysicsModule>());
+        platform::PhysicsSettings physics;
+        physics.sideWorldBodies = options.sideWorldBodies;
+        setup.addSimulation = [physics](platform::Engine& engine) {
+            engine.AddModule(std::make_unique<platform::PhysicsModule>(physics));
             engine.AddModule(std::make_unique<platform::AudioModule>(platform::AudioOutput::Silent));
         };
         const std::size_t heapBefore = HeapInUse();
@@ -178,8 +187,14 @@ public:
             launcher->spawnPowerup = [] {};
         if (options.live) FireLiveBalls(heapBefore);
         else SpawnPile(heapBefore);
-        if (!options.live && !options.bot) vellix::VellixGameManager::instance->StartGame();
-        RunFrames(1.0);
+        if (!options.live && !options.bot) {
+            vellix::VellixGameManager::instance->StartGame();
+            // The launcher holds fire, so that the game's bodies stay the ones its raw copies
+            // get: a firing launcher empties the hopper while the copies' hopper stays full.
+            if (vellix::AutoShoot* launcher = vellix::AutoShoot::instance.Get()) launcher->StopAutoShoot();
+        }
+        if (!options.live) SettlePile();
+        else RunFrames(1.0);
     }
 
     platform::Engine& Engine() { return driver_.GetEngine(); }
@@ -196,7 +211,18 @@ public:
         Physics().ForEachWorld([&ms](b2World& world) { ms += world.GetProfile().broadphase; });
         return ms;
     }
+    /// Box2D's own timing of its last step, all worlds, ms.
+    double Box2dStepMs() {
+        double ms = 0.0;
+        Physics().ForEachWorld([&ms](b2World& world) { ms += world.GetProfile().step; });
+        return ms;
+    }
     double BytesPerBall() const { return bytesPerBall_; }
+    int WorldCount() {
+        int worlds = 0;
+        Physics().ForEachWorld([&worlds](b2World& /*world*/) { ++worlds; });
+        return worlds;
+    }
     double StartUpSeconds() const { return startUpSeconds_; }
     double DrawingSeconds() const { return stopwatch_->Last(); }
     double UiSeconds() const { return stopwatch_->LastUi(); }
@@ -235,6 +261,17 @@ private:
         }
         mostContacts = std::max(mostContacts, RunFrames(10.0));
         NoteBytesPerBall(heapBefore, mostContacts - contactsBefore, (options_.balls - 1) / 50 * 50);
+    }
+
+    /// Runs frames until every dead ball has been laid to rest and none flies (at most a minute of
+    /// game time), then a second more.
+    void SettlePile() {
+        const vellix::DeadBallPile* pile = vellix::DeadBallPile::instance.Get();
+        for (double run = 0.0; run < 60.0; run += kStep) {
+            Frame();
+            if (Flying() == 0 && (!pile || pile->MovingCount() == 0)) break;
+        }
+        RunFrames(1.0);
     }
 
     /// N balls over the field, fired at once, a few rows of them.
@@ -416,6 +453,8 @@ struct Figure {
 
 struct CaseResult {
     Figure game, rawOff, rawOn, rawRule;
+    Figure vsRawOffRounds;  ///< game ÷ RawOff in each round
+    double box2dGameMs = 0.0, box2dRawMs = 0.0;
     double bytesPerBall = 0.0;
     double contactsGame = 0.0, contactsRaw = 0.0;
     double continuousShare = 0.0;  // of the game's measured steps
@@ -441,6 +480,7 @@ CaseResult MeasureCase(const Game::Options& options) {
     CaseResult result;
     std::vector<double> gameContacts, rawContacts;
     std::vector<double> gamePairing, rawPairing;  // Box2D's own timing of its pair finding, ms
+    std::vector<double> gameBox2d, rawBox2d;      // Box2D's own timing of its whole step, ms
     long long measuredSteps = 0, continuousSteps = 0;
 
     const auto runGame = [&](bool measure, std::vector<double>& times) {
@@ -451,6 +491,7 @@ CaseResult MeasureCase(const Game::Options& options) {
         if (!measure) return;
         times.push_back(seconds);
         gamePairing.push_back(game.PairingMs());
+        gameBox2d.push_back(game.Box2dStepMs());
         gameContacts.push_back(game.ContactCount());
         ++measuredSteps;
         continuousSteps += continuous ? 1 : 0;
@@ -470,19 +511,22 @@ CaseResult MeasureCase(const Game::Options& options) {
         if (peer.continuous != RawPeer::Continuous::Off) return;
         rawContacts.push_back(peer.world->GetContactCount());
         rawPairing.push_back(peer.world->GetProfile().broadphase);
+        rawBox2d.push_back(peer.world->GetProfile().step);
     };
     std::array<Figure*, 4> figures{&result.game, &result.rawOff, &result.rawOn, &result.rawRule};
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kCaseRounds; ++round) {
         for (int turn = 0; turn < 4; ++turn) {
             const int which = (turn + round) % 4;
             std::vector<double> times;
-            for (int frame = 0; frame < kWarmFrames + kMeasuredFrames; ++frame) {
-                const bool measure = frame >= kWarmFrames;
+            for (int frame = 0; frame < kCaseWarmFrames + kCaseMeasuredFrames; ++frame) {
+                const bool measure = frame >= kCaseWarmFrames;
                 if (which == 0) runGame(measure, times);
                 else runPeer(peers[static_cast<std::size_t>(which - 1)], measure, times);
             }
             figures[static_cast<std::size_t>(which)]->roundMedians.push_back(Median(times));
         }
+        result.vsRawOffRounds.roundMedians.push_back(result.game.roundMedians.back() /
+                                                     std::max(result.rawOff.roundMedians.back(), 1e-12));
     }
     result.bytesPerBall = game.BytesPerBall();
     result.contactsGame = Median(gameContacts);
@@ -492,6 +536,8 @@ CaseResult MeasureCase(const Game::Options& options) {
     result.live = game.Live();
     result.pairingGameMs = Median(gamePairing);
     result.pairingRawMs = Median(rawPairing);
+    result.box2dGameMs = Median(gameBox2d);
+    result.box2dRawMs = Median(rawBox2d);
     return result;
 }
 
@@ -510,6 +556,10 @@ void ReportCase(benchmark::State& state, const std::string& name, const Game::Op
     state.counters["vsRawRule"] = ratio(result.rawRule);
     state.counters["spread"] =
         std::max({result.game.Spread(), result.rawOff.Spread(), result.rawOn.Spread(), result.rawRule.Spread()});
+    state.counters["vsRawOffRounds"] = result.vsRawOffRounds.Value();
+    state.counters["vsRawOffSpread"] = result.vsRawOffRounds.Spread();
+    state.counters["box2dGameMs"] = result.box2dGameMs;
+    state.counters["box2dRawMs"] = result.box2dRawMs;
     state.counters["continuous"] = result.continuousShare;
     state.counters["contactsGame"] = result.contactsGame;
     state.counters["contactsRaw"] = result.contactsRaw;
@@ -580,6 +630,32 @@ void Drawn(benchmark::State& state, int width, int height) {
     state.counters["flying"] = game.Flying();
 }
 
+/// N live balls with at most `perWorld` flying balls in each side world (0: all in one world, the
+/// design without side worlds): the game frame alone and the heap per ball, so that the side
+/// worlds' size is chosen on frame time against memory, like for like.
+void SideWorlds(benchmark::State& state, int balls, int perWorld) {
+    Game game({balls, true, false, 540, 960, false, perWorld});
+    Figure frame;
+    std::vector<double> pairing;
+    for (int round = 0; round < kCaseRounds; ++round) {
+        std::vector<double> times;
+        for (int step = 0; step < kCaseWarmFrames + kCaseMeasuredFrames; ++step) {
+            const double seconds = game.Frame();
+            if (step < kCaseWarmFrames) continue;
+            times.push_back(seconds);
+            pairing.push_back(game.PairingMs());
+        }
+        frame.roundMedians.push_back(Median(times));
+    }
+    for (auto _ : state) state.SetIterationTime(frame.Value());
+    state.counters["gameMs"] = 1e3 * frame.Value();
+    state.counters["spread"] = frame.Spread();
+    state.counters["pairsGameMs"] = Median(pairing);
+    state.counters["worlds"] = game.WorldCount();
+    state.counters["bytesPerBall"] = game.BytesPerBall();
+    state.counters["flying"] = game.Flying();
+}
+
 double& BotRealTime() {
     static double realTime = 0.0;
     return realTime;
@@ -624,15 +700,19 @@ void SceneReload(benchmark::State& state, int balls) {
 /// The goals, each figure from this run.
 void PrintGoals() {
     auto& results = Results();
-    std::printf("\nGoals (medians of %d rounds; spread = (slowest - fastest round) / median):\n", kRounds);
+    std::printf(
+        "\nGoals (pile and live: medians of %d rounds, drawn: of %d; spread = (slowest - fastest round) / median):\n",
+        kCaseRounds, kRounds);
     for (int balls : {500, 2000, 4000}) {
         const auto found = results.find("Pile/" + std::to_string(balls));
         if (found == results.end()) continue;
         const CaseResult& r = found->second;
         const double cheapest = std::min(r.rawOff.Value(), r.rawOn.Value());
         std::printf(
-            "  settled pile %5d: game %.3f ms, raw cheapest correct (continuous off) %.3f ms: %.2fx (goal <= 1.05)\n",
-            balls, 1e3 * r.game.Value(), 1e3 * cheapest, r.game.Value() / std::max(cheapest, 1e-12));
+            "  settled pile %5d: game %.3f ms, raw cheapest correct (continuous off) %.3f ms: %.2fx; round by round "
+            "%.2fx, spread %.2f (goal <= 1.05); Box2D's own step %.3f ms in the game, %.3f ms raw\n",
+            balls, 1e3 * r.game.Value(), 1e3 * cheapest, r.game.Value() / std::max(cheapest, 1e-12),
+            r.vsRawOffRounds.Value(), r.vsRawOffRounds.Spread(), r.box2dGameMs, r.box2dRawMs);
     }
     const auto live2000 = results.find("Live/2000");
     const auto live4000 = results.find("Live/4000");
@@ -677,6 +757,10 @@ int main(int argc, char** argv) {
     }
     for (int balls : {250, 500, 1000, 2000, 4000}) {
         Once(benchmark::RegisterBenchmark(("Live/" + std::to_string(balls)).c_str(), Live, balls));
+    }
+    for (int perWorld : {0, 64, 128, 256, 512, 1 << 30}) {
+        const std::string name = "SideWorlds/2000/" + std::to_string(perWorld);
+        Once(benchmark::RegisterBenchmark(name.c_str(), SideWorlds, 2000, perWorld));
     }
     Once(benchmark::RegisterBenchmark("Drawn/540x960", Drawn, 540, 960));
     Once(benchmark::RegisterBenchmark("Drawn/1080x1920", Drawn, 1080, 1920));

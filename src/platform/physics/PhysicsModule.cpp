@@ -45,6 +45,10 @@ struct BodyEntry {
     bool awakeAtLastWrite;        ///< its last step's motion still has to reach its object once it sleeps
     std::uint32_t countedLayers;  ///< layers of its fixtures, counted while it is dynamic
     std::size_t world;            ///< index of its world
+    /// Static (Box2D keeps such bodies asleep): once its last pose is written, the write-back
+    /// passes it without reading the Box2D body, which a pile of thousands of resting balls
+    /// would otherwise pull through the cache every step.
+    bool still;
 };
 
 std::uint32_t Bit(int layer) { return 1u << static_cast<unsigned>(layer); }
@@ -165,6 +169,11 @@ void PhysicsModule::SetGravity(Vec2 gravity) {
 void PhysicsModule::SetIterations(int velocityIterations, int positionIterations) {
     settings_.velocityIterations = velocityIterations;
     settings_.positionIterations = positionIterations;
+}
+
+void PhysicsModule::SetSideWorldBodies(int bodies) {
+    settings_.sideWorldBodies = std::max(0, bodies);
+    impl_->placeEveryBody = true;
 }
 
 b2World& PhysicsModule::World() { return impl_->Main().World(); }
@@ -296,8 +305,10 @@ void PhysicsModule::PlaceBodies() {
         noted.clear();
         impl.placements.swap(noted);
     }
-    // Side worlds emptied at the end go; the first side world stays for the next field-only body.
-    while (impl.worlds.size() > 2 && impl.worlds.back()->OwnBodies() == 0) impl.worlds.pop_back();
+    // Side worlds emptied at the end go; the first side world stays for the next field-only body,
+    // unless there are to be none.
+    const std::size_t kept = settings_.sideWorldBodies > 0 ? 2 : 1;
+    while (impl.worlds.size() > kept && impl.worlds.back()->OwnBodies() == 0) impl.worlds.pop_back();
 }
 
 void PhysicsModule::CountLayers(std::size_t registryIndex) {
@@ -319,8 +330,8 @@ void PhysicsModule::PlaceBody(std::size_t registryIndex) {
     const b2Body& body = *entry.body;
     if (!body.GetFixtureList()) return;  // touches nothing wherever it is
     const std::uint32_t layers = LayersOf(body);
-    const bool fieldOnly = body.GetType() == b2_dynamicBody && (layers & ~impl.lonerLayers) == 0 &&
-                           (Partners(layers) & impl.placedDynamicLayers) == 0;
+    const bool fieldOnly = settings_.sideWorldBodies > 0 && body.GetType() == b2_dynamicBody &&
+                           (layers & ~impl.lonerLayers) == 0 && (Partners(layers) & impl.placedDynamicLayers) == 0;
     if (fieldOnly) NoteSideLayers(layers);
     if (fieldOnly == (entry.world != 0)) return;
     MoveBody(registryIndex, fieldOnly ? SideWorldWithRoom() : 0);
@@ -332,7 +343,7 @@ std::size_t PhysicsModule::SideWorldWithRoom() {
     for (std::size_t i = 1; i < impl.worlds.size(); ++i) {
         if (best == 0 || impl.worlds[i]->OwnBodies() < impl.worlds[best]->OwnBodies()) best = i;
     }
-    if (best != 0 && impl.worlds[best]->OwnBodies() < static_cast<std::size_t>(kSideWorldBodies)) return best;
+    if (best != 0 && impl.worlds[best]->OwnBodies() < static_cast<std::size_t>(settings_.sideWorldBodies)) return best;
     auto& made = impl.worlds.emplace_back(std::make_unique<PartitionWorld>(
         impl.gravity, settings_.allowSleeping, impl.recorder, impl.judge, impl.filter, settings_.fixedStep));
     for (const b2Body* still : impl.copied) made->Mirror(*still, true);
@@ -500,6 +511,7 @@ void PhysicsModule::ShapesChanged(b2Body& body) {
     if (auto* rigidbody = reinterpret_cast<RigidBody2D*>(body.GetUserData().pointer)) {
         NoteMotion(*rigidbody);
         NotePlacement(*rigidbody);
+        NoteType(*rigidbody);
     }
     NoteStill(body, false);
 }
@@ -515,6 +527,7 @@ void PhysicsModule::WritePosesBack() {
     const bool judged = settings_.continuous == ContinuousCollision::WhenFast;
     for (std::size_t i = 0; i < impl.bodies.size(); ++i) {
         BodyEntry& entry = impl.bodies[i];
+        if (entry.still && !entry.awakeAtLastWrite) continue;
         const bool awake = entry.body->IsAwake() && entry.body->IsEnabled();
         if (!awake && !entry.awakeAtLastWrite) continue;
         entry.awakeAtLastWrite = awake;
@@ -528,6 +541,13 @@ void PhysicsModule::WritePosesBack() {
         if (impl.worlds[entry.world]->fastNext && entry.body->GetType() == b2_dynamicBody) continue;
         if (impl.judge.MayTunnel(*entry.body, true)) MarkFast(i);
     }
+}
+
+void PhysicsModule::NoteType(const RigidBody2D& body) {
+    const auto index = body.registryIndex_;
+    if (index >= impl_->bodies.size() || impl_->bodies[index].owner != &body) return;
+    BodyEntry& entry = impl_->bodies[index];
+    entry.still = entry.body->GetType() == b2_staticBody;
 }
 
 void PhysicsModule::NoteMotion(RigidBody2D& body) {
@@ -550,7 +570,7 @@ void PhysicsModule::DeliverEvents() {
 
 void PhysicsModule::AddBody(RigidBody2D& body) {
     body.registryIndex_ = impl_->bodies.size();
-    impl_->bodies.push_back({body.body_, &body, true, 0u, 0});
+    impl_->bodies.push_back({body.body_, &body, true, 0u, 0, body.body_->GetType() == b2_staticBody});
     impl_->Main().AddOwnBody();
 }
 

@@ -65,6 +65,10 @@ struct PhysicsSettings {
     /// through each other are left out of it.
     ContinuousCollision continuous = ContinuousCollision::WhenFast;
     bool allowSleeping = true;
+    static constexpr int kDefaultSideWorldBodies = 128;
+    /// Most field-only bodies in one side world (see PhysicsModule); 0 keeps every body in the
+    /// first world (benchmarks compare the two designs with it).
+    int sideWorldBodies = kDefaultSideWorldBodies;
 };
 
 /// The 2D physics world of the running engine, over Box2D. At frame step 3 it runs fixed steps
@@ -102,6 +106,9 @@ public:
     void SetGravity(Vec2 gravity);
     /// Solver passes per step, from the next step on.
     void SetIterations(int velocityIterations, int positionIterations);
+    /// Most field-only bodies in one side world (0: none, every body in the first world), from the
+    /// next step on: every body is placed again then.
+    void SetSideWorldBodies(int bodies);
     /// Steps run so far.
     long long StepCount() const { return stepCount_; }
     /// Steps that ran with continuous collision on.
@@ -115,8 +122,8 @@ public:
     void ForEachWorld(const std::function<void(b2World&)>& visit);
     /// Every body once, in every world, copies of still bodies left out. Engine use only (benchmarks).
     void ForEachBody(const std::function<void(b2Body&)>& visit);
-    /// Most field-only bodies in one side world: fewer make more worlds, more make more pairs.
-    static constexpr int kSideWorldBodies = 128;
+    /// Most field-only bodies in one side world by default: fewer make more worlds, more make more pairs.
+    static constexpr int kSideWorldBodies = PhysicsSettings::kDefaultSideWorldBodies;
     /// Length conversion between world and physics units. Engine use only.
     const PhysicsUnits& Units() const;
 
@@ -139,6 +146,8 @@ private:
     /// Code changed a body's motion or shapes (velocity, type, collider, simulation): it is judged
     /// again, with its colliders as built, before the next step.
     void NoteMotion(RigidBody2D& body);
+    /// The body's type may have changed: its entry learns whether it is static.
+    void NoteType(const RigidBody2D& body);
     /// Fixtures of body were built, re-layered or turned still: the judge learns them, and the
     /// body's world is chosen again.
     void ShapesChanged(b2Body& body);

@@ -216,5 +216,32 @@ TEST_F(FieldOnlyBodiesTest, ManyFlyingBallsShareSideWorldsThatGoWhenTheyLand) {
     EXPECT_EQ(WorldCount(), 2) << "the first side world is kept for the next flight";
 }
 
+TEST_F(FieldOnlyBodiesTest, SideWorldSizeSetsHowManyWorldsFlyingBallsFill) {
+    MakeField({}).bar->GetComponent<RigidBody2D>()->SetVelocity({});  // kept clear of the balls
+    std::vector<SceneObject*> balls;
+    for (int i = 0; i < 130; ++i) {
+        SceneObject* ball = MakeBall({-1.0f + 0.02f * static_cast<float>(i), 0.5f});
+        ball->SetLayer(kFlying);
+        balls.push_back(ball);
+    }
+    struct Case {
+        int perWorld;
+        int worlds;
+    };
+    // Sizes changed while the balls fly: every ball is placed again; 0 keeps them in the first world.
+    for (const Case& sized : {Case{50, 1 + 3}, Case{0, 1}, Case{200, 1 + 1}, Case{0, 1}}) {
+        SCOPED_TRACE(sized.perWorld);
+        physics->SetSideWorldBodies(sized.perWorld);
+        engine.RunFrames(2);
+        EXPECT_EQ(WorldCount(), sized.worlds);
+        int flying = 0;
+        physics->ForEachBody([&flying](b2Body& body) { flying += body.GetType() == b2_dynamicBody ? 1 : 0; });
+        EXPECT_EQ(flying, 130) << "each ball once";
+    }
+    // In the first world they still pass through each other and land on the floor.
+    engine.RunFrames(90);
+    for (SceneObject* ball : balls) EXPECT_NEAR(Position2(ball).y, -0.72f, 0.01f) << ball->Name();
+}
+
 }  // namespace
 }  // namespace platform::testing
