@@ -329,11 +329,14 @@ private:
         if (balls > 0) bytesPerBall_ = (heapGrowth - std::max(0, contacts) * ContactBytes()) / balls;
     }
     /// The system heap in use, less the scene pool's free blocks (which the pool keeps, and the
-    /// next balls reuse).
+    /// next balls reuse). Blocks big enough for malloc to map them apart (Box2D's tree and contact
+    /// arrays, long vectors) count too: where a block lands moves with its size and the history of
+    /// the heap, and the figure must not.
     static std::size_t HeapInUse() {
         const platform::BlockPool& pool = platform::BlockPool::Objects();
         const std::size_t poolChunks = pool.ChunkCount() * platform::BlockPool::kChunkBytes;
-        return mallinfo2().uordblks - poolChunks + pool.BytesInUse();
+        const struct mallinfo2 heap = mallinfo2();
+        return heap.uordblks + heap.hblkhd - poolChunks + pool.BytesInUse();
     }
     /// What Box2D's block allocator hands out for one contact (its smallest block that fits).
     static double ContactBytes() {
