@@ -5,7 +5,9 @@
 // Cases:
 //   - Pile/N: the run's starting batch plus N spawned the way the Space shortcut does (batches of
 //     50 at the spawn point); those that do not fit the hopper fall through the field and settle
-//     dead in the tray, as in play. N = 500, 2,000, 4,000.
+//     dead in the tray, as in play. The run then starts with the launcher holding fire (so that
+//     the game keeps the bodies its copies get) and goes on until every dead ball is laid to rest.
+//     N = 500, 2,000, 4,000.
 //   - Live/N: N balls alive and flying: fired over the field left of the return zone, and every
 //     one that falls to just above the bar thrown back up (its flight timer renewed) so that it
 //     lands left of the return zone again: none dies and none scores (a ball out of flight, such
@@ -21,11 +23,16 @@
 //     sieve.
 // pairsGameMs and pairsRawMs are Box2D's own timing of its pair finding (the broad phase) in the
 // game's world and in RawOff.
-// Each of the four (the game frame and the three copies) runs in a block of its own: 120 frames
-// to warm up, then 360 measured frames, nothing else in between. Blocks go round three times in
+// box2dGameMs and box2dRawMs are Box2D's own timing of its whole step, likewise.
+// Each of the four (the game frame and the three copies) runs in a block of its own: 60 frames
+// to warm up, then 180 measured frames, nothing else in between. Blocks go round seven times in
 // a rotating order; the figure of each is the median of its round medians and `spread` is
-// (slowest − fastest round median) ÷ that. The live copies get the same throws as the game's
-// balls (drawn from a seeded source of their own).
+// (slowest − fastest round median) ÷ that; vsRawOffRounds is the median of each round's own
+// game ÷ RawOff, with its spread. The live copies get the same throws as the game's balls (drawn
+// from a seeded source of their own).
+//
+// SideWorlds/2000/S: Live/2000 with at most S flying balls in each side world (0: one world), the
+// game frame and the heap per ball alone.
 //
 // Drawn/WxH: Live/2000 drawn at W×H, the drawing alone timed (from the end of the frame's logic to
 // the end of the overlays' drawing), with the band workers the machine allows and then with none
