@@ -85,8 +85,10 @@ private:
     Image32 Make(const Sprite& sprite, const SpriteLook& look);
     Image32 MakeFilled(const Sprite& sprite, const SpriteLook& look);
     static std::size_t EntryBytes(const Variant& variant);
-    /// Lets one go; the entry after it.
-    std::list<Entry>::iterator Erase(std::list<Entry>::iterator entry);
+    /// Lets one go.
+    void Erase(std::list<Entry>::iterator entry);
+    /// Lets one go that is no longer in filled_ (or never was).
+    void EraseListed(std::list<Entry>::iterator entry);
     static std::size_t SourceBytes(const FillSource& source);
 
     SDL_Renderer* renderer_;
@@ -97,7 +99,8 @@ private:
     std::uint64_t uses_ = 0;
     std::uint64_t frame_ = 0;
     std::unordered_map<Key, FillSource, KeyHash> fillSources_;
-    std::list<Entry> entries_;  // most recently made first
+    std::list<Entry> entries_;                        // most recently made first
+    std::vector<std::list<Entry>::iterator> filled_;  // the entries of filled looks
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
 };
 

@@ -90,6 +90,33 @@ TEST(SpriteVariantCacheTest, AFilledLookIsTheImageMadeAtThatFill) {
     }
 }
 
+// A filled look goes at the first Trim after a frame it was not drawn in, an unfilled one stays;
+// filled looks pushed out by the byte bound while still drawn leave nothing behind (the next
+// Trims look at what is left of them).
+TEST(SpriteVariantCacheTest, AFilledLookGoesOnceNotDrawnAndTheBoundMayTakeItFirst) {
+    const Sprite sprite = Noise(32, 32);
+    SpriteVariantCache cache(nullptr, true, 60u << 10);
+    SpriteLook filled = Look(64, 0xffffffffu);
+    filled.fill = FillMethod::Horizontal;
+    for (int frame = 0; frame < 6; ++frame) {
+        // The unfilled image the fills are cut from and three 16 KB looks a frame in a 60 KB
+        // bound: one of the looks goes at each Trim.
+        for (const int step : {100 + frame, 400 + frame}) {
+            filled.fillStep = step;
+            ASSERT_NE(cache.Get(sprite, filled), nullptr);
+        }
+        ASSERT_NE(cache.Get(sprite, Look(64, 0xff102030u)), nullptr);
+        cache.Trim();
+        EXPECT_LE(cache.Bytes(), cache.ByteBudget()) << "frame " << frame;
+    }
+    ASSERT_NE(cache.Get(sprite, Look(64, 0xff102030u)), nullptr);
+    cache.Trim();
+    EXPECT_EQ(cache.Count(), 1u) << "only the unfilled look drawn again is kept";
+    const std::uint64_t made = cache.MadeCount();
+    ASSERT_NE(cache.Get(sprite, Look(64, 0xff102030u)), nullptr);
+    EXPECT_EQ(cache.MadeCount(), made);
+}
+
 // A string rendered once in white and coloured as it is copied has the pixels SDL_ttf gives it
 // rendered in that colour, its alpha scaled by the colour's.
 TEST(TextCacheTest, AColouredStringIsWhatSdlTtfRendersInThatColour) {

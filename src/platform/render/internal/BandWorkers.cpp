@@ -12,9 +12,8 @@ namespace platform {
 namespace {
 
 constexpr int kMaximumWorkers = 3;
-/// Looks for the next round a worker makes before it sleeps: a frame shares work out several times
-/// in quick succession (the walk, the trails, the items, the bands), and a worker that has to be
-/// woken from sleep comes late for a round that lasts a fraction of a millisecond. About 50 µs.
+/// Looks for the next round a worker makes before it sleeps (outside an Awake window), and that the
+/// calling thread makes for the workers' last pieces before it lets others run: about 50 µs.
 constexpr int kLooksBeforeSleeping = 2000;
 
 /// Tells the core that the thread is waiting in a loop.
@@ -98,14 +97,22 @@ BandWorkers::~BandWorkers() {
     for (std::thread& thread : threads_) thread.join();
 }
 
+BandWorkers::Awake::Awake(BandWorkers& workers) : workers_(workers) { workers_.SetAwake(true); }
+
+BandWorkers::Awake::~Awake() { workers_.SetAwake(false); }
+
+void BandWorkers::SetAwake(bool awake) {
+    if (threads_.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        awake_.fetch_add(awake ? 1 : -1, std::memory_order_relaxed);
+    }
+    if (awake) wake_.notify_all();
+}
+
 void BandWorkers::TakePieces(const std::function<void(int)>& work, int count) {
-    for (;;) {
-        int piece = 0;
-        {
-            std::lock_guard lock(mutex_);
-            if (next_ >= count) return;
-            piece = next_++;
-        }
+    for (int piece = next_.fetch_add(1, std::memory_order_relaxed); piece < count;
+         piece = next_.fetch_add(1, std::memory_order_relaxed)) {
         insidePiece = true;
         work(piece);
         insidePiece = false;
@@ -121,39 +128,48 @@ void BandWorkers::Run(int count, const std::function<void(int)>& work) {
         std::lock_guard lock(mutex_);
         work_ = &work;
         count_ = count;
-        next_ = 0;
-        running_ = static_cast<int>(threads_.size());
+        next_.store(0, std::memory_order_relaxed);
+        running_.store(static_cast<int>(threads_.size()), std::memory_order_relaxed);
         round_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
     TakePieces(work, count);
-    std::unique_lock lock(mutex_);
-    finished_.wait(lock, [this] { return running_ == 0; });
+    // The last pieces are under way on the workers: waiting for them awake costs less than
+    // being woken once they are done.
+    for (int look = 0; running_.load(std::memory_order_acquire) != 0; ++look) {
+        if (look < kLooksBeforeSleeping) Pause();
+        else std::this_thread::yield();
+    }
     work_ = nullptr;
+}
+
+bool BandWorkers::WaitForRound(std::uint64_t seen) {
+    for (;;) {
+        for (int look = 0; round_.load(std::memory_order_acquire) == seen && !stopping_.load() &&
+                           (look < kLooksBeforeSleeping || awake_.load(std::memory_order_relaxed) > 0);
+             ++look) {
+            Pause();
+        }
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this, seen] { return stopping_.load() || round_.load() != seen || awake_.load() > 0; });
+        if (stopping_.load()) return false;
+        if (round_.load() != seen) return true;
+    }
 }
 
 void BandWorkers::Serve() {
     std::uint64_t seen = 0;
-    for (;;) {
+    while (WaitForRound(seen)) {
         const std::function<void(int)>* work = nullptr;
         int count = 0;
-        for (int look = 0; look < kLooksBeforeSleeping && round_.load(std::memory_order_acquire) == seen; ++look) {
-            Pause();
-        }
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this, seen] { return stopping_.load() || round_.load() != seen; });
-            if (stopping_.load()) return;
+            std::lock_guard lock(mutex_);
             seen = round_.load();
             work = work_;
             count = count_;
         }
         TakePieces(*work, count);
-        {
-            std::lock_guard lock(mutex_);
-            --running_;
-        }
-        finished_.notify_one();
+        running_.fetch_sub(1, std::memory_order_release);
     }
 }
 
