@@ -12,6 +12,8 @@ namespace platform {
 namespace {
 
 constexpr int kMaximumWorkers = 3;
+/// The piece half of a ticket.
+constexpr std::uint64_t kPieceBits = 0xffffffffu;
 /// Looks for the next round a worker makes before it sleeps (outside an Awake window), and that the
 /// calling thread makes for the workers' last pieces before it lets others run: about 50 µs.
 constexpr int kLooksBeforeSleeping = 2000;
@@ -110,12 +112,19 @@ void BandWorkers::SetAwake(bool awake) {
     if (awake) wake_.notify_all();
 }
 
-void BandWorkers::TakePieces(const std::function<void(int)>& work, int count) {
-    for (int piece = next_.fetch_add(1, std::memory_order_relaxed); piece < count;
-         piece = next_.fetch_add(1, std::memory_order_relaxed)) {
+void BandWorkers::TakePieces(std::uint64_t round, const std::function<void(int)>& work, int count) {
+    const std::uint64_t tag = round << 32;
+    std::uint64_t ticket = ticket_.load(std::memory_order_relaxed);
+    for (;;) {
+        if ((ticket & ~kPieceBits) != tag) return;
+        const auto piece = static_cast<int>(ticket & kPieceBits);
+        if (piece >= count) return;
+        if (!ticket_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_relaxed)) continue;
         insidePiece = true;
         work(piece);
         insidePiece = false;
+        done_.fetch_add(1, std::memory_order_release);
+        ticket = ticket_.load(std::memory_order_relaxed);
     }
 }
 
@@ -124,22 +133,25 @@ void BandWorkers::Run(int count, const std::function<void(int)>& work) {
         for (int piece = 0; piece < count; ++piece) work(piece);
         return;
     }
+    std::uint64_t round = 0;
     {
         std::lock_guard lock(mutex_);
         work_ = &work;
         count_ = count;
-        next_.store(0, std::memory_order_relaxed);
-        running_.store(static_cast<int>(threads_.size()), std::memory_order_relaxed);
-        round_.fetch_add(1, std::memory_order_release);
+        done_.store(0, std::memory_order_relaxed);
+        round = round_.load(std::memory_order_relaxed) + 1;
+        ticket_.store(round << 32, std::memory_order_relaxed);
+        round_.store(round, std::memory_order_release);
     }
     wake_.notify_all();
-    TakePieces(work, count);
+    TakePieces(round, work, count);
     // The last pieces are under way on the workers: waiting for them awake costs less than
     // being woken once they are done.
-    for (int look = 0; running_.load(std::memory_order_acquire) != 0; ++look) {
+    for (int look = 0; done_.load(std::memory_order_acquire) != count; ++look) {
         if (look < kLooksBeforeSleeping) Pause();
         else std::this_thread::yield();
     }
+    std::lock_guard lock(mutex_);
     work_ = nullptr;
 }
 
@@ -168,8 +180,7 @@ void BandWorkers::Serve() {
             work = work_;
             count = count_;
         }
-        TakePieces(*work, count);
-        running_.fetch_sub(1, std::memory_order_release);
+        if (work) TakePieces(seen, *work, count);
     }
 }
 

@@ -60,17 +60,20 @@ private:
     void Serve();
     /// Waits for a round after seen (or for the end); false at the end.
     bool WaitForRound(std::uint64_t seen);
-    /// Takes pieces until none is left.
-    void TakePieces(const std::function<void(int)>& work, int count);
+    /// Takes pieces of the round until none is left; a thread that comes late to a round, or
+    /// after it, takes none (and none of a later round's).
+    void TakePieces(std::uint64_t round, const std::function<void(int)>& work, int count);
     void SetAwake(bool awake);
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    const std::function<void(int)>* work_ = nullptr;
+    const std::function<void(int)>* work_ = nullptr;  // the round's, with its count: set under the mutex
     int count_ = 0;
-    std::atomic<int> next_{0};
-    std::atomic<int> running_{0};
+    /// The round (high half) and its next piece (low half), so that a piece is taken only while
+    /// its round lasts: the caller waits for the pieces, not for every worker to look in.
+    std::atomic<std::uint64_t> ticket_{0};
+    std::atomic<int> done_{0};             // pieces of the round finished
     std::atomic<std::uint64_t> round_{0};  // written under the mutex; read without it while a worker looks
     std::atomic<int> awake_{0};            // Awake windows open (written under the mutex)
     std::atomic<bool> stopping_{false};
