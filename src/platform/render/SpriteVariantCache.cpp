@@ -125,6 +125,14 @@ void SpriteVariantCache::Trim() {
     }
 }
 
+std::size_t SpriteVariantCache::BytesDrawnWithin(std::uint64_t frames) const {
+    std::size_t bytes = 0;
+    for (const Entry& entry : entries_) {
+        if (entry.lastDrawn.load(std::memory_order_relaxed) + frames > frame_) bytes += EntryBytes(entry.variant);
+    }
+    return bytes;
+}
+
 void SpriteVariantCache::Erase(std::list<Entry>::iterator entry) {
     if (entry->key.look.fill != FillMethod::None) std::erase(filled_, entry);
     EraseListed(entry);

@@ -57,6 +57,10 @@ public:
     std::size_t Bytes() const { return bytes_; }
     /// Variants kept.
     std::size_t Count() const { return entries_.size(); }
+    /// Bytes of the kept variants drawn in the last `frames` frames, the one under way (since the
+    /// last Trim) included: what the drawing comes back to, beside what the cache holds until its
+    /// bound needs the room.
+    std::size_t BytesDrawnWithin(std::uint64_t frames) const;
     /// Variants made since the cache was created (filled looks cut from a kept image included).
     std::uint64_t MadeCount() const { return made_; }
 

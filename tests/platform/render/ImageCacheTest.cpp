@@ -62,6 +62,11 @@ TEST(SpriteVariantCacheTest, StaysWithinItsByteBoundAndMakesALookGoneTheSameAgai
         EXPECT_LE(cache.Bytes(), cache.ByteBudget()) << "frame " << frame;
     }
     EXPECT_EQ(cache.MadeCount(), 42u) << "the look drawn every frame is kept";
+    // Drawn since the last Trim: none yet; in the frame before: the two looks of frame 39.
+    EXPECT_EQ(cache.BytesDrawnWithin(1), 0u);
+    EXPECT_GE(cache.BytesDrawnWithin(2), (48u * 48u + 64u * 64u) * 4u);
+    EXPECT_LT(cache.BytesDrawnWithin(2), (48u * 48u + 64u * 64u) * 4u + 1024u);
+    EXPECT_EQ(cache.BytesDrawnWithin(1000), cache.Bytes());
     const SpriteVariantCache::Variant* again = cache.Get(sprite, first);
     EXPECT_EQ(cache.MadeCount(), 43u) << "the first look had been let go";
     ASSERT_NE(again, nullptr);
