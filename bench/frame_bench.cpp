@@ -548,8 +548,10 @@ void Drawn(benchmark::State& state, int width, int height) {
     DrawnResult& result = DrawnResults()[name];
     const int workers = platform::RenderModule::DefaultDrawingWorkers();
     result.workers = workers;
+    // On one core there are no workers: the two figures are one.
+    const std::vector<int> threadCounts = workers > 0 ? std::vector<int>{workers, 0} : std::vector<int>{0};
     for (int round = 0; round < kRounds; ++round) {
-        for (int threads : {workers, 0}) {
+        for (int threads : threadCounts) {
             platform::RenderModule::SetDrawingWorkers(threads);
             std::vector<double> times;
             std::vector<double> ui;
@@ -563,6 +565,7 @@ void Drawn(benchmark::State& state, int width, int height) {
             if (threads == workers) result.ui.roundMedians.push_back(Median(ui));
         }
     }
+    if (workers == 0) result.oneCore = result.cores;
     platform::RenderModule::SetDrawingWorkers(workers);
     const platform::FramePainter& painter = platform::RenderModule::Current()->Painter();
     const std::uint64_t madeBefore = painter.ImagesMade();
