@@ -8,7 +8,6 @@
 #include "game/gameflow/VellixGameManager.h"
 #include "game/screens/SavingNotice.h"
 #include "platform/core/Log.h"
-#include "platform/prefs/PrefsWriteError.h"
 #include "platform/scene/SceneObject.h"
 
 namespace vellix::testing {
@@ -138,8 +137,9 @@ TEST_F(VellixGameManagerTest, TheHubFansOutPointsAndSpecialPoints) {
     EXPECT_EQ(Scores().score, 4);
     EXPECT_EQ(Scores().lifetimeScore, 4);
 
+    // A store that refuses the write keeps the diamond in memory, and the handler goes on.
     prefs->failWrites = true;
-    EXPECT_THROW(GameEventsCollection::instance->GetSpecialPoints(1), platform::PrefsWriteError);
+    EXPECT_NO_THROW(GameEventsCollection::instance->GetSpecialPoints(1));
     EXPECT_THAT(Calls(), ElementsAre("PlaySpecialPoint")) << "the sound comes before the balance";
     EXPECT_EQ(Scores().specialPoints, 1);
 }
