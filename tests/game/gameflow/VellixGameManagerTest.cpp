@@ -8,7 +8,6 @@
 #include "game/gameflow/VellixGameManager.h"
 #include "game/screens/SavingNotice.h"
 #include "platform/core/Log.h"
-#include "platform/prefs/PrefsWriteError.h"
 #include "platform/scene/SceneObject.h"
 
 namespace vellix::testing {
@@ -138,9 +137,10 @@ TEST_F(VellixGameManagerTest, TheHubFansOutPointsAndSpecialPoints) {
     EXPECT_EQ(Scores().score, 4);
     EXPECT_EQ(Scores().lifetimeScore, 4);
 
+    // A refused write keeps the balance in memory and cuts nothing short.
     prefs->failWrites = true;
-    EXPECT_THROW(GameEventsCollection::instance->GetSpecialPoints(1), platform::PrefsWriteError);
-    EXPECT_THAT(Calls(), ElementsAre("PlaySpecialPoint")) << "the sound comes before the balance";
+    EXPECT_NO_THROW(GameEventsCollection::instance->GetSpecialPoints(1));
+    EXPECT_THAT(Calls(), ElementsAre("PlaySpecialPoint"));
     EXPECT_EQ(Scores().specialPoints, 1);
 }
 
