@@ -85,6 +85,13 @@ void MoveToClientCores() {
     if (given) pthread_setaffinity_np(pthread_self(), sizeof cores, &cores);
 }
 
+int ServiceLoops() {
+    if (const char* loops = std::getenv("VELLIX_BENCH_LOOPS")) return std::atoi(loops);
+    bool given = false;
+    const cpu_set_t cores = CoresOf("VELLIX_BENCH_SERVER_CPUS", given);
+    return given ? std::max(1, CPU_COUNT(&cores) - 1) : 3;
+}
+
 struct Player {
     std::string id;
     std::string token;
@@ -95,7 +102,8 @@ board::BoardConfig ServiceConfig() {
     board::BoardConfig config;
     config.port = 0;
     config.masterKey = MasterKey;
-    config.threads = ServerThreads;
+    // The service's loop threads, one per server core (the peer holds a thread per connection).
+    config.threads = ServiceLoops();
     config.limits.playerRequestsPerMinute = 1'000'000;
     config.limits.addressRequestsPerMinute = 1'000'000;
     config.limits.registrationsPerAddressPerHour = 1'000'000;
@@ -286,7 +294,7 @@ long long ClientCommands(const Board& board) {
         const auto address = board::RedisCluster::SplitAddress(node);
         board::RedisConnection redis(address->first, address->second, std::chrono::seconds(10));
         const std::string info = redis.Command({"INFO", "commandstats"}).text;
-        for (const char* name : {"evalsha", "eval", "ping", "wait", "role", "asking"}) {
+        for (const char* name : {"evalsha", "eval", "ping", "wait", "role", "asking", "cluster"}) {
             const std::string field = std::string("cmdstat_") + name + ":calls=";
             const std::size_t at = info.find(field);
             if (at != std::string::npos) total += std::stoll(info.substr(at + field.size()));

@@ -54,6 +54,11 @@ public:
     /// One command on a shared connection, its error reply returned; when a connection that
     /// was already open fails, once more on a fresh one (as Run does).
     RedisReply Multiplexed(const std::vector<std::string>& words);
+    /// A write and its WAIT for replicas back to back, on a connection of their own: its reply,
+    /// and the WAIT's. In a fiber of an event loop on that loop's own connection for such writes,
+    /// elsewhere on a connection of its own (Run).
+    std::pair<RedisReply, RedisReply> WrittenAndWaited(const std::vector<std::string>& words,
+                                                       const std::vector<std::string>& wait);
 
     RedisReply Command(const std::vector<std::string>& words) override;
     std::pair<RedisReply, long long> Acknowledged(const std::vector<std::string>& words, int replicas,
@@ -76,6 +81,14 @@ private:
     /// The shared connection at place, opened when the place is empty or broken (fresh is then
     /// set).
     std::shared_ptr<RedisMultiplexer> Shared(std::size_t place, bool& fresh);
+    /// The calling loop's own connection to this node for purpose, opened when missing or broken.
+    std::shared_ptr<RedisMultiplexer> LoopOwn(const char* purpose);
+    /// Commands on the calling loop's own connection for purpose, once more on a fresh one when
+    /// the call fails after the connection was open.
+    std::vector<RedisReply> InLoop(const char* purpose, const std::vector<std::vector<std::string>>& commands);
+    /// A write and its WAIT on the calling loop's connection for acknowledged writes, likewise.
+    std::pair<RedisReply, RedisReply> AcknowledgedInLoop(const std::vector<std::string>& words,
+                                                         const std::vector<std::string>& wait);
 
     std::string host_;
     int port_;

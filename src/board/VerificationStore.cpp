@@ -57,10 +57,6 @@ std::string StateKey(const std::string& board, const std::string& player, const 
     return VerifyPrefix(board) + "sub:" + player + ":" + submission;
 }
 
-std::string PendingKey(const std::string& board, const std::string& player) {
-    return VerifyPrefix(board) + "pending:" + player;
-}
-
 std::string RefusalsKey(const std::string& board) { return VerifyPrefix(board) + "refusals"; }
 
 const char* StateName(VerificationState state) {
@@ -105,6 +101,10 @@ HoldOutcome VerificationStore::Hold(const std::string& board, const HeldSubmissi
     outcome.distrusted = verdict == "distrusted";
     outcome.state = StateNamed(reply.items.at(1).text);
     return outcome;
+}
+
+std::string VerificationStore::PendingKey(const std::string& board, const std::string& player) {
+    return VerifyPrefix(board) + "pending:" + player;
 }
 
 std::optional<long long> VerificationStore::PendingBest(const std::string& board, const std::string& player) {
