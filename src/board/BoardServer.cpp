@@ -603,7 +603,7 @@ void BoardServer::LogRequest(const httplib::Request& request, const httplib::Res
     const std::string player = request.get_header_value(BoardSignature::PlayerHeader);
     const std::string shownPlayer = SubmissionRules::ValidPlayerId(player) ? player : "-";
     // One write of the whole line (well under the size the system writes at once), so that the
-    // request threads' lines never interleave and no thread waits on a lock to log.
+    // loop threads' lines never interleave and no thread waits on a lock to log.
     char line[512];
     const int length =
         std::snprintf(line, sizeof line, "%s %s %d %.1fms addr=%s player=%s\n", Printable(request.method, 10).c_str(),

@@ -13,7 +13,7 @@ namespace {
 thread_local EventLoop* running = nullptr;
 
 // A fiber's stack: as deep as a thread's, since a request's handler (its routing's regular
-// expressions over a long path) may go as deep there as on a request thread. Reserved only.
+// expressions over a long path) may go as deep there as on a thread of its own. Reserved only.
 constexpr std::size_t FiberStackBytes = 8u << 20;
 // Idle fibers kept for the next requests; past that an idle one is given back.
 constexpr std::size_t IdleFibersKept = 256;

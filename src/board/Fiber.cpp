@@ -26,6 +26,7 @@
 extern "C" {
 void __sanitizer_start_switch_fiber(void** fakeStackSave, const void* bottom, std::size_t size);
 void __sanitizer_finish_switch_fiber(void* fakeStackSave, const void** bottomOld, std::size_t* sizeOld);
+void __asan_unpoison_memory_region(const volatile void* address, std::size_t size);
 }
 #endif
 #ifdef VELLIX_FIBER_TSAN
@@ -66,6 +67,11 @@ Fiber::Fiber(std::size_t stackBytes) {
 Fiber::~Fiber() {
 #ifdef VELLIX_FIBER_TSAN
     __tsan_destroy_fiber(threadFiber_);
+#endif
+#ifdef VELLIX_FIBER_ASAN
+    // The frames still on the stack of an idle fiber leave their marks in ASan's shadow; a later
+    // mapping at the same addresses must not inherit them.
+    __asan_unpoison_memory_region(stack_, mappedBytes_);
 #endif
     ::munmap(stack_, mappedBytes_);
 }

@@ -420,7 +420,7 @@ void HttpConnectionLoop::Sweep() {
         ::epoll_ctl(acceptEpoll_, EPOLL_CTL_ADD, listening_, &listen);
         acceptPaused_ = false;
     }
-    // Connections past their deadline are taken like any other, so no request thread touches
+    // Connections past their deadline are taken like any other, so no loop thread touches
     // them meanwhile.
     std::vector<Connection*> expired;
     {

@@ -18,7 +18,7 @@ struct redisReader;
 
 namespace board {
 
-/// One Redis connection that every request thread uses at once. A command is queued behind
+/// One Redis connection that many threads use at once. A command is queued behind
 /// the ones other threads sent, whichever thread is writing sends all that has gathered in one
 /// write, and a thread of its own reads the replies in order and hands each to the thread that
 /// waits for it. Commands of many requests at the same moment so cost Redis and the service one

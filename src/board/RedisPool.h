@@ -14,9 +14,11 @@
 
 namespace board {
 
-/// The connections to one node, shared by the request threads: a few connections that every
-/// thread sends its commands on at once (RedisMultiplexer), and idle connections of their own for
-/// work that must hold one (a write with its WAIT, ASKING before a command). A connection that
+/// The connections to one node: in a fiber of the service's event loops, that loop's own
+/// connections (one for commands, one for writes with their WAIT); on any other thread (the
+/// workers, the admin command) a few connections that every thread sends its commands on at once
+/// (RedisMultiplexer), and idle connections of their own for work that must hold one (a write
+/// with its WAIT, ASKING before a command). A connection that
 /// fails is dropped and the next request opens a fresh one, so the service rides out a Redis
 /// restart. It is the board's client for a single Redis node, and one node's share of a cluster.
 class RedisPool : public RedisClient {
