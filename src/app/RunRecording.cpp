@@ -58,14 +58,11 @@ RunRecording::RunRecording(std::optional<std::uint64_t> firstSeed, std::optional
     : nextSeed_(firstSeed), folder_(std::move(folder)) {}
 
 std::string RunRecording::SimulationVersion() {
-#ifdef __EMSCRIPTEN__
-    // WebAssembly's floats and libm are not those the desktop builds play with: the browser's runs
-    // are replays of a simulation of their own, which a desktop worker does not claim to verify.
-    constexpr const char* kBuild = " wasm";
-#else
-    constexpr const char* kBuild = "";
-#endif
-    return std::string("vellix ") + VELLIX_VERSION + " rules " + std::to_string(kSimulationRevision) + kBuild;
+    // One name for both builds: WebAssembly's floats round as the desktop's SSE does, and its libm
+    // has given the same results on every run compared (the web checks play runs recorded under
+    // Node with the desktop build, every checkpoint matching), so the desktop's workers verify the
+    // browser's runs too.
+    return std::string("vellix ") + VELLIX_VERSION + " rules " + std::to_string(kSimulationRevision);
 }
 
 std::vector<std::pair<std::string, std::string>> RunRecording::CurrentSettings() {

@@ -459,6 +459,7 @@ std::optional<HeldSubmission> BoardServer::CheckReplay(const nlohmann::json& bod
         return std::nullopt;
     }
     held.replay = std::move(*bytes);
+    held.seed = std::to_string(replay->seed);
     held.season = BoardStore::SeasonOf(std::chrono::system_clock::now());
     return held;
 }
@@ -476,6 +477,9 @@ void BoardServer::SubmitWithReplay(const httplib::Request& request, httplib::Res
     if (outcome.distrusted) {
         return Fail(response, 403, "too_many_refusals",
                     "too many of this player's replays were refused; the board takes no more of their scores");
+    }
+    if (outcome.taken) {
+        return Fail(response, 409, "replay_taken", "a run of this seed is another player's on this board");
     }
     const char* state = outcome.state == VerificationState::Verified  ? "verified"
                         : outcome.state == VerificationState::Refused ? "refused"

@@ -6,15 +6,18 @@ namespace board {
 namespace {
 
 // Holds one submission for the workers, once per submission id of the player: a player whose
-// replays were refused too often is not held.
-// KEYS: the submission's state, the queue, the player's pending set, the refusal counts.
-// ARGV: player, submission, score, name, season, replay, state TTL, refusals allowed.
+// replays were refused too often is not held, nor a run whose seed is another player's.
+// KEYS: the submission's state, the queue, the player's pending set, the refusal counts, the
+//       seeds' owners.
+// ARGV: player, submission, score, name, season, replay, state TTL, refusals allowed, seed.
 const RedisScript HoldScript(R"lua(
 local state = redis.call('HGET', KEYS[1], 'state')
 if state then return {'duplicate', state} end
+local owner = redis.call('HGET', KEYS[5], ARGV[9])
+if owner and owner ~= ARGV[1] then return {'taken', ''} end
 if tonumber(redis.call('HGET', KEYS[4], ARGV[1]) or '0') >= tonumber(ARGV[8]) then return {'distrusted', ''} end
 local entry = redis.call('XADD', KEYS[2], '*', 'player', ARGV[1], 'submission', ARGV[2], 'score', ARGV[3],
-  'name', ARGV[4], 'season', ARGV[5], 'replay', ARGV[6])
+  'name', ARGV[4], 'season', ARGV[5], 'replay', ARGV[6], 'seed', ARGV[9])
 redis.call('HSET', KEYS[1], 'state', 'pending', 'score', ARGV[3], 'entry', entry)
 redis.call('EXPIRE', KEYS[1], ARGV[7])
 redis.call('ZADD', KEYS[3], ARGV[3], ARGV[2])
@@ -24,11 +27,13 @@ return {'held', 'pending'}
 
 // Records a verdict and takes the entry off the queue; for a verified one (already on the public
 // lists), keeps its replay in each list where it is the player's best and among the best kept,
-// and lets go of the replay that this pushes out of them.
+// and lets go of the replay that this pushes out of them; the seed of a kept replay becomes its
+// player's for good (the replay is served from then on).
 // KEYS: the queue, the submission's state, the player's pending set, the refusal counts;
-//       all-time scores, all-time replays, the month's scores, the month's replays.
+//       all-time scores, all-time replays, the month's scores, the month's replays; the seeds'
+//       owners.
 // ARGV: entry, player, submission, verdict, reason, counts ('1'), score, replay, replays kept,
-//       the month's expiry.
+//       the month's expiry, seed.
 const RedisScript FinishScript(R"lua(
 redis.call('XACK', KEYS[1], 'verifiers', ARGV[1])
 redis.call('XDEL', KEYS[1], ARGV[1])
@@ -43,6 +48,7 @@ for _, pair in ipairs({{KEYS[5], KEYS[6]}, {KEYS[7], KEYS[8]}}) do
   local position = redis.call('ZRANK', scores, ARGV[2])
   if stored and -tonumber(stored) == tonumber(ARGV[7]) and position < kept then
     redis.call('HSET', replays, ARGV[2], ARGV[8])
+    if ARGV[11] ~= '' then redis.call('HSETNX', KEYS[9], ARGV[11], ARGV[2]) end
     local out = redis.call('ZRANGE', scores, kept, kept)
     if out[1] then redis.call('HDEL', replays, out[1]) end
   end
@@ -58,6 +64,8 @@ std::string StateKey(const std::string& board, const std::string& player, const 
 }
 
 std::string RefusalsKey(const std::string& board) { return VerifyPrefix(board) + "refusals"; }
+
+std::string OwnersKey(const std::string& board) { return VerifyPrefix(board) + "owners"; }
 
 const char* StateName(VerificationState state) {
     switch (state) {
@@ -90,15 +98,17 @@ VerificationStore::VerificationStore(RedisClient& redis, BoardStore& boards, Opt
 std::string VerificationStore::QueueKey(const std::string& board) { return VerifyPrefix(board) + "queue"; }
 
 HoldOutcome VerificationStore::Hold(const std::string& board, const HeldSubmission& submission) {
-    const RedisReply reply = redis_.Command(HoldScript.Call(
-        {StateKey(board, submission.player, submission.submission), QueueKey(board),
-         PendingKey(board, submission.player), RefusalsKey(board)},
-        {submission.player, submission.submission, std::to_string(submission.score), submission.name, submission.season,
-         submission.replay, std::to_string(options_.stateSeconds), std::to_string(options_.refusalsAllowed)}));
+    const RedisReply reply = redis_.Command(
+        HoldScript.Call({StateKey(board, submission.player, submission.submission), QueueKey(board),
+                         PendingKey(board, submission.player), RefusalsKey(board), OwnersKey(board)},
+                        {submission.player, submission.submission, std::to_string(submission.score), submission.name,
+                         submission.season, submission.replay, std::to_string(options_.stateSeconds),
+                         std::to_string(options_.refusalsAllowed), submission.seed}));
     HoldOutcome outcome;
     const std::string& verdict = reply.items.at(0).text;
     outcome.duplicate = verdict == "duplicate";
     outcome.distrusted = verdict == "distrusted";
+    outcome.taken = verdict == "taken";
     outcome.state = StateNamed(reply.items.at(1).text);
     return outcome;
 }
@@ -165,6 +175,7 @@ std::vector<HeldSubmission> VerificationStore::EntriesOf(const RedisReply& entri
             else if (name == "name") submission.name = value;
             else if (name == "season") submission.season = value;
             else if (name == "replay") submission.replay = value;
+            else if (name == "seed") submission.seed = value;
         }
         held.push_back(std::move(submission));
     }
@@ -183,11 +194,11 @@ void VerificationStore::Finish(const std::string& board, const HeldSubmission& s
     const long long expiry = verified ? BoardStore::MonthExpiry(submission.season, options_.monthsKept) : 0;
     redis_.Command(FinishScript.Call({QueueKey(board), StateKey(board, submission.player, submission.submission),
                                       PendingKey(board, submission.player), RefusalsKey(board), all + ":scores",
-                                      all + ":replays", month + ":scores", month + ":replays"},
+                                      all + ":replays", month + ":scores", month + ":replays", OwnersKey(board)},
                                      {submission.entry, submission.player, submission.submission,
                                       verified ? "verified" : StateName(VerificationState::Refused), reason,
                                       refusalCounts ? "1" : "0", std::to_string(submission.score), submission.replay,
-                                      std::to_string(options_.replaysKept), std::to_string(expiry)}));
+                                      std::to_string(options_.replaysKept), std::to_string(expiry), submission.seed}));
 }
 
 }  // namespace board

@@ -19,6 +19,7 @@ struct HeldSubmission {
     std::string name;
     std::string season;  ///< the month it arrived in: it counts there once verified
     std::string replay;  ///< the replay file's bytes
+    std::string seed;    ///< the run's seed, in decimal, from its replay (empty in entries of older boards)
 };
 
 /// What a submission's replay came to.
@@ -28,6 +29,7 @@ enum class VerificationState { Pending, Verified, Refused };
 struct HoldOutcome {
     bool duplicate = false;   ///< held before under this id: nothing changed
     bool distrusted = false;  ///< the player has too many refused replays: not held
+    bool taken = false;       ///< a replay of this run's seed was served as another player's: not held
     VerificationState state = VerificationState::Pending;
 };
 
@@ -39,10 +41,14 @@ struct HoldOutcome {
 ///   board:{<b>}:verify:refusals                 hash: player id → replays refused
 ///   board:{<b>}:<season>:replays                hash: player id → the replay of their best there,
 ///                                               kept for the best replaysKept of the season only
+///   board:{<b>}:verify:owners                   hash: seed → the player whose run of that seed was
+///                                               kept (and so served to anyone who asks for it)
 /// A held submission is on no public list; a worker that plays it again to the same score puts it
 /// there through BoardStore::Submit (once per submission id), then Finish records the verdict,
 /// keeps the replay and takes the entry off the queue. A worker that dies before Finish leaves
-/// the entry pending in the group, where another claims it after an idle time.
+/// the entry pending in the group, where another claims it after an idle time. A kept replay is
+/// served to anyone, so its seed stays its player's: another player's submission of a run of that
+/// seed (the served replay sent again as theirs) is not held.
 class VerificationStore {
 public:
     struct Options {

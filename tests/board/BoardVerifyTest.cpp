@@ -180,6 +180,31 @@ TEST_F(VerifiedBoard, AGenuineRunIsPendingForItsPlayerThenVerifiedOntoEveryList)
     EXPECT_EQ(Send(again).second["duplicate"], true);
 }
 
+// A kept replay is served to anyone: sent again by another player as their own run, it is refused
+// at once (not played, not counted), while its own player may send that run again.
+TEST_F(VerifiedBoard, AServedReplayStaysItsPlayersRun) {
+    const RecordedRun& run = BotRun();
+    const Player ann = Register("Ann");
+    ASSERT_EQ(SubmitReplay(ann, run.score, run.bytes).first, 202);
+    ASSERT_EQ(VerifyOnce(), 0) << VerifyLog();
+    const auto [status, served] = Get("/v1/boards/classic/players/" + ann.id + "/replay");
+    ASSERT_EQ(status, 200);
+    const std::string copy = *platform::Base64::Decode(served["replay"].get<std::string>());
+
+    const Player bob = Register("Bob");
+    const auto [bobStatus, bobBody] = SubmitReplay(bob, run.score, copy);
+    EXPECT_EQ(bobStatus, 409) << bobBody.dump();
+    EXPECT_EQ(bobBody["error"], "replay_taken");
+    EXPECT_FALSE(server_->Verification().PendingBest("classic", bob.id));
+    EXPECT_EQ(server_->Verification().Refusals("classic", bob.id), 0);
+    // The served replay with its inputs edited is still a run of Ann's seed.
+    const Replay edited = WithPointerMoved(run.replay, 300, 400, 60.0f);
+    EXPECT_EQ(SubmitReplay(bob, edited.finalScore, platform::ReplayCodec::Encode(edited)).second["error"],
+              "replay_taken");
+    EXPECT_EQ(SubmitReplay(ann, run.score, copy).first, 202) << "the run is still Ann's to send";
+    EXPECT_EQ(PublicScores(), (std::vector<long long>{run.score, run.score}));
+}
+
 // A worker killed mid-replay leaves its entry pending in the group: another worker claims it once
 // it has been idle long enough, and nothing is lost.
 TEST_F(VerifiedBoard, AnEntryAWorkerTookAndNeverFinishedIsClaimedByAnother) {

@@ -4,47 +4,18 @@
 // the game's loop, at full speed and under Chrome's 4x CPU throttling. Prints one JSON object.
 // A measurement for the README, not a check: nothing here passes or fails.
 // Usage: node frame-measure.mjs SITE_FOLDER [SECONDS]
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { gameStarted, launchChromium, phonePage, serveSite, stateOf, tapButton } from './phone-page.mjs';
 
-const site = path.resolve(process.argv[2] || 'build/web/site');
 const seconds = Number(process.argv[3] || 5);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = createServer(async (request, response) => {
-  const name = new URL(request.url, 'http://x').pathname;
-  const file = path.join(site, name === '/' ? 'index.html' : name);
-  if (!file.startsWith(site + path.sep)) { response.writeHead(403).end(); return; }
-  try {
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' })
-      .end(await readFile(file));
-  } catch { response.writeHead(404).end(); }
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const root = typeof process.getuid === 'function' && process.getuid() === 0;
-const browser = await chromium.launch({
-  executablePath: process.env.VELLIX_CHROMIUM || '/usr/bin/chromium',
-  args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run',
-    ...(root ? ['--no-sandbox'] : [])],
-});
+const { server, url } = await serveSite(process.argv[2] || 'build/web/site');
+const browser = await launchChromium();
 const [width, height, scale] = (process.env.VELLIX_VIEWPORT || '390x844x3').split('x').map(Number);
-const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: scale,
-  isMobile: true, hasTouch: true });
-const page = await context.newPage();
+const { context, page } = await phonePage(browser, width, height, scale);
 // The same seed as the native side of the measurement.
-await page.goto(`http://127.0.0.1:${server.address().port}/index.html?seed=${process.env.VELLIX_SEED || 5}`);
-await page.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: 30000 });
-const state = async () => JSON.parse(await page.evaluate(() => Module.ccall('vellix_state_dump', 'string', [], [])));
-const tap = async (name) => {
-  await page.waitForFunction((button) => {
-    const text = Module.ccall('vellix_button_point', 'string', ['string'], [button]);
-    return text !== 'null' && JSON.parse(text).settled;
-  }, name, { timeout: 30000 });
-  const point = JSON.parse(await page.evaluate((b) => Module.ccall('vellix_button_point', 'string', ['string'], [b]), name));
-  await page.touchscreen.tap(point.x, point.y);
-  await page.waitForTimeout(300);
-};
+await page.goto(`${url}?seed=${process.env.VELLIX_SEED || 5}`);
+await gameStarted(page);
+const state = () => stateOf(page);
+const tap = (name) => tapButton(page, name, 300);
 await tap('PlayButton');
 if ((await state()).activeScreens.includes('TutorialGUI')) await tap('CloseButton');
 await page.locator('#canvas').focus();

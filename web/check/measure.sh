@@ -19,7 +19,7 @@ trap 'rm -rf "$data"' EXIT
 # The native side: the same 500 balls (five-hundred-balls.txt), headless at 540x960.
 native_json=$(ASAN_OPTIONS=detect_leaks=0 "$native" --headless --seed "$seed" --script web/check/five-hundred-balls.txt \
   --seconds 10 --json --data-dir "$data" 2>/dev/null | grep '^{' | tail -1)
-cp web/check/frame-measure.mjs "$modules/"
+cp web/check/frame-measure.mjs web/check/phone-page.mjs "$modules/"
 page_json=$(VELLIX_SEED=$seed node "$modules/frame-measure.mjs" "$site" "$seconds" | grep '^{' | tail -1)
 python3 - "$native_json" "$page_json" "${VELLIX_VIEWPORT:-390x844x3}" <<'PY'
 import json, sys

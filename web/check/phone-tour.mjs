@@ -2,37 +2,16 @@
 // screenshots: the menu, a run with the bar dragged by touch, the game over, the shop, and the
 // menu after a reload with the games played kept. A picture tour, not a check.
 // Usage: node phone-tour.mjs SITE_FOLDER SCREENSHOT_FOLDER
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { gameStarted, launchChromium, phonePage, serveSite, stateOf, tapButton } from './phone-page.mjs';
 
-const site = path.resolve(process.argv[2] || 'build/web/site');
 const shots = path.resolve(process.argv[3] || 'docs');
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = createServer(async (request, response) => {
-  const name = new URL(request.url, 'http://x').pathname;
-  const file = path.join(site, name === '/' ? 'index.html' : name);
-  if (!file.startsWith(site + path.sep)) { response.writeHead(403).end(); return; }
-  try {
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' })
-      .end(await readFile(file));
-  } catch { response.writeHead(404).end(); }
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const root = typeof process.getuid === 'function' && process.getuid() === 0;
-const browser = await chromium.launch({
-  executablePath: process.env.VELLIX_CHROMIUM || '/usr/bin/chromium',
-  args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run',
-    ...(root ? ['--no-sandbox'] : [])],
-});
-const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-  isMobile: true, hasTouch: true });
-const page = await context.newPage();
+const { server, url } = await serveSite(process.argv[2] || 'build/web/site');
+const browser = await launchChromium();
+const { context, page } = await phonePage(browser, 390, 844, 3);
 const cdp = await context.newCDPSession(page);
-const url = `http://127.0.0.1:${server.address().port}/index.html`;
-const ready = () => page.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: 30000 });
-const state = async () => JSON.parse(await page.evaluate(() => Module.ccall('vellix_state_dump', 'string', [], [])));
+const ready = () => gameStarted(page);
+const state = () => stateOf(page);
 // The phone's screenshot (3 device pixels a CSS pixel) is shrunk to CSS pixels by a page of its
 // own: asking Chromium for a CSS-scaled capture resizes the canvas while it captures.
 const shrinker = await (await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1 })).newPage();
@@ -41,15 +20,7 @@ const shot = async (name) => {
   await shrinker.setContent(`<body style="margin:0"><img style="width:390px;height:844px;display:block" src="data:image/png;base64,${picture}"></body>`);
   await shrinker.screenshot({ path: path.join(shots, name) });
 };
-const tap = async (name) => {
-  await page.waitForFunction((button) => {
-    const text = Module.ccall('vellix_button_point', 'string', ['string'], [button]);
-    return text !== 'null' && JSON.parse(text).settled;
-  }, name, { timeout: 30000 });
-  const point = JSON.parse(await page.evaluate((b) => Module.ccall('vellix_button_point', 'string', ['string'], [b]), name));
-  await page.touchscreen.tap(point.x, point.y);
-  await page.waitForTimeout(400);
-};
+const tap = (name) => tapButton(page, name, 400);
 const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
   { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
 

@@ -2,12 +2,26 @@
 
 #include "platform/core/Math.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/prefs/PrefsWriteError.h"
 
 namespace vellix {
 
 using platform::Prefs;
 using platform::WrappingAdd;
 using platform::WrappingSubtract;
+
+namespace {
+
+// A counter the store refuses (read-only, full) stays in memory for the session: the points keep
+// counting, the best keeps rising and the handler that scored goes on; the store logs the key
+// once, and the player was told at the run's start that nothing is saved.
+void KeepInt(const std::string& key, int value) {
+    try {
+        Prefs::Store().SetInt(key, value);
+    } catch (const platform::PrefsWriteError&) {}
+}
+
+}  // namespace
 
 void ScoreHandler::OnCreate() {
     instance = this;
@@ -66,8 +80,8 @@ void ScoreHandler::loadLifeTimeScoreFromPrefs() { lifetimeScore = Prefs::Store()
 void ScoreHandler::loadSpecialPointsFromPrefs() { specialPoints = Prefs::Store().GetInt(specialPointsPrefsName, 0); }
 void ScoreHandler::loadNumberOfGamesFromPrefs() { numberOfGames = Prefs::Store().GetInt(numberOfGamesPrefsName, 0); }
 
-void ScoreHandler::saveHighScoreToPrefs() { Prefs::Store().SetInt(highScorePrefsName, highScore); }
-void ScoreHandler::saveLifeTimeScoreToPrefs() { Prefs::Store().SetInt(lifeTimeScorePrefsName, lifetimeScore); }
-void ScoreHandler::saveSpecialPointsToPrefs() { Prefs::Store().SetInt(specialPointsPrefsName, specialPoints); }
+void ScoreHandler::saveHighScoreToPrefs() { KeepInt(highScorePrefsName, highScore); }
+void ScoreHandler::saveLifeTimeScoreToPrefs() { KeepInt(lifeTimeScorePrefsName, lifetimeScore); }
+void ScoreHandler::saveSpecialPointsToPrefs() { KeepInt(specialPointsPrefsName, specialPoints); }
 
 }  // namespace vellix

@@ -124,7 +124,13 @@ std::string RateUsPopup::GetRateStatusFromPrefs() const { return Prefs::Store().
 
 int RateUsPopup::GetSecondsElapsed() const { return Prefs::Store().GetInt(kSecondsKey, 0); }
 
-void RateUsPopup::SaveSecondsElapsed(int value) { Prefs::Store().SetInt(kSecondsKey, value); }
+void RateUsPopup::SaveSecondsElapsed(int value) {
+    try {
+        Prefs::Store().SetInt(kSecondsKey, value);
+    } catch (const std::exception&) {
+        // Counted in memory for this session: the prompt still comes when its time is up.
+    }
+}
 
 void RateUsPopup::ResetTotalSecondsElapsed() {
     totalSecondsElapsed = 0;

@@ -1,23 +1,18 @@
 #include "platform/replay/ReplayCodec.h"
 
-#include <zlib.h>
-
 #include <bit>
 #include <cmath>
 #include <cstring>
 
-#include "platform/replay/ByteReader.h"
-#include "platform/replay/ByteWriter.h"
+#include "protocol/ByteReader.h"
+#include "protocol/ByteWriter.h"
 #include "platform/replay/ReplayFrameReader.h"
 
 namespace platform::ReplayCodec {
 namespace {
 
-constexpr char kMagic[4] = {'V', 'X', 'R', 'P'};
-constexpr std::size_t kMostVersionBytes = 128;
-constexpr std::size_t kMostSettings = 64;
-constexpr std::size_t kMostSettingBytes = 256;
-constexpr std::size_t kMostEventTextBytes = 256;
+using namespace ReplayEnvelope;
+
 /// The latest engine clock a replay may start from, seconds and frames (decades of play).
 constexpr double kLatestClockSeconds = 1e9;
 constexpr std::uint64_t kLatestStartFrame = 1ull << 40;
@@ -30,35 +25,6 @@ void CheckClock(const Replay& replay) {
         !std::isfinite(replay.timeScale) || replay.timeScale < 0.0f || replay.timeScale > 100.0f) {
         throw ReplayFormatError("its clock is out of bounds");
     }
-}
-
-/// A run's events are a few per minute; this bounds a damaged count, not a real run.
-constexpr std::uint64_t kMostEvents = 1'000'000;
-
-std::string Compress(const std::string& payload) {
-    uLongf size = compressBound(static_cast<uLong>(payload.size()));
-    std::string packed(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(payload.data()),
-                  static_cast<uLong>(payload.size()), Z_BEST_COMPRESSION) != Z_OK) {
-        throw std::runtime_error("zlib could not compress the replay");
-    }
-    packed.resize(size);
-    return packed;
-}
-
-/// Inflates exactly size bytes; false when the stream is damaged, shorter or longer.
-bool Inflate(std::string_view packed, std::size_t size, std::string& payload) {
-    payload.assign(size, '\0');
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) return false;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = reinterpret_cast<Bytef*>(payload.data());
-    stream.avail_out = static_cast<uInt>(size);
-    const int result = inflate(&stream, Z_FINISH);
-    const bool whole = result == Z_STREAM_END && stream.avail_out == 0 && stream.avail_in == 0;
-    inflateEnd(&stream);
-    return whole;
 }
 
 void WritePayload(const Replay& replay, ByteWriter& out) {
@@ -93,13 +59,6 @@ void WritePayload(const Replay& replay, ByteWriter& out) {
     }
     out.SignedVarint(replay.finalScore);
     out.Byte(replay.runOver ? 1 : 0);
-}
-
-/// Frames of events and checkpoints only go forward and stay within the run.
-std::uint32_t NextFrame(ByteReader& in, std::uint32_t frame, std::uint32_t lastFrame) {
-    const std::uint64_t next = frame + in.Varint();
-    if (next > lastFrame) throw ReplayFormatError("an entry lies beyond the last frame");
-    return static_cast<std::uint32_t>(next);
 }
 
 Replay ReadPayload(ByteReader& in) {
@@ -153,36 +112,14 @@ Replay ReadPayload(ByteReader& in) {
 std::string Encode(const Replay& replay) {
     ByteWriter payload;
     WritePayload(replay, payload);
-    ByteWriter file;
-    for (char letter : kMagic) file.Byte(static_cast<std::uint8_t>(letter));
-    file.Byte(kFormatVersion);
-    file.Varint(payload.Bytes().size());
-    std::string bytes = file.Take();
-    bytes += Compress(payload.Bytes());
-    return bytes;
+    return Wrap(payload.Bytes());
 }
 
 std::optional<Replay> Decode(std::string_view bytes, DecodeError& error) {
-    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-        error = {DecodeError::Kind::Foreign, "not a Vellix replay"};
-        return std::nullopt;
-    }
+    const std::optional<std::string> payload = Unwrap(bytes, kMostPayloadBytes, error);
+    if (!payload) return std::nullopt;
     try {
-        ByteReader head(bytes.substr(sizeof kMagic));
-        const std::uint8_t format = head.Byte();
-        if (format != kFormatVersion) {
-            error = {DecodeError::Kind::Foreign, "replay format " + std::to_string(format) +
-                                                     ", this game reads format " + std::to_string(kFormatVersion)};
-            return std::nullopt;
-        }
-        const std::uint64_t size = head.Bounded(kMostPayloadBytes, "the payload");
-        const std::string_view packed = bytes.substr(bytes.size() - head.Remaining());
-        std::string payload;
-        if (!Inflate(packed, static_cast<std::size_t>(size), payload)) {
-            error = {DecodeError::Kind::Damaged, "damaged replay: its compressed data does not unpack"};
-            return std::nullopt;
-        }
-        ByteReader in(payload);
+        ByteReader in(*payload);
         return ReadPayload(in);
     } catch (const ReplayFormatError& failure) {
         error = {DecodeError::Kind::Damaged, std::string("damaged replay: ") + failure.what()};

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/replay/ByteReader.h"
+#include "protocol/ByteReader.h"
 #include "platform/replay/Replay.h"
 
 namespace platform {

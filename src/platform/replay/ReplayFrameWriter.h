@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/replay/ByteWriter.h"
+#include "protocol/ByteWriter.h"
 #include "platform/replay/Replay.h"
 
 namespace platform {

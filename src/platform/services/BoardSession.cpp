@@ -19,9 +19,9 @@ namespace {
 using nlohmann::json;
 
 // Refusals the board names for a score it will never take; any other answer keeps the score.
-constexpr const char* kRefusedForGood[] = {"bad_request",     "bad_name",           "implausible_score",
-                                           "implausible_run", "replay_required",    "bad_replay",
-                                           "replay_mismatch", "unknown_simulation", "too_many_refusals"};
+constexpr const char* kRefusedForGood[] = {
+    "bad_request", "bad_name",        "implausible_score",  "implausible_run",   "replay_required",
+    "bad_replay",  "replay_mismatch", "unknown_simulation", "too_many_refusals", "replay_taken"};
 // Rows a top list or neighbourhood may have.
 constexpr std::size_t kMaxRows = 100;
 constexpr long long kMaxScore = LLONG_MAX / 2;

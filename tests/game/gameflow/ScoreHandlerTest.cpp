@@ -62,14 +62,23 @@ TEST_F(ScoreHandlerTest, WritesTheLifetimeScoreAtEveryPointEventAndTheHighScoreO
     }
 }
 
-TEST_F(ScoreHandlerTest, ARefusedLifetimeWriteKeepsTheNewCountersInMemoryAndSkipsTheHighScore) {
+// A store that refuses writes (read-only, full) costs the session nothing but the saving: the
+// counters and the best go on in memory and the point's handler is not cut short.
+TEST_F(ScoreHandlerTest, RefusedWritesKeepTheCountersAndTheBestInMemory) {
     BuildScene();
     prefs->failWrites = true;
-    EXPECT_THROW(Scores().increaseScore(3), platform::PrefsWriteError);
-    EXPECT_EQ(Scores().score, 3);
-    EXPECT_EQ(Scores().lifetimeScore, 3);
-    EXPECT_EQ(Scores().highScore, 0) << "the high-score step comes after the failed write";
+    EXPECT_NO_THROW(Scores().increaseScore(3));
+    EXPECT_NO_THROW(Scores().increaseScore(2));
+    EXPECT_NO_THROW(Scores().increaseSpecialPoints(4));
+    EXPECT_EQ(Scores().score, 5);
+    EXPECT_EQ(Scores().lifetimeScore, 5);
+    EXPECT_EQ(Scores().highScore, 5);
+    EXPECT_EQ(Scores().specialPoints, 4);
     EXPECT_FALSE(prefs->HasKey("HIGHSCORE"));
+    EXPECT_FALSE(prefs->HasKey("LIFETIMESCORE"));
+    // A purchase still fails whole: it neither pays nor loses the payment.
+    EXPECT_THROW(Scores().removeSpecialPoints(1, {{"BOUGHTITEMS", std::string("x")}}), platform::PrefsWriteError);
+    EXPECT_EQ(Scores().specialPoints, 4);
 }
 
 TEST_F(ScoreHandlerTest, SpecialPointsAndGamesAreWrittenAsTheyChangeAndMayGoNegative) {

@@ -8,6 +8,8 @@
 #include "platform/replay/ReplayCodec.h"
 #include "platform/replay/ReplayFrameReader.h"
 #include "platform/replay/ReplayFrameWriter.h"
+#include "protocol/ByteWriter.h"
+#include "protocol/ReplayEnvelope.h"
 
 namespace platform::testing {
 namespace {
@@ -169,6 +171,32 @@ TEST(ReplayCodec, AClockThatCannotBeIsRefused) {
         replay.scaledTime = seconds;
         DecodeError error;
         EXPECT_FALSE(ReplayCodec::Decode(ReplayCodec::Encode(replay), error)) << seconds;
+    }
+}
+
+// Events and checkpoints are stored as steps after the entry before; a step so large that the
+// sum wraps around must not take an entry back to an earlier frame.
+TEST(ReplayCodec, AnEntryNeverGoesBackOrPastTheRun) {
+    struct Case {
+        std::uint32_t frame;
+        std::uint64_t step;
+        bool read;
+    };
+    const std::uint32_t last = 600;
+    for (const Case& test : std::vector<Case>{{0, 0, true},
+                                              {10, 590, true},
+                                              {10, 591, false},
+                                              {600, 1, false},
+                                              {5, std::numeric_limits<std::uint64_t>::max() - 2, false},
+                                              {5, std::uint64_t{1} << 32, false}}) {
+        ByteWriter out;
+        out.Varint(test.step);
+        ByteReader in(out.Bytes());
+        if (test.read) {
+            EXPECT_EQ(ReplayEnvelope::NextFrame(in, test.frame, last), test.frame + test.step) << test.step;
+        } else {
+            EXPECT_THROW(ReplayEnvelope::NextFrame(in, test.frame, last), ReplayFormatError) << test.step;
+        }
     }
 }
 

@@ -1,6 +1,6 @@
-#include "platform/replay/ByteReader.h"
+#include "protocol/ByteReader.h"
 
-#include "platform/replay/ByteWriter.h"
+#include "protocol/ByteWriter.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/replay/ByteWriter.h"
+#include "protocol/ByteWriter.h"
 
 namespace platform {
 
