@@ -1,10 +1,12 @@
 // Load on the online board over loopback, beside a peer: N concurrent clients, each submitting
 // signed scores and reading the top ten and its own rank, against a vellix-board service in this
 // process on a private redis-server; and the same clients against a minimal cpp-httplib server
-// that answers the same routes from memory (TCP_NODELAY on, as many threads as the service, kept
+// that answers the same routes from memory (TCP_NODELAY on, a thread per connection up to 128, kept
 // connections without a request cap), which is what the HTTP side alone can do on this machine.
+// The service runs a loop thread per server core but one, which its Redis has.
 // Each runs with kept connections (as the game's client) and with a new connection per request.
-// Also: Redis round trips per request (from INFO commandstats), the writes one board's slot can
+// Also: Redis round trips per request (from INFO commandstats), Redis's CPU time per request and
+// how busy its busiest node was (INFO cpu), the writes one board's slot can
 // take, and the Redis memory per player and per submission marker. Run with stderr sent away
 // (the service logs each request):
 //   build/release/bench/board_bench 2>/dev/null
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -43,7 +46,8 @@ using platform::BoardSignature;
 using Clock = std::chrono::steady_clock;
 
 const std::string MasterKey = "bench-master-key-0123456789abcdef0123456789";
-constexpr int ServerThreads = 128;
+// The peer's threads: cpp-httplib holds one per connection.
+constexpr int PeerThreads = 128;
 
 // The cores named by an environment variable ("4-7" or "4,5,8-9"); empty when it is not set.
 cpu_set_t CoresOf(const char* variable, bool& given) {
@@ -85,6 +89,13 @@ void MoveToClientCores() {
     if (given) pthread_setaffinity_np(pthread_self(), sizeof cores, &cores);
 }
 
+int ServiceLoops() {
+    if (const char* loops = std::getenv("VELLIX_BENCH_LOOPS")) return std::atoi(loops);
+    bool given = false;
+    const cpu_set_t cores = CoresOf("VELLIX_BENCH_SERVER_CPUS", given);
+    return given ? std::max(1, CPU_COUNT(&cores) - 1) : 3;
+}
+
 struct Player {
     std::string id;
     std::string token;
@@ -95,7 +106,8 @@ board::BoardConfig ServiceConfig() {
     board::BoardConfig config;
     config.port = 0;
     config.masterKey = MasterKey;
-    config.threads = ServerThreads;
+    // The service's loop threads, one per server core (the peer holds a thread per connection).
+    config.threads = ServiceLoops();
     config.limits.playerRequestsPerMinute = 1'000'000;
     config.limits.addressRequestsPerMinute = 1'000'000;
     config.limits.registrationsPerAddressPerHour = 1'000'000;
@@ -183,7 +195,7 @@ struct Peer {
         OnServerCores([this] { Start(); });
     }
     void Start() {
-        http.new_task_queue = [] { return new httplib::ThreadPool(ServerThreads); };
+        http.new_task_queue = [] { return new httplib::ThreadPool(PeerThreads); };
         http.set_tcp_nodelay(true);
         http.set_keep_alive_max_count(1'000'000);
         const std::string submitted = R"({"accepted":true,"duplicate":false,"season":"2027-01","best":1234,"rank":17})";
@@ -286,13 +298,30 @@ long long ClientCommands(const Board& board) {
         const auto address = board::RedisCluster::SplitAddress(node);
         board::RedisConnection redis(address->first, address->second, std::chrono::seconds(10));
         const std::string info = redis.Command({"INFO", "commandstats"}).text;
-        for (const char* name : {"evalsha", "eval", "ping", "wait", "role", "asking"}) {
+        for (const char* name : {"evalsha", "eval", "ping", "wait", "role", "asking", "cluster"}) {
             const std::string field = std::string("cmdstat_") + name + ":calls=";
             const std::size_t at = info.find(field);
             if (at != std::string::npos) total += std::stoll(info.substr(at + field.size()));
         }
     }
     return total;
+}
+
+// The CPU time each Redis node has used so far (its own user and system time), in seconds.
+std::vector<double> RedisCpuSeconds(const Board& board) {
+    std::vector<double> seconds;
+    for (const auto& node : board.Nodes()) {
+        const auto address = board::RedisCluster::SplitAddress(node);
+        board::RedisConnection redis(address->first, address->second, std::chrono::seconds(10));
+        const std::string info = redis.Command({"INFO", "cpu"}).text;
+        double used = 0;
+        for (const char* name : {"used_cpu_sys:", "used_cpu_user:"}) {
+            const std::size_t at = info.find(name);
+            if (at != std::string::npos) used += std::stod(info.substr(at + std::strlen(name)));
+        }
+        seconds.push_back(used);
+    }
+    return seconds;
 }
 
 // N clients at once, alternating a signed submission with a read (the top ten, then the
@@ -318,6 +347,7 @@ void RunClients(benchmark::State& state, int port, const Board* board) {
             [&](int client, int) { return Reading(players[static_cast<std::size_t>(client)], 0); }, ok)
             .Run(MoveToClientCores);
         const long long commandsBefore = board != nullptr ? ClientCommands(*board) : 0;
+        const std::vector<double> cpuBefore = board != nullptr ? RedisCpuSeconds(*board) : std::vector<double>{};
         auto result =
             bench::LoadClients(port, clients, perClient, keepAlive, ClientThreads(), make, ok).Run(MoveToClientCores);
         auto& all = result.latenciesMs;
@@ -329,6 +359,17 @@ void RunClients(benchmark::State& state, int port, const Board* board) {
         if (board != nullptr) {
             state.counters["redis_trips_per_req"] =
                 static_cast<double>(ClientCommands(*board) - commandsBefore) / static_cast<double>(all.size());
+            // Redis's own CPU time for the run: per request over every node, and the busiest
+            // node's share of its one core (near 1, that node sets the pace).
+            const std::vector<double> cpuAfter = RedisCpuSeconds(*board);
+            double total = 0;
+            double busiest = 0;
+            for (std::size_t node = 0; node < cpuAfter.size() && node < cpuBefore.size(); ++node) {
+                total += cpuAfter[node] - cpuBefore[node];
+                busiest = std::max(busiest, cpuAfter[node] - cpuBefore[node]);
+            }
+            state.counters["redis_cpu_us_per_req"] = total * 1e6 / static_cast<double>(all.size());
+            state.counters["redis_busiest_core"] = busiest / result.seconds;
         }
     }
 }

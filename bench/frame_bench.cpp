@@ -37,7 +37,8 @@
 // Drawn/WxH: Live/2000 drawn at W×H, the drawing alone timed (from the end of the frame's logic to
 // the end of the overlays' drawing), with the band workers the machine allows and then with none
 // (one core); the UI's part (all the drawing but the world's: canvases and overlays); the
-// prepared sprites' memory and the images made per frame. Run it once more pinned to one core
+// prepared sprites' memory (and of it, the images drawn in the last second) and the images made per
+// frame (and of them, the sprites). Run it once more pinned to one core
 // (`taskset -c 11`) for the figure on one core with nothing else of the process beside it.
 //
 // Run it pinned to cores nobody else uses, e.g. `taskset -c 8-11 build/release/bench/frame_bench`.
@@ -588,7 +589,9 @@ struct DrawnResult {
     Figure cores, oneCore, ui;
     int workers = 0;
     double cacheMegabytes = 0.0;
+    double drawnMegabytes = 0.0;  // of it, the images drawn in the last second
     double imagesMadePerFrame = 0.0;
+    double spritesMadePerFrame = 0.0;
 };
 
 std::map<std::string, DrawnResult>& DrawnResults() {
@@ -605,8 +608,10 @@ void Drawn(benchmark::State& state, int width, int height) {
     DrawnResult& result = DrawnResults()[name];
     const int workers = platform::RenderModule::DefaultDrawingWorkers();
     result.workers = workers;
+    // On one core there are no workers: the two figures are one.
+    const std::vector<int> threadCounts = workers > 0 ? std::vector<int>{workers, 0} : std::vector<int>{0};
     for (int round = 0; round < kRounds; ++round) {
-        for (int threads : {workers, 0}) {
+        for (int threads : threadCounts) {
             platform::RenderModule::SetDrawingWorkers(threads);
             std::vector<double> times;
             std::vector<double> ui;
@@ -620,12 +625,16 @@ void Drawn(benchmark::State& state, int width, int height) {
             if (threads == workers) result.ui.roundMedians.push_back(Median(ui));
         }
     }
+    if (workers == 0) result.oneCore = result.cores;
     platform::RenderModule::SetDrawingWorkers(workers);
     const platform::FramePainter& painter = platform::RenderModule::Current()->Painter();
     const std::uint64_t madeBefore = painter.ImagesMade();
+    const std::uint64_t spritesBefore = painter.Variants().MadeCount();
     for (int frame = 0; frame < 60; ++frame) game.Frame();
     result.imagesMadePerFrame = static_cast<double>(painter.ImagesMade() - madeBefore) / 60.0;
+    result.spritesMadePerFrame = static_cast<double>(painter.Variants().MadeCount() - spritesBefore) / 60.0;
     result.cacheMegabytes = static_cast<double>(painter.Variants().Bytes()) / (1 << 20);
+    result.drawnMegabytes = static_cast<double>(painter.Variants().BytesDrawnWithin(60)) / (1 << 20);
     for (auto _ : state) state.SetIterationTime(result.cores.Value());
     state.counters["drawMs"] = 1e3 * result.cores.Value();
     state.counters["oneCoreMs"] = 1e3 * result.oneCore.Value();
@@ -635,6 +644,8 @@ void Drawn(benchmark::State& state, int width, int height) {
     state.counters["workers"] = workers;
     state.counters["spread"] = std::max(result.cores.Spread(), result.oneCore.Spread());
     state.counters["imagesMadePerFrame"] = result.imagesMadePerFrame;
+    state.counters["spritesMadePerFrame"] = result.spritesMadePerFrame;
+    state.counters["spritesDrawnMB"] = result.drawnMegabytes;
     state.counters["imagesKept"] = static_cast<double>(painter.Variants().Count());
     state.counters["spriteCacheMB"] = result.cacheMegabytes;
     state.counters["flying"] = game.Flying();
@@ -742,11 +753,12 @@ void PrintGoals() {
     for (const auto& [name, drawn] : DrawnResults()) {
         std::printf(
             "  %s: %.2f ms with %d workers, %.2f ms with none: %.2fx (goals <= 1.5 / 4 ms, >= 2.5x); UI %.2f ms "
-            "(%.0f %%); sprite cache %.1f MB, %.1f images made a frame\n",
+            "(%.0f %%); sprite cache %.1f MB (%.1f MB drawn in the last second), %.1f images made a frame "
+            "(%.2f of them sprites)\n",
             name.c_str(), 1e3 * drawn.cores.Value(), drawn.workers, 1e3 * drawn.oneCore.Value(),
             drawn.oneCore.Value() / std::max(drawn.cores.Value(), 1e-12), 1e3 * drawn.ui.Value(),
-            100.0 * drawn.ui.Value() / std::max(drawn.cores.Value(), 1e-12), drawn.cacheMegabytes,
-            drawn.imagesMadePerFrame);
+            100.0 * drawn.ui.Value() / std::max(drawn.cores.Value(), 1e-12), drawn.cacheMegabytes, drawn.drawnMegabytes,
+            drawn.imagesMadePerFrame, drawn.spritesMadePerFrame);
     }
     for (const auto& [name, r] : results) {
         std::printf("  %s: %.0f bytes per ball\n", name.c_str(), r.bytesPerBall);

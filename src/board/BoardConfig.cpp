@@ -186,8 +186,8 @@ std::optional<BoardConfig> BoardConfig::FromCommandLine(int argc, char** argv, i
     std::string cluster;
     auto* redisCluster = app.add_option("--redis-cluster", cluster,
                                         "Redis Cluster nodes as host:port,host:port (a few; the rest are found)");
-    auto* threads =
-        app.add_option("--threads", flags.threads, "request threads (default 16)")->check(CLI::Range(1, 1024));
+    auto* threads = app.add_option("--threads", flags.threads, "loop threads, about one per core (default 16)")
+                        ->check(CLI::Range(1, 1024));
     auto* body =
         app.add_option("--max-body", flags.limits.maxBodyBytes, "largest request body in bytes (default 4096)");
     auto* perPlayer = app.add_option("--player-rate", flags.limits.playerRequestsPerMinute,

@@ -70,6 +70,7 @@ struct BoardConfig {
     int redisReplicasToWait = -1;
     /// ... waiting at most this long, then answering 503 so that the client tries again.
     int redisReplicaWaitMs = 500;
+    /// Loop threads, each serving its share of the connections (about one per core is enough).
     int threads = 16;
     /// Signs every player's token; from the file's "master_key" or $VELLIX_BOARD_MASTER_KEY.
     std::string masterKey;

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "board/Fiber.h"
 #include "board/RedisCluster.h"
 #include "board/RedisPool.h"
 #include "board/ReplaySummary.h"
@@ -22,8 +23,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using platform::BoardSignature;
 
-// When the request on this thread began; the logger reads it after the reply went out.
-thread_local Clock::time_point requestStart{};
+// When the request of this fiber (or thread) began; the logger reads it after the reply went
+// out. Requests of one loop thread interleave in their fibers, so each fiber keeps its own.
+Clock::time_point& RequestStart() {
+    thread_local Clock::time_point outsideFibers{};
+    Fiber* const fiber = Fiber::Current();
+    return fiber != nullptr ? fiber->Mark() : outsideFibers;
+}
 
 void Fail(httplib::Response& response, int status, const std::string& code, const std::string& message,
           nlohmann::json extra = nlohmann::json::object()) {
@@ -174,7 +180,7 @@ void BoardServer::Route() {
     // The connection loop has read the whole request by now, so an answer given here leaves
     // nothing of it on the connection.
     http_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-        requestStart = Clock::now();
+        RequestStart() = Clock::now();
         // First, so that every answer to an allowed page, a refusal too, reaches it.
         if (cors_.Apply(request, response)) return httplib::Server::HandlerResponse::Handled;
         if (!CountedInScript(request) && AddressOverLimit(request)) {
@@ -527,10 +533,11 @@ void BoardServer::ShowPlayer(const httplib::Request& request, httplib::Response&
     if (!around)
         return Fail(response, 400, "bad_request",
                     "around is a count from 0 to " + std::to_string(config_.limits.maxAround));
-    const auto standing = store_.StandingOf(board, season, request.matches[2], static_cast<int>(*around), address);
-    if (address != nullptr && address->over) return;
     // A score still waiting for its replay to be played is on no list; its player is told.
-    const auto pending = verification_.PendingBest(board, request.matches[2]);
+    const auto [standing, pending] =
+        store_.StandingWithPending(board, season, request.matches[2], static_cast<int>(*around),
+                                   VerificationStore::PendingKey(board, request.matches[2]), address);
+    if (address != nullptr && address->over) return;
     const nlohmann::json pendingJson = pending ? nlohmann::json(*pending) : nlohmann::json(nullptr);
     if (!standing)
         return Fail(response, 404, "not_ranked", "this player has no score on this board in this season",
@@ -593,14 +600,14 @@ std::string BoardServer::ClientAddress(const httplib::Request& request) const {
 }
 
 void BoardServer::LogRequest(const httplib::Request& request, const httplib::Response& response) const {
-    const double ms = requestStart == Clock::time_point{}
-                          ? 0.0
-                          : std::chrono::duration<double, std::milli>(Clock::now() - requestStart).count();
-    requestStart = {};
+    Clock::time_point& start = RequestStart();
+    const double ms =
+        start == Clock::time_point{} ? 0.0 : std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    start = {};
     const std::string player = request.get_header_value(BoardSignature::PlayerHeader);
     const std::string shownPlayer = SubmissionRules::ValidPlayerId(player) ? player : "-";
     // One write of the whole line (well under the size the system writes at once), so that the
-    // request threads' lines never interleave and no thread waits on a lock to log.
+    // loop threads' lines never interleave and no thread waits on a lock to log.
     char line[512];
     const int length =
         std::snprintf(line, sizeof line, "%s %s %d %.1fms addr=%s player=%s\n", Printable(request.method, 10).c_str(),

@@ -67,18 +67,34 @@ const RedisScript RangeScript(std::string(RangeFunction) + RangeBody);
 const RedisScript CountedRangeScript(std::string(RangeFunction) + AddressCountFirst(3, 3) + RangeBody);
 
 // The player's stretch: their position, then ranked() around it; false when not on the board.
+constexpr const char* StandingFunction = R"lua(
+local function standing(scores, names, player, around)
+  local position = redis.call('ZRANK', scores, player)
+  if not position then return false end
+  local start = math.max(0, position - tonumber(around))
+  local result = ranked(scores, names, start, position + tonumber(around))
+  result[4] = start
+  return result
+end
+)lua";
 // KEYS: scores, names. ARGV: player id, entries on each side.
 constexpr const char* StandingBody = R"lua(
-local position = redis.call('ZRANK', KEYS[1], ARGV[1])
-if not position then return false end
-local start = math.max(0, position - tonumber(ARGV[2]))
-local result = ranked(KEYS[1], KEYS[2], start, position + tonumber(ARGV[2]))
-result[4] = start
-return result
+return standing(KEYS[1], KEYS[2], ARGV[1], ARGV[2])
 )lua";
-const RedisScript StandingScript(std::string(RangeFunction) + StandingBody);
+const RedisScript StandingScript(std::string(RangeFunction) + StandingFunction + StandingBody);
 // KEYS[3]: the address's counter; ARGV[3], ARGV[4]: its window and limit.
-const RedisScript CountedStandingScript(std::string(RangeFunction) + AddressCountFirst(3, 3) + StandingBody);
+const RedisScript CountedStandingScript(std::string(RangeFunction) + StandingFunction + AddressCountFirst(3, 3) +
+                                        StandingBody);
+// The stretch and, in the same call, the player's best score still waiting for its replay (a
+// sorted set on the board's slot): {stretch or false, {member, score} or {}}.
+// KEYS: scores, names, the player's waiting scores. ARGV: player id, entries on each side.
+constexpr const char* PendingStandingBody = R"lua(
+return {standing(KEYS[1], KEYS[2], ARGV[1], ARGV[2]), redis.call('ZRANGE', KEYS[3], 0, 0, 'REV', 'WITHSCORES')}
+)lua";
+const RedisScript PendingStandingScript(std::string(RangeFunction) + StandingFunction + PendingStandingBody);
+// KEYS[4]: the address's counter; ARGV[3], ARGV[4]: its window and limit.
+const RedisScript CountedPendingStandingScript(std::string(RangeFunction) + StandingFunction + AddressCountFirst(4, 3) +
+                                               PendingStandingBody);
 
 // Applies one submission to a board, once per submission id of the player, and ranks it: the
 // marker remembers the season of the first arrival, so a retry in a later month completes that
@@ -346,7 +362,27 @@ std::optional<Standing> BoardStore::StandingOf(const std::string& board, const s
     const RedisReply reply =
         ReadCounting(StandingScript, CountedStandingScript, board, {key + ":scores", key + ":names"},
                      {playerId, std::to_string(around)}, address);
-    if ((address != nullptr && address->over) || reply.IsNil()) return std::nullopt;
+    if (address != nullptr && address->over) return std::nullopt;
+    return StandingIn(reply, playerId);
+}
+
+StandingRead BoardStore::StandingWithPending(const std::string& board, const std::string& season,
+                                             const std::string& playerId, int around, const std::string& pendingKey,
+                                             AddressLimit* address) {
+    const std::string key = BoardKey(board, season);
+    const RedisReply reply =
+        ReadCounting(PendingStandingScript, CountedPendingStandingScript, board,
+                     {key + ":scores", key + ":names", pendingKey}, {playerId, std::to_string(around)}, address);
+    StandingRead read;
+    if (address != nullptr && address->over) return read;
+    read.standing = StandingIn(reply.items.at(0), playerId);
+    const auto& pending = reply.items.at(1).items;
+    if (pending.size() >= 2) read.pending = ReplyInteger(pending[1]);
+    return read;
+}
+
+std::optional<Standing> BoardStore::StandingIn(const RedisReply& reply, const std::string& playerId) const {
+    if (reply.IsNil()) return std::nullopt;
     Standing standing;
     standing.neighbours = Ranked(reply, ToInteger(reply.items.at(3)));
     for (const auto& entry : standing.neighbours) {

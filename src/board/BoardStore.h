@@ -39,6 +39,13 @@ struct Standing {
     std::vector<BoardEntry> neighbours;  ///< the entries around the player, the player included, best first
 };
 
+/// A rank read: the player's standing when on the board, and their best score still waiting for
+/// its replay to be played, if any.
+struct StandingRead {
+    std::optional<Standing> standing;
+    std::optional<long long> pending;
+};
+
 /// Whether a signed request of a player may go on.
 enum class Admission { Admitted, RateLimited, Replayed, UnknownPlayer, Banned };
 
@@ -109,6 +116,10 @@ public:
     /// The player's rank and around neighbours on each side; nothing when not on the board.
     std::optional<Standing> StandingOf(const std::string& board, const std::string& season, const std::string& playerId,
                                        int around, AddressLimit* address = nullptr);
+    /// StandingOf and the player's best waiting score (the sorted set at pendingKey, which
+    /// carries the board's tag) in one call.
+    StandingRead StandingWithPending(const std::string& board, const std::string& season, const std::string& playerId,
+                                     int around, const std::string& pendingKey, AddressLimit* address = nullptr);
     /// Distinct submissions accepted on board in season.
     long long Accepted(const std::string& board, const std::string& season);
 
@@ -150,6 +161,8 @@ private:
                             const std::vector<std::string>& keys, const std::vector<std::string>& arguments,
                             AddressLimit* address);
     std::vector<BoardEntry> Ranked(const RedisReply& reply, long long start) const;
+    /// The standing in a stretch script's reply; nothing when the player is not on the board.
+    std::optional<Standing> StandingIn(const RedisReply& reply, const std::string& playerId) const;
     long long MigrateKey(const std::string& key);
     long long ChangeLines(const std::string& board, const std::string& playerId, const char* action,
                           const std::string& name);

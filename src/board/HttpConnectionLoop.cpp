@@ -25,6 +25,7 @@ namespace {
 constexpr std::size_t DrainLimitBytes = 256 * 1024;
 constexpr std::chrono::milliseconds DrainTime{1000};
 constexpr std::chrono::milliseconds SweepInterval{50};
+constexpr std::chrono::milliseconds TickInterval{10};
 constexpr std::chrono::milliseconds AcceptPause{100};
 constexpr std::size_t ReadChunkBytes = 16384;
 
@@ -88,8 +89,9 @@ int DescriptorRoom() {
 struct HttpConnectionLoop::Connection {
     enum class State { Idle, Reading, Draining };
 
-    Connection(std::uint64_t key, int socket, std::string peer, int peerPort, HttpRequestFramer::Limits limits)
-        : id(key), fd(socket), address(std::move(peer)), port(peerPort), framer(limits) {}
+    Connection(std::uint64_t key, int socket, std::string peer, int peerPort, HttpRequestFramer::Limits limits,
+               EventLoop& home)
+        : id(key), fd(socket), address(std::move(peer)), port(peerPort), framer(limits), loop(home) {}
 
     std::uint64_t id;
     int fd;
@@ -97,6 +99,7 @@ struct HttpConnectionLoop::Connection {
     int port;
     std::string received;
     HttpRequestFramer framer;
+    EventLoop& loop;  // whose epoll and thread serve it
     State state = State::Idle;
     Clock::time_point deadline{};
     std::string request;  // the request being answered
@@ -112,14 +115,16 @@ HttpConnectionLoop::HttpConnectionLoop(Settings settings, Handler handler)
     settings_.maxConnections = std::min(settings_.maxConnections, DescriptorRoom());
     settings_.threads = std::max(1, settings_.threads);
     acceptEpoll_ = ::epoll_create1(EPOLL_CLOEXEC);
-    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     stop_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     epoll_event stop{};
     stop.events = EPOLLIN;
     stop.data.u64 = 0;  // connection ids start at 1
-    if (stop_ >= 0 && epoll_ >= 0 && acceptEpoll_ >= 0 &&
-        (::epoll_ctl(epoll_, EPOLL_CTL_ADD, stop_, &stop) != 0 ||
-         ::epoll_ctl(acceptEpoll_, EPOLL_CTL_ADD, stop_, &stop) != 0)) {
+    bool usable = stop_ >= 0 && acceptEpoll_ >= 0 && ::epoll_ctl(acceptEpoll_, EPOLL_CTL_ADD, stop_, &stop) == 0;
+    for (int i = 0; i < settings_.threads && usable; ++i) {
+        loops_.push_back(std::make_unique<EventLoop>());
+        usable = loops_.back()->Usable() && ::epoll_ctl(loops_.back()->Epoll(), EPOLL_CTL_ADD, stop_, &stop) == 0;
+    }
+    if (!usable && stop_ >= 0) {
         ::close(stop_);
         stop_ = -1;
     }
@@ -128,13 +133,13 @@ HttpConnectionLoop::HttpConnectionLoop(Settings settings, Handler handler)
 HttpConnectionLoop::~HttpConnectionLoop() {
     Stop();
     for (auto& [id, connection] : connections_) ::close(connection->fd);
-    for (const int fd : {listening_, stop_, epoll_, acceptEpoll_}) {
+    for (const int fd : {listening_, stop_, acceptEpoll_}) {
         if (fd >= 0) ::close(fd);
     }
 }
 
 bool HttpConnectionLoop::Bind(const std::string& address, int port) {
-    if (epoll_ < 0 || acceptEpoll_ < 0 || stop_ < 0) return false;
+    if (acceptEpoll_ < 0 || stop_ < 0) return false;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -168,7 +173,7 @@ bool HttpConnectionLoop::Bind(const std::string& address, int port) {
 void HttpConnectionLoop::Run() {
     if (listening_ < 0) return;
     running_ = true;
-    for (int i = 0; i < settings_.threads; ++i) workers_.emplace_back([this] { Work(); });
+    for (auto& loop : loops_) workers_.emplace_back([this, &loop] { Work(*loop); });
     epoll_event events[16];
     while (!stopping_) {
         const int count = ::epoll_wait(acceptEpoll_, events, 16, static_cast<int>(SweepInterval.count()));
@@ -239,14 +244,15 @@ void HttpConnectionLoop::Admit(int socket, const std::string& address, int port)
         return;
     }
     const std::uint64_t id = nextId_++;
-    auto connection = std::make_unique<Connection>(id, socket, address, port, settings_.framing);
+    EventLoop& loop = *loops_[id % loops_.size()];
+    auto connection = std::make_unique<Connection>(id, socket, address, port, settings_.framing, loop);
     connection->deadline = Clock::now() + settings_.idleTimeout;
     epoll_event event{};
     event.events = EPOLLIN | EPOLLONESHOT;
     event.data.u64 = id;
     connections_.emplace(id, std::move(connection));
     ++perAddress_[address];
-    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0) {
+    if (::epoll_ctl(loop.Epoll(), EPOLL_CTL_ADD, socket, &event) != 0) {
         connections_.erase(id);
         if (--perAddress_[address] <= 0) perAddress_.erase(address);
         ::close(socket);
@@ -266,12 +272,19 @@ void HttpConnectionLoop::LogRefusedConnection(const std::string& address, const 
     unloggedRefusals_ = 0;
 }
 
-void HttpConnectionLoop::Work() {
-    while (!stopping_) {
-        epoll_event event{};
-        const int count = ::epoll_wait(epoll_, &event, 1, -1);
-        if (count <= 0 || event.data.u64 == 0) continue;  // interrupted, or the stop signal
-        if (Connection* connection = Take(event.data.u64)) ServeAndRelease(*connection);
+void HttpConnectionLoop::Work(EventLoop& loop) {
+    const auto onConnection = [&](std::uint64_t id) {
+        if (id == 0) {
+            // The stop signal, which stays readable: seen once, it is no longer watched here.
+            ::epoll_ctl(loop.Epoll(), EPOLL_CTL_DEL, stop_, nullptr);
+            return;
+        }
+        if (stopping_) return;
+        if (Connection* connection = Take(id)) loop.Spawn([this, connection] { ServeAndRelease(*connection); });
+    };
+    // While fibers wait, the loop looks up now and then for their deadlines.
+    while (!stopping_ || loop.Busy() > 0) {
+        loop.Turn(loop.Busy() > 0 ? static_cast<int>(TickInterval.count()) : -1, onConnection);
     }
 }
 
@@ -299,7 +312,7 @@ void HttpConnectionLoop::Release(Connection& connection) {
         epoll_event event{};
         event.events = EPOLLIN | EPOLLONESHOT;
         event.data.u64 = connection.id;
-        ::epoll_ctl(epoll_, EPOLL_CTL_MOD, connection.fd, &event);
+        ::epoll_ctl(connection.loop.Epoll(), EPOLL_CTL_MOD, connection.fd, &event);
         {
             std::lock_guard lock(mutex_);
             if (!connection.missed) {
@@ -390,7 +403,7 @@ void HttpConnectionLoop::RefuseAndDrain(Connection& connection, int status, cons
 
 void HttpConnectionLoop::Close(Connection& connection) {
     std::lock_guard lock(mutex_);
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, connection.fd, nullptr);
+    ::epoll_ctl(connection.loop.Epoll(), EPOLL_CTL_DEL, connection.fd, nullptr);
     ::close(connection.fd);
     if (--perAddress_[connection.address] <= 0) perAddress_.erase(connection.address);
     connections_.erase(connection.id);
@@ -407,7 +420,7 @@ void HttpConnectionLoop::Sweep() {
         ::epoll_ctl(acceptEpoll_, EPOLL_CTL_ADD, listening_, &listen);
         acceptPaused_ = false;
     }
-    // Connections past their deadline are taken like any other, so no request thread touches
+    // Connections past their deadline are taken like any other, so no loop thread touches
     // them meanwhile.
     std::vector<Connection*> expired;
     {

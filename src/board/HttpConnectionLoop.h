@@ -11,23 +11,27 @@
 #include <unordered_map>
 #include <vector>
 
+#include "board/EventLoop.h"
 #include "board/HttpRequestFramer.h"
 #include "board/RequestStream.h"
 
 namespace board {
 
-/// The service's connections. The request threads wait on the connections themselves (epoll,
-/// each connection armed for one thread at a time): the thread that finds one readable reads
-/// what has arrived without blocking, and only once a request is whole answers it, on that same
-/// thread, so a request costs no hand-over between threads. A client that sends slowly
-/// therefore holds a connection slot, never a thread, and only until its deadline: a request
-/// must arrive whole within requestTimeout of its first byte, an idle connection closes after
-/// idleTimeout. One more thread accepts connections and enforces the deadlines. One address may
-/// hold at most maxConnectionsPerAddress connections (the trusted proxy, through which every
-/// client comes, is not bound), and all together at most maxConnections; a connection over
-/// either bound is answered 429 or 503 and closed at once. A request over the framer's bounds is
-/// refused as soon as that shows, and the connection closes after a short drain, so no later
-/// request is ever read out of an old body.
+/// The service's connections. A few loop threads (threads, about one per core) each hold their
+/// share of the connections on an epoll of their own; the loop that finds a connection readable
+/// reads what has arrived without blocking and, only once a request is whole, answers it in a
+/// fiber of its own, on that same thread: while the answer waits for Redis the fiber is
+/// suspended and the loop serves its other connections, and the fiber goes on when the loop has
+/// read the reply (the loop's own Redis connections are on its epoll too). So a request, its
+/// Redis calls and its answer never cross threads, and a client that sends or reads slowly holds
+/// a connection slot, never a thread, and only until its deadline: a request must arrive whole
+/// within requestTimeout of its first byte, an answer be taken within writeTimeout, an idle
+/// connection closes after idleTimeout. One more thread accepts connections and enforces the
+/// deadlines. One address may hold at most maxConnectionsPerAddress connections (the trusted
+/// proxy, through which every client comes, is not bound), and all together at most
+/// maxConnections; a connection over either bound is answered 429 or 503 and closed at once. A
+/// request over the framer's bounds is refused as soon as that shows, and the connection closes
+/// after a short drain, so no later request is ever read out of an old body.
 class HttpConnectionLoop {
 public:
     struct Settings {
@@ -41,7 +45,7 @@ public:
         std::chrono::milliseconds writeTimeout{5000};
     };
     /// Answers the one request in stream; false when the connection should close afterwards.
-    /// closeAfter asks it to say so in its answer. Called on a request thread.
+    /// closeAfter asks it to say so in its answer. Called in a fiber of a loop thread.
     using Handler = std::function<bool(RequestStream& stream, bool closeAfter)>;
 
     HttpConnectionLoop(Settings settings, Handler handler);
@@ -52,7 +56,8 @@ public:
     /// Listens on address:port (0 picks a free port); false when it cannot.
     bool Bind(const std::string& address, int port);
     int Port() const { return port_; }
-    /// Serves until Stop (on the calling thread, with the request threads it starts).
+    /// Serves until Stop (on the calling thread, with the loop threads it starts); the requests
+    /// begun by then are answered first.
     void Run();
     /// Makes Run return; safe from any thread, also before Run.
     void Stop();
@@ -64,8 +69,8 @@ private:
 
     void AcceptAll();
     void Admit(int socket, const std::string& address, int port);
-    /// A request thread: waits for a readable connection and serves it.
-    void Work();
+    /// A loop thread: serves the connections of loop until Stop, then finishes what it began.
+    void Work(EventLoop& loop);
     /// Takes the connection of an event for this thread; nothing when another thread holds it
     /// (that one serves it again) or it has closed.
     Connection* Take(std::uint64_t id);
@@ -91,8 +96,8 @@ private:
     Handler handler_;
     int listening_ = -1;
     int acceptEpoll_ = -1;  ///< the listening socket and the stop signal, for the accepting thread
-    int epoll_ = -1;        ///< the connections and the stop signal, for the request threads
-    int stop_ = -1;         ///< an eventfd written once by Stop and never read
+    std::vector<std::unique_ptr<EventLoop>> loops_;  ///< each with its connections and the stop signal
+    int stop_ = -1;                                  ///< an eventfd written once by Stop and never read
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> running_{false};
@@ -104,7 +109,7 @@ private:
     Clock::time_point lastRefusalLog_{};
     int unloggedRefusals_ = 0;
 
-    // A connection's own fields belong to the thread that has taken it (a request thread, or the
+    // A connection's own fields belong to the thread that has taken it (its loop's thread, or the
     // accepting thread at a deadline); the table and the takings are under mutex_.
     std::mutex mutex_;
     std::uint64_t nextId_ = 1;

@@ -11,7 +11,7 @@ namespace board {
 /// How the board talks to Redis, whether one node (RedisPool) or a cluster (RedisCluster).
 /// Commands go where their key lives: the key is the first argument of a command, or the first
 /// key of EVAL/EVALSHA; a command without a key may go to any node. Every call may run on any
-/// request thread at once.
+/// request thread (or loop fiber) at once.
 class RedisClient {
 public:
     virtual ~RedisClient() = default;

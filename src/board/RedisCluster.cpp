@@ -1,5 +1,7 @@
 #include "board/RedisCluster.h"
 
+#include "board/EventLoop.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -186,7 +188,8 @@ bool RedisCluster::ReadMap(const Address& address, std::vector<Address>& slots) 
         RedisPool& pool = PoolFor(address);
         const RedisReply shards = pool.Run([](RedisConnection& redis) { return redis.Raw({"CLUSTER", "SHARDS"}); });
         if (!shards.IsError()) return ReadShards(shards, slots);
-        return ReadSlots(pool.Command({"CLUSTER", "SLOTS"}), slots);
+        const RedisReply ranges = pool.Run([](RedisConnection& redis) { return redis.Raw({"CLUSTER", "SLOTS"}); });
+        return !ranges.IsError() && ReadSlots(ranges, slots);
     } catch (const RedisError&) {
         return false;
     }
@@ -241,7 +244,7 @@ RedisReply RedisCluster::Routed(int slot, const std::vector<std::string>& words,
     std::optional<Address> asked;
     int redirects = 0;
     auto pauseAndReread = [&] {
-        std::this_thread::sleep_for(RetryPause);
+        EventLoop::Pause(RetryPause);
         try {
             Refresh();
         } catch (const RedisError&) {}
@@ -297,11 +300,10 @@ std::pair<RedisReply, long long> RedisCluster::Acknowledged(const std::vector<st
     long long acknowledged = 0;
     const std::vector<std::string> wait{"WAIT", std::to_string(replicas), std::to_string(timeoutMs)};
     RedisReply reply = Routed(SlotOf(words), words, [&](RedisPool& pool) {
-        return pool.Run([&](RedisConnection& redis) {
-            const auto replies = redis.Pipeline({words, wait});
-            acknowledged = replies[0].IsError() ? 0 : AcknowledgedReplicas(redis, replies[1], replicas);
-            return replies[0];
-        });
+        auto [written, waited] = pool.WrittenAndWaited(words, wait);
+        acknowledged =
+            written.IsError() ? 0 : AcknowledgedReplicas(waited, replicas, [&] { return pool.Multiplexed({"ROLE"}); });
+        return written;
     });
     if (reply.IsError()) throw RedisRefusal("Redis refused " + words.front() + ": " + reply.text);
     return {reply, acknowledged};

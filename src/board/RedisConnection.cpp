@@ -41,9 +41,13 @@ long long ReplyInteger(const RedisReply& reply) {
 }
 
 long long AcknowledgedReplicas(RedisConnection& redis, const RedisReply& waited, int asked) {
+    return AcknowledgedReplicas(waited, asked, [&] { return redis.Raw({"ROLE"}); });
+}
+
+long long AcknowledgedReplicas(const RedisReply& waited, int asked, const std::function<RedisReply()>& askRole) {
     const long long acknowledged = waited.IsError() ? 0 : ReplyInteger(waited);
     if (acknowledged >= asked) return acknowledged;
-    const RedisReply role = redis.Raw({"ROLE"});
+    const RedisReply role = askRole();
     const bool master = role.items.size() >= 3 && role.items[0].text == "master";
     const long long connected = master ? static_cast<long long>(role.items[2].items.size()) : asked;
     return acknowledged >= connected ? asked : acknowledged;

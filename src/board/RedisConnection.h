@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -80,5 +81,7 @@ private:
 /// How many replicas acknowledged a write: waited, the WAIT reply, counted as asked when it
 /// covers every replica the master has (its ROLE, read only then).
 long long AcknowledgedReplicas(RedisConnection& redis, const RedisReply& waited, int asked);
+/// The same, asking for the ROLE through role.
+long long AcknowledgedReplicas(const RedisReply& waited, int asked, const std::function<RedisReply()>& role);
 
 }  // namespace board

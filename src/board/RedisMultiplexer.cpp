@@ -1,6 +1,7 @@
 #include "board/RedisMultiplexer.h"
 
 #include <hiredis.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -40,7 +41,20 @@ timeval TimeOf(long ms) {
 RedisMultiplexer::RedisMultiplexer(const std::string& host, int port, std::chrono::milliseconds timeout,
                                    const std::string& password)
     : timeout_(timeout) {
-    const timeval limit = TimeOf(static_cast<long>(timeout.count()));
+    Connect(host, port, password);
+    reader_ = std::thread([this] { ReadReplies(); });
+}
+
+RedisMultiplexer::RedisMultiplexer(const std::string& host, int port, std::chrono::milliseconds timeout,
+                                   const std::string& password, EventLoop& loop)
+    : timeout_(timeout), loop_(&loop) {
+    Connect(host, port, password);
+    loopReader_ = redisReaderCreate();
+    loop.Watch(fd_, EPOLLIN, *this, true);
+}
+
+void RedisMultiplexer::Connect(const std::string& host, int port, const std::string& password) {
+    const timeval limit = TimeOf(static_cast<long>(timeout_.count()));
     context_ = redisConnectWithTimeout(host.c_str(), port, limit);
     if (context_ == nullptr) throw RedisError("cannot allocate a Redis connection");
     if (context_->err != 0) {
@@ -64,17 +78,23 @@ RedisMultiplexer::RedisMultiplexer(const std::string& host, int port, std::chron
     const timeval tick = TimeOf(ReadTickMs);
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
     ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    reader_ = std::thread([this] { ReadReplies(); });
 }
 
 RedisMultiplexer::~RedisMultiplexer() {
     stopping_ = true;
-    ::shutdown(fd_, SHUT_RDWR);
-    reader_.join();
+    if (loop_ != nullptr) {
+        loop_->Forget(*this);
+        ::epoll_ctl(loop_->Epoll(), EPOLL_CTL_DEL, fd_, nullptr);
+        redisReaderFree(loopReader_);
+    } else {
+        ::shutdown(fd_, SHUT_RDWR);
+        reader_.join();
+    }
     redisFree(context_);
 }
 
 std::vector<RedisReply> RedisMultiplexer::Pipeline(const std::vector<std::vector<std::string>>& commands) {
+    if (loop_ != nullptr) return PipelineInLoop(commands);
     std::vector<std::shared_ptr<Waiter>> mine;
     std::unique_lock lock(mutex_);
     if (broken_) throw RedisError("Redis connection lost");
@@ -94,6 +114,83 @@ std::vector<RedisReply> RedisMultiplexer::Pipeline(const std::vector<std::vector
         replies.push_back(std::move(waiter->reply));
     }
     return replies;
+}
+
+std::vector<RedisReply> RedisMultiplexer::PipelineInLoop(const std::vector<std::vector<std::string>>& commands) {
+    if (broken_) throw RedisError("Redis connection lost");
+    auto call = std::make_shared<Call>();
+    call->remaining = static_cast<int>(commands.size());
+    call->fiber = Fiber::Current();
+    call->replies.resize(commands.size());
+    const auto deadline = std::chrono::steady_clock::now() + timeout_;
+    {
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            AppendCommand(outbox_, commands[i]);
+            auto waiter = std::make_shared<Waiter>();
+            waiter->calls.emplace_back(call, i);
+            waiter->deadline = deadline;
+            waiting_.push_back(std::move(waiter));
+        }
+    }
+    AskFlush();
+    if (call->remaining > 0) loop_->Wait();
+    if (!call->failure.empty()) throw RedisError(call->failure);
+    return std::move(call->replies);
+}
+
+std::pair<RedisReply, RedisReply> RedisMultiplexer::Acknowledged(const std::vector<std::string>& write,
+                                                                 const std::vector<std::string>& wait) {
+    if (broken_) throw RedisError("Redis connection lost");
+    auto call = std::make_shared<Call>();
+    call->remaining = 2;
+    call->fiber = Fiber::Current();
+    call->replies.resize(2);
+    {
+        std::lock_guard lock(mutex_);
+        AppendCommand(held_, write);
+        auto waiter = std::make_shared<Waiter>();
+        waiter->calls.emplace_back(call, 0);
+        heldWaiting_.push_back(std::move(waiter));
+        if (!nextWait_) nextWait_ = std::make_shared<Waiter>();
+        nextWait_->calls.emplace_back(call, 1);
+        nextWaitWords_ = wait;
+        ReleaseHeld();
+    }
+    AskFlush();
+    if (call->remaining > 0) loop_->Wait();
+    if (!call->failure.empty()) throw RedisError(call->failure);
+    return {std::move(call->replies[0]), std::move(call->replies[1])};
+}
+
+void RedisMultiplexer::ReleaseHeld() {
+    if (waitOut_ || !nextWait_ || broken_) return;
+    const auto deadline = std::chrono::steady_clock::now() + timeout_;
+    outbox_ += held_;
+    held_.clear();
+    for (auto& waiter : heldWaiting_) {
+        waiter->deadline = deadline;
+        waiting_.push_back(std::move(waiter));
+    }
+    heldWaiting_.clear();
+    AppendCommand(outbox_, nextWaitWords_);
+    nextWait_->deadline = deadline;
+    waiting_.push_back(nextWait_);
+    waitOut_ = std::move(nextWait_);
+    nextWait_.reset();
+}
+
+void RedisMultiplexer::AskFlush() {
+    if (flushAsked_) return;
+    // Sent when the loop has run every fiber it can this turn, together with theirs.
+    flushAsked_ = true;
+    loop_->BeforeSleep([weak = weak_from_this()] {
+        const auto self = weak.lock();
+        if (!self) return;
+        self->flushAsked_ = false;
+        std::unique_lock lock(self->mutex_);
+        if (!self->writing_) self->Flush(lock);
+    });
 }
 
 RedisReply RedisMultiplexer::Raw(const std::vector<std::string>& words) {
@@ -143,16 +240,7 @@ void RedisMultiplexer::ReadReplies() {
         while ((status = redisReaderGetReply(reader, &raw)) == REDIS_OK && raw != nullptr) {
             RedisReply reply = CopyReply(static_cast<redisReply*>(raw));
             freeReplyObject(raw);
-            std::lock_guard lock(mutex_);
-            if (waiting_.empty()) {
-                FailAll("Redis sent a reply nobody asked for");
-                break;
-            }
-            const auto waiter = waiting_.front();
-            waiting_.pop_front();
-            waiter->reply = std::move(reply);
-            waiter->done = true;
-            waiter->ready.notify_one();
+            if (!Deliver(std::move(reply))) break;
         }
         if (status != REDIS_OK || broken_) break;
     }
@@ -161,16 +249,87 @@ void RedisMultiplexer::ReadReplies() {
     FailAll(stopping_ ? "Redis connection closed" : "Redis connection lost");
 }
 
+bool RedisMultiplexer::Deliver(RedisReply reply) {
+    std::lock_guard lock(mutex_);
+    if (waiting_.empty()) {
+        FailAll("Redis sent a reply nobody asked for");
+        return false;
+    }
+    const auto waiter = waiting_.front();
+    waiting_.pop_front();
+    waiter->reply = std::move(reply);
+    Complete(*waiter);
+    if (waiter == waitOut_) {
+        // The writes held meanwhile go now, with the WAIT that covers them.
+        waitOut_.reset();
+        ReleaseHeld();
+        if (!outbox_.empty()) AskFlush();
+    }
+    return true;
+}
+
+void RedisMultiplexer::Complete(Waiter& waiter) {
+    waiter.done = true;
+    if (waiter.calls.empty()) return waiter.ready.notify_one();
+    for (auto& [call, index] : waiter.calls) {
+        if (!waiter.failure.empty()) {
+            call->failure = waiter.failure;
+        } else {
+            call->replies[index] = waiter.reply;
+        }
+        if (--call->remaining == 0) loop_->Wake(*call->fiber);
+    }
+    waiter.calls.clear();
+}
+
+void RedisMultiplexer::Ready() {
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (count <= 0 || redisReaderFeed(loopReader_, buffer, static_cast<std::size_t>(count)) != REDIS_OK) break;
+        void* raw = nullptr;
+        int status = REDIS_OK;
+        while ((status = redisReaderGetReply(loopReader_, &raw)) == REDIS_OK && raw != nullptr) {
+            RedisReply reply = CopyReply(static_cast<redisReply*>(raw));
+            freeReplyObject(raw);
+            if (!Deliver(std::move(reply))) return;
+        }
+        if (status != REDIS_OK) break;
+        if (static_cast<std::size_t>(count) < sizeof buffer) return;  // read all there was
+    }
+    std::lock_guard lock(mutex_);
+    FailAll("Redis connection lost");
+}
+
+void RedisMultiplexer::Tick(EventLoop::Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    if (!waiting_.empty() && now >= waiting_.front()->deadline) FailAll("Redis did not answer in time");
+}
+
 void RedisMultiplexer::FailAll(const std::string& why) {
-    if (!broken_) ::shutdown(fd_, SHUT_RDWR);
+    if (!broken_) {
+        ::shutdown(fd_, SHUT_RDWR);
+        if (loop_ != nullptr) {
+            // A broken connection is not read again (its end would be reported on every turn).
+            ::epoll_ctl(loop_->Epoll(), EPOLL_CTL_DEL, fd_, nullptr);
+            loop_->Forget(*this);
+        }
+    }
     broken_ = true;
     outbox_.clear();
-    for (const auto& waiter : waiting_) {
-        waiter->failure = why;
-        waiter->done = true;
-        waiter->ready.notify_one();
+    held_.clear();
+    if (nextWait_) heldWaiting_.push_back(std::move(nextWait_));
+    for (auto* waiters : {&waiting_, &heldWaiting_}) {
+        for (const auto& waiter : *waiters) {
+            waiter->failure = why;
+            Complete(*waiter);
+        }
+        waiters->clear();
     }
-    waiting_.clear();
+    nextWait_.reset();
+    waitOut_.reset();
 }
 
 }  // namespace board

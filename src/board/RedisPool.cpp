@@ -1,5 +1,8 @@
 #include "board/RedisPool.h"
 
+#include "board/EventLoop.h"
+#include "board/RedisScript.h"
+
 namespace board {
 
 namespace {
@@ -34,7 +37,40 @@ std::shared_ptr<RedisMultiplexer> RedisPool::Shared(std::size_t place, bool& fre
     return made;
 }
 
+std::shared_ptr<RedisMultiplexer> RedisPool::LoopOwn(const char* purpose) {
+    return EventLoop::Current()->Redis(host_ + ":" + std::to_string(port_) + "/" + purpose, [&] {
+        return std::make_shared<RedisMultiplexer>(host_, port_, timeout_, password_, *EventLoop::Current());
+    });
+}
+
+// A loop's connection is its own, so it may be new to this node even while Redis has been up
+// long: a call that fails on it once it is open (a reply lost or late, a Redis restarted) goes
+// once more on a fresh one. (Every write of the board is safe to repeat, as Run says.) One that
+// cannot be opened is not tried again.
+std::vector<RedisReply> RedisPool::InLoop(const char* purpose, const std::vector<std::vector<std::string>>& commands) {
+    const auto connection = LoopOwn(purpose);
+    try {
+        return connection->Pipeline(commands);
+    } catch (const RedisError&) {}
+    return LoopOwn(purpose)->Pipeline(commands);
+}
+
+std::pair<RedisReply, RedisReply> RedisPool::AcknowledgedInLoop(const std::vector<std::string>& words,
+                                                                const std::vector<std::string>& wait) {
+    const auto connection = LoopOwn("acknowledged");
+    try {
+        return connection->Acknowledged(words, wait);
+    } catch (const RedisError&) {}
+    return LoopOwn("acknowledged")->Acknowledged(words, wait);
+}
+
 RedisReply RedisPool::Multiplexed(const std::vector<std::string>& words) {
+    if (EventLoop::InFiber()) {
+        RedisReply reply = InLoop("shared", {words}).front();
+        if (!reply.IsError() || !RedisScript::IsNoScript(reply.text)) return reply;
+        const auto eval = RedisScript::AsEval(words);
+        return eval ? InLoop("shared", {*eval}).front() : reply;
+    }
     const std::size_t place = nextShared_.fetch_add(1, std::memory_order_relaxed);
     bool fresh = false;
     try {
@@ -79,14 +115,27 @@ RedisReply RedisPool::Command(const std::vector<std::string>& words) {
     return reply;
 }
 
+std::pair<RedisReply, RedisReply> RedisPool::WrittenAndWaited(const std::vector<std::string>& words,
+                                                              const std::vector<std::string>& wait) {
+    if (EventLoop::InFiber()) {
+        auto replies = AcknowledgedInLoop(words, wait);
+        if (replies.first.IsError() && RedisScript::IsNoScript(replies.first.text)) {
+            if (const auto eval = RedisScript::AsEval(words)) replies = AcknowledgedInLoop(*eval, wait);
+        }
+        return replies;
+    }
+    return Run([&](RedisConnection& redis) {
+        auto replies = redis.Pipeline({words, wait});
+        return std::pair{std::move(replies[0]), std::move(replies[1])};
+    });
+}
+
 std::pair<RedisReply, long long> RedisPool::Acknowledged(const std::vector<std::string>& words, int replicas,
                                                          int timeoutMs) {
     if (replicas <= 0) return {Command(words), 0};
-    return Run([&](RedisConnection& redis) {
-        const auto replies = redis.Pipeline({words, {"WAIT", std::to_string(replicas), std::to_string(timeoutMs)}});
-        if (replies[0].IsError()) throw RedisRefusal("Redis refused " + words.front() + ": " + replies[0].text);
-        return std::pair{replies[0], AcknowledgedReplicas(redis, replies[1], replicas)};
-    });
+    const auto [reply, waited] = WrittenAndWaited(words, {"WAIT", std::to_string(replicas), std::to_string(timeoutMs)});
+    if (reply.IsError()) throw RedisRefusal("Redis refused " + words.front() + ": " + reply.text);
+    return {reply, AcknowledgedReplicas(waited, replicas, [&] { return Multiplexed({"ROLE"}); })};
 }
 
 std::vector<RedisReply> RedisPool::OnEveryMaster(const std::vector<std::string>& words) { return {Command(words)}; }

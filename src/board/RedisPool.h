@@ -14,9 +14,11 @@
 
 namespace board {
 
-/// The connections to one node, shared by the request threads: a few connections that every
-/// thread sends its commands on at once (RedisMultiplexer), and idle connections of their own for
-/// work that must hold one (a write with its WAIT, ASKING before a command). A connection that
+/// The connections to one node: in a fiber of the service's event loops, that loop's own
+/// connections (one for commands, one for writes with their WAIT); on any other thread (the
+/// workers, the admin command) a few connections that every thread sends its commands on at once
+/// (RedisMultiplexer), and idle connections of their own for work that must hold one (a write
+/// with its WAIT, ASKING before a command). A connection that
 /// fails is dropped and the next request opens a fresh one, so the service rides out a Redis
 /// restart. It is the board's client for a single Redis node, and one node's share of a cluster.
 class RedisPool : public RedisClient {
@@ -54,6 +56,11 @@ public:
     /// One command on a shared connection, its error reply returned; when a connection that
     /// was already open fails, once more on a fresh one (as Run does).
     RedisReply Multiplexed(const std::vector<std::string>& words);
+    /// A write and its WAIT for replicas back to back, on a connection of their own: its reply,
+    /// and the WAIT's. In a fiber of an event loop on that loop's own connection for such writes,
+    /// elsewhere on a connection of its own (Run).
+    std::pair<RedisReply, RedisReply> WrittenAndWaited(const std::vector<std::string>& words,
+                                                       const std::vector<std::string>& wait);
 
     RedisReply Command(const std::vector<std::string>& words) override;
     std::pair<RedisReply, long long> Acknowledged(const std::vector<std::string>& words, int replicas,
@@ -76,6 +83,14 @@ private:
     /// The shared connection at place, opened when the place is empty or broken (fresh is then
     /// set).
     std::shared_ptr<RedisMultiplexer> Shared(std::size_t place, bool& fresh);
+    /// The calling loop's own connection to this node for purpose, opened when missing or broken.
+    std::shared_ptr<RedisMultiplexer> LoopOwn(const char* purpose);
+    /// Commands on the calling loop's own connection for purpose, once more on a fresh one when
+    /// the call fails after the connection was open.
+    std::vector<RedisReply> InLoop(const char* purpose, const std::vector<std::vector<std::string>>& commands);
+    /// A write and its WAIT on the calling loop's connection for acknowledged writes, likewise.
+    std::pair<RedisReply, RedisReply> AcknowledgedInLoop(const std::vector<std::string>& words,
+                                                         const std::vector<std::string>& wait);
 
     std::string host_;
     int port_;

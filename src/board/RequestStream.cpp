@@ -1,5 +1,7 @@
 #include "board/RequestStream.h"
 
+#include "board/EventLoop.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -69,6 +71,11 @@ bool RequestStream::Flush() {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
+        // In a loop's fiber the loop serves its other connections meanwhile.
+        if (EventLoop::InFiber()) {
+            if (!EventLoop::Current()->AwaitWritable(socket_, deadline)) return false;
+            continue;
+        }
         pollfd waiting{socket_, POLLOUT, 0};
         if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) return false;
     }

@@ -63,10 +63,6 @@ std::string StateKey(const std::string& board, const std::string& player, const 
     return VerifyPrefix(board) + "sub:" + player + ":" + submission;
 }
 
-std::string PendingKey(const std::string& board, const std::string& player) {
-    return VerifyPrefix(board) + "pending:" + player;
-}
-
 std::string RefusalsKey(const std::string& board) { return VerifyPrefix(board) + "refusals"; }
 
 std::string OwnersKey(const std::string& board) { return VerifyPrefix(board) + "owners"; }
@@ -115,6 +111,10 @@ HoldOutcome VerificationStore::Hold(const std::string& board, const HeldSubmissi
     outcome.taken = verdict == "taken";
     outcome.state = StateNamed(reply.items.at(1).text);
     return outcome;
+}
+
+std::string VerificationStore::PendingKey(const std::string& board, const std::string& player) {
+    return VerifyPrefix(board) + "pending:" + player;
 }
 
 std::optional<long long> VerificationStore::PendingBest(const std::string& board, const std::string& player) {

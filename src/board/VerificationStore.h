@@ -64,6 +64,8 @@ public:
     static constexpr const char* kGroup = "verifiers";
     /// The queue (stream) of board.
     static std::string QueueKey(const std::string& board);
+    /// The sorted set of player's scores waiting on board (on the board's slot).
+    static std::string PendingKey(const std::string& board, const std::string& player);
 
     /// Queues a submission of player with its replay for the workers, once per submission id.
     HoldOutcome Hold(const std::string& board, const HeldSubmission& submission);

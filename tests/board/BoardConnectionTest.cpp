@@ -1,6 +1,13 @@
 // The service's connections against hostile clients: slow ones, floods of headers and bodies,
 // and requests sent back to back on one connection.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <vector>
 
 #include "tests/board/BoardTestKit.h"
@@ -211,6 +218,81 @@ TEST_F(BoardConnections, RequestsBackToBackAreEachReadWhole) {
             EXPECT_EQ(answer->first, expected) << what;
         }
     }
+}
+
+// A socket with small buffers of its own, so that a client that reads nothing soon holds up the
+// service's answers to it.
+int SmallBufferedConnection(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST_F(BoardConnections, AClientThatReadsNothingHoldsUpNoOtherClient) {
+    BoardConfig config = ConfigFor(0);
+    config.threads = 1;  // every connection on the one loop thread
+    config.limits.addressRequestsPerMinute = 1'000'000;
+    StartAll(config);
+    const int reader = SmallBufferedConnection(server_->Port());
+    ASSERT_GE(reader, 0);
+    // Requests back to back and no answer read, until the service stops reading them: its answers
+    // to this client wait for the client to take them.
+    const std::string request = "GET /v1/nowhere HTTP/1.1\r\nHost: board\r\n\r\n";
+    std::string pending;
+    long long sent = 0;
+    for (long long offered = 0; offered < 16 << 20;) {
+        if (pending.empty()) {
+            pending = request;
+            ++sent;
+        }
+        const ssize_t n = ::send(reader, pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            offered += n;
+            pending.erase(0, static_cast<std::size_t>(n));
+            continue;
+        }
+        ASSERT_TRUE(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+        pollfd writable{reader, POLLOUT, 0};
+        if (::poll(&writable, 1, 1000) == 0) break;  // the service has stopped reading
+    }
+
+    // Another client is answered meanwhile, on the same loop thread.
+    http_->set_read_timeout(60);
+    const auto health = http_->Get("/v1/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+
+    // And the one that read nothing gets every answer once it reads: its connection was waited
+    // for, not given up.
+    long long answered = 0;
+    std::string tail;
+    char buffer[65536];
+    while (answered < sent) {
+        if (!pending.empty()) {
+            const ssize_t n = ::send(reader, pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) pending.erase(0, static_cast<std::size_t>(n));
+        }
+        pollfd readable{reader, POLLIN, 0};
+        ASSERT_GT(::poll(&readable, 1, 10000), 0) << answered << " of " << sent << " answered";
+        const ssize_t n = ::recv(reader, buffer, sizeof buffer, 0);
+        ASSERT_GT(n, 0) << "closed after " << answered << " of " << sent << " answers";
+        tail.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t at = tail.find("HTTP/1.1 "); at != std::string::npos; at = tail.find("HTTP/1.1 ", at + 1))
+            ++answered;
+        tail.erase(0, tail.size() > 8 ? tail.size() - 8 : 0);
+    }
+    EXPECT_EQ(answered, sent);
+    ::close(reader);
 }
 
 }  // namespace

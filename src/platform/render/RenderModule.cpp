@@ -47,6 +47,8 @@ RenderModule* RenderModule::Current() { return Engine::Exists() ? Engine::Curren
 
 void RenderModule::Render(Engine& engine) {
     const auto started = std::chrono::steady_clock::now();
+    // The drawing shares work out many times, with short steps of this thread in between.
+    const BandWorkers::Awake awake(BandWorkers::Shared());
     Scene& scene = engine.ActiveScene();
     // Trails and particles move on even when nothing is drawn, so they are right when drawing resumes.
     passes_->collector.Collect(scene, engine.ScaledTime(), engine.DeltaTime());

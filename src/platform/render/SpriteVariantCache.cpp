@@ -40,8 +40,10 @@ SpriteVariantCache::~SpriteVariantCache() {
 const SpriteVariantCache::Variant* SpriteVariantCache::Find(const Sprite& sprite, const SpriteLook& look) const {
     const auto found = index_.find(Key{sprite.Serial(), look});
     if (found == index_.end()) return nullptr;
-    // Every thread that finds it this frame stores the same frame.
-    found->second->lastDrawn.store(frame_, std::memory_order_relaxed);
+    // Every thread that finds it this frame stores the same frame; only the first writes, so that
+    // threads drawing the same image do not take its line from each other.
+    std::atomic<std::uint64_t>& lastDrawn = found->second->lastDrawn;
+    if (lastDrawn.load(std::memory_order_relaxed) != frame_) lastDrawn.store(frame_, std::memory_order_relaxed);
     return &found->second->variant;
 }
 
@@ -69,6 +71,7 @@ const SpriteVariantCache::Variant* SpriteVariantCache::Get(const Sprite& sprite,
     bytes_ += EntryBytes(variant);
     entries_.emplace_front(key, std::move(variant), frame_);
     index_[key] = entries_.begin();
+    if (look.fill != FillMethod::None) filled_.push_back(entries_.begin());
     return &entries_.front().variant;
 }
 
@@ -100,13 +103,12 @@ void SpriteVariantCache::Trim() {
     // A filled look not drawn in the frame just ended goes at once: a ring that empties takes a
     // new step nearly every frame and never comes back to an old one, and cutting one again is
     // cheap, so old steps would only push out images that are costly to make.
-    for (auto entry = entries_.begin(); entry != entries_.end();) {
-        if (entry->key.look.fill != FillMethod::None && entry->lastDrawn.load(std::memory_order_relaxed) < frame_) {
-            entry = Erase(entry);
-        } else {
-            ++entry;
-        }
-    }
+    // They are listed apart, so that this looks at none of the others.
+    std::erase_if(filled_, [this](std::list<Entry>::iterator entry) {
+        if (entry->lastDrawn.load(std::memory_order_relaxed) >= frame_) return false;
+        EraseListed(entry);
+        return true;
+    });
     ++frame_;
     if (bytes_ <= byteBudget_) return;
     // The least recently drawn first; among those last drawn in the same frame, the oldest made
@@ -123,11 +125,24 @@ void SpriteVariantCache::Trim() {
     }
 }
 
-std::list<SpriteVariantCache::Entry>::iterator SpriteVariantCache::Erase(std::list<Entry>::iterator entry) {
+std::size_t SpriteVariantCache::BytesDrawnWithin(std::uint64_t frames) const {
+    std::size_t bytes = 0;
+    for (const Entry& entry : entries_) {
+        if (entry.lastDrawn.load(std::memory_order_relaxed) + frames > frame_) bytes += EntryBytes(entry.variant);
+    }
+    return bytes;
+}
+
+void SpriteVariantCache::Erase(std::list<Entry>::iterator entry) {
+    if (entry->key.look.fill != FillMethod::None) std::erase(filled_, entry);
+    EraseListed(entry);
+}
+
+void SpriteVariantCache::EraseListed(std::list<Entry>::iterator entry) {
     bytes_ -= EntryBytes(entry->variant);
     if (entry->variant.texture) SDL_DestroyTexture(entry->variant.texture);
     index_.erase(entry->key);
-    return entries_.erase(entry);
+    entries_.erase(entry);
 }
 
 }  // namespace platform

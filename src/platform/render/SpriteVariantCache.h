@@ -57,6 +57,10 @@ public:
     std::size_t Bytes() const { return bytes_; }
     /// Variants kept.
     std::size_t Count() const { return entries_.size(); }
+    /// Bytes of the kept variants drawn in the last `frames` frames, the one under way (since the
+    /// last Trim) included: what the drawing comes back to, beside what the cache holds until its
+    /// bound needs the room.
+    std::size_t BytesDrawnWithin(std::uint64_t frames) const;
     /// Variants made since the cache was created (filled looks cut from a kept image included).
     std::uint64_t MadeCount() const { return made_; }
 
@@ -85,8 +89,10 @@ private:
     Image32 Make(const Sprite& sprite, const SpriteLook& look);
     Image32 MakeFilled(const Sprite& sprite, const SpriteLook& look);
     static std::size_t EntryBytes(const Variant& variant);
-    /// Lets one go; the entry after it.
-    std::list<Entry>::iterator Erase(std::list<Entry>::iterator entry);
+    /// Lets one go.
+    void Erase(std::list<Entry>::iterator entry);
+    /// Lets one go that is no longer in filled_ (or never was).
+    void EraseListed(std::list<Entry>::iterator entry);
     static std::size_t SourceBytes(const FillSource& source);
 
     SDL_Renderer* renderer_;
@@ -97,7 +103,8 @@ private:
     std::uint64_t uses_ = 0;
     std::uint64_t frame_ = 0;
     std::unordered_map<Key, FillSource, KeyHash> fillSources_;
-    std::list<Entry> entries_;  // most recently made first
+    std::list<Entry> entries_;                        // most recently made first
+    std::vector<std::list<Entry>::iterator> filled_;  // the entries of filled looks
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
 };
 

@@ -66,6 +66,33 @@ std::uint32_t Byte(float value) { return static_cast<std::uint32_t>(Clamp(value,
 
 }  // namespace
 
+/// What one queue holds: shapes in the order they came, and for each band the shapes of this queue
+/// that reach into it.
+struct SurfaceRasterizer::Queue {
+    std::vector<Polygon> polygons;
+    std::vector<Disc> discs;
+    std::vector<Copy> copies;
+    std::vector<std::uint32_t> clears;  // pixel values
+    std::vector<Queued> queued;
+    std::vector<std::vector<std::uint32_t>> bands;
+    std::size_t pixels = 0;  // about how many pixels the queued shapes cover
+
+    void Reset(int bandCount) {
+        polygons.clear();
+        discs.clear();
+        copies.clear();
+        clears.clear();
+        queued.clear();
+        if (bands.size() < static_cast<std::size_t>(bandCount)) bands.resize(static_cast<std::size_t>(bandCount));
+        for (std::vector<std::uint32_t>& band : bands) band.clear();
+        pixels = 0;
+    }
+};
+
+SurfaceRasterizer::SurfaceRasterizer() = default;
+
+SurfaceRasterizer::~SurfaceRasterizer() = default;
+
 void SurfaceRasterizer::Begin(SDL_Surface& surface, Vec2 offset, PixelBox clip) {
     surface_ = &surface;
     offset_ = offset;
@@ -75,14 +102,8 @@ void SurfaceRasterizer::Begin(SDL_Surface& surface, Vec2 offset, PixelBox clip) 
     const int y1 = std::min(clip.y + clip.height, surface.h);
     clip_ = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
     bandCount_ = (clip_.height + kBandRows - 1) / kBandRows;
-    if (bands_.size() < static_cast<std::size_t>(bandCount_)) bands_.resize(static_cast<std::size_t>(bandCount_));
-    for (std::vector<std::uint32_t>& band : bands_) band.clear();
-    polygons_.clear();
-    discs_.clear();
-    copies_.clear();
-    clears_.clear();
-    queued_.clear();
-    pixels_ = 0;
+    used_ = 0;
+    ownIsLast_ = false;
 }
 
 bool SurfaceRasterizer::CanDrawOn(const SDL_Surface& surface) {
@@ -97,32 +118,61 @@ std::uint32_t* SurfaceRasterizer::Row(int y) const {
                                             static_cast<std::ptrdiff_t>(y) * surface_->pitch);
 }
 
-void SurfaceRasterizer::Queue(Kind kind, std::uint32_t index, int firstRow, int lastRow, float columns) {
-    const float widest = static_cast<float>(std::max(clip_.width, 1));
-    const float width = columns >= 1.0f ? std::min(columns, widest) : (columns < 1.0f ? 1.0f : widest);  // NaN: widest
-    pixels_ += static_cast<std::size_t>(lastRow - firstRow) * static_cast<std::size_t>(width);
-    // Each band lists the shapes that reach into it, in the order they came.
-    const auto shape = static_cast<std::uint32_t>(queued_.size());
-    queued_.push_back({kind, index, firstRow, lastRow});
-    const int firstBand = (firstRow - clip_.y) / kBandRows;
-    const int lastBand = (lastRow - 1 - clip_.y) / kBandRows;
-    for (int band = firstBand; band <= lastBand; ++band) bands_[static_cast<std::size_t>(band)].push_back(shape);
+SurfaceRasterizer::Queue& SurfaceRasterizer::NextQueue() {
+    if (used_ == queues_.size()) queues_.push_back(std::make_unique<Queue>());
+    Queue& queue = *queues_[used_++];
+    queue.Reset(bandCount_);
+    return queue;
 }
 
-void SurfaceRasterizer::FillTriangle(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c) {
-    const Vec2 corners[3] = {a.position + offset_, b.position + offset_, c.position + offset_};
+SurfaceRasterizer::Shapes SurfaceRasterizer::Own() {
+    if (!ownIsLast_) {
+        NextQueue();
+        ownIsLast_ = true;
+    }
+    return Shapes(*this, *queues_[used_ - 1]);
+}
+
+void SurfaceRasterizer::QueueInParts(int parts, const std::function<void(int, Shapes&)>& fill) {
+    if (!surface_ || parts <= 0) return;
+    const std::size_t first = used_;
+    for (int part = 0; part < parts; ++part) NextQueue();
+    ownIsLast_ = false;
+    BandWorkers::Shared().Run(parts, [this, first, &fill](int part) {
+        Shapes shapes(*this, *queues_[first + static_cast<std::size_t>(part)]);
+        fill(part, shapes);
+    });
+}
+
+void SurfaceRasterizer::Shapes::List(Kind kind, std::uint32_t index, int firstRow, int lastRow, float columns) {
+    const PixelBox& clip = owner_.clip_;
+    const float widest = static_cast<float>(std::max(clip.width, 1));
+    const float width = columns >= 1.0f ? std::min(columns, widest) : (columns < 1.0f ? 1.0f : widest);  // NaN: widest
+    queue_.pixels += static_cast<std::size_t>(lastRow - firstRow) * static_cast<std::size_t>(width);
+    // Each band lists the shapes that reach into it, in the order they came.
+    const auto shape = static_cast<std::uint32_t>(queue_.queued.size());
+    queue_.queued.push_back({kind, index, firstRow, lastRow});
+    const int firstBand = (firstRow - clip.y) / kBandRows;
+    const int lastBand = (lastRow - 1 - clip.y) / kBandRows;
+    for (int band = firstBand; band <= lastBand; ++band) queue_.bands[static_cast<std::size_t>(band)].push_back(shape);
+}
+
+void SurfaceRasterizer::Shapes::FillTriangle(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c) {
+    const Vec2 offset = owner_.offset_;
+    const Vec2 corners[3] = {a.position + offset, b.position + offset, c.position + offset};
     const Rgba colors[3] = {a.color, b.color, c.color};
     FillPolygon(corners, 3, colors);
 }
 
-void SurfaceRasterizer::FillQuad(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c,
-                                 const ColorVertex& d) {
-    const Vec2 corners[4] = {a.position + offset_, b.position + offset_, c.position + offset_, d.position + offset_};
+void SurfaceRasterizer::Shapes::FillQuad(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c,
+                                         const ColorVertex& d) {
+    const Vec2 offset = owner_.offset_;
+    const Vec2 corners[4] = {a.position + offset, b.position + offset, c.position + offset, d.position + offset};
     const Rgba colors[4] = {a.color, b.color, c.color, d.color};
     FillPolygon(corners, 4, colors);
 }
 
-void SurfaceRasterizer::FillPolygon(const Vec2* corners, int count, const Rgba* colors) {
+void SurfaceRasterizer::Shapes::FillPolygon(const Vec2* corners, int count, const Rgba* colors) {
     float low = corners[0].y;
     float high = corners[0].y;
     float left = corners[0].x;
@@ -134,9 +184,10 @@ void SurfaceRasterizer::FillPolygon(const Vec2* corners, int count, const Rgba* 
         right = std::max(right, corners[i].x);
     }
     if (!std::isfinite(low) || !std::isfinite(high)) return;
+    const PixelBox& clip = owner_.clip_;
     int firstRow = 0;
     int lastRow = 0;
-    CentreRange(low, high, clip_.y, clip_.y + clip_.height, firstRow, lastRow);
+    CentreRange(low, high, clip.y, clip.y + clip.height, firstRow, lastRow);
     if (firstRow >= lastRow) return;
     Polygon polygon;
     polygon.count = count;
@@ -144,8 +195,101 @@ void SurfaceRasterizer::FillPolygon(const Vec2* corners, int count, const Rgba* 
         polygon.corners[i] = corners[i];
         polygon.colors[i] = colors[i];
     }
-    polygons_.push_back(polygon);
-    Queue(Kind::Convex, static_cast<std::uint32_t>(polygons_.size() - 1), firstRow, lastRow, right - left + 1.0f);
+    queue_.polygons.push_back(polygon);
+    List(Kind::Convex, static_cast<std::uint32_t>(queue_.polygons.size() - 1), firstRow, lastRow, right - left + 1.0f);
+}
+
+void SurfaceRasterizer::Shapes::FillDisc(Vec2 centre, float radius, Rgba color) {
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !std::isfinite(centre.x) || !std::isfinite(centre.y)) return;
+    centre += owner_.offset_;
+    // A dot under a pixel across is one pixel, as faint as the share of it the dot would cover.
+    const bool tiny = radius < 0.7f;
+    const float alpha = tiny ? Clamp01(color.a * kPi * radius * radius) : Clamp01(color.a);
+    if (alpha <= 0.0f) return;
+    const PixelBox& clip = owner_.clip_;
+    int firstRow = 0;
+    int lastRow = 0;
+    if (tiny) {
+        const float row = std::floor(Clamp(centre.y, -2.0f, 1e7f));
+        CentreRange(row + 0.5f, row + 1.0f, clip.y, clip.y + clip.height, firstRow, lastRow);
+    } else {
+        CentreRange(centre.y - radius - 0.5f, centre.y + radius + 0.5f, clip.y, clip.y + clip.height, firstRow,
+                    lastRow);
+    }
+    if (firstRow >= lastRow) return;
+    queue_.discs.push_back({centre, tiny ? 0.0f : radius,
+                            Byte(color.r * 255.0f) << 16 | Byte(color.g * 255.0f) << 8 | Byte(color.b * 255.0f),
+                            alpha});
+    List(Kind::Disc, static_cast<std::uint32_t>(queue_.discs.size() - 1), firstRow, lastRow, 2.0f * radius + 2.0f);
+}
+
+void SurfaceRasterizer::Shapes::Blit(const Image32& image, int x, int y) { QueueCopy(image, x, y, false, 0); }
+
+void SurfaceRasterizer::Shapes::BlitTinted(const Image32& white, int x, int y, std::uint32_t color) {
+    if ((color >> 24) == 0) return;
+    QueueCopy(white, x, y, true, color);
+}
+
+void SurfaceRasterizer::Shapes::QueueCopy(const Image32& image, int x, int y, bool tinted, std::uint32_t color) {
+    const Copy copy{&image, x + static_cast<int>(owner_.offset_.x), y + static_cast<int>(owner_.offset_.y), tinted,
+                    color};
+    const PixelBox& clip = owner_.clip_;
+    const int firstRow = std::max(copy.y, clip.y);
+    const int lastRow = std::min(copy.y + image.height, clip.y + clip.height);
+    if (firstRow >= lastRow || copy.x >= clip.x + clip.width || copy.x + image.width <= clip.x) return;
+    queue_.copies.push_back(copy);
+    List(Kind::Copy, static_cast<std::uint32_t>(queue_.copies.size() - 1), firstRow, lastRow,
+         static_cast<float>(image.width));
+}
+
+void SurfaceRasterizer::Shapes::Clear(Rgba color) {
+    const PixelBox& clip = owner_.clip_;
+    if (clip.width <= 0 || clip.height <= 0) return;
+    queue_.clears.push_back(SDL_MapRGBA(owner_.surface_->format, ChannelToByte(color.r), ChannelToByte(color.g),
+                                        ChannelToByte(color.b), 255));
+    List(Kind::Clear, static_cast<std::uint32_t>(queue_.clears.size() - 1), clip.y, clip.y + clip.height,
+         static_cast<float>(clip.width));
+}
+
+void SurfaceRasterizer::Finish() {
+    if (!surface_) return;
+    // Bands hold disjoint rows, so they can be drawn side by side; a handful of shapes is not
+    // worth waking the workers for.
+    std::size_t shapes = 0;
+    std::size_t pixels = 0;
+    for (std::size_t queue = 0; queue < used_; ++queue) {
+        shapes += queues_[queue]->queued.size();
+        pixels += queues_[queue]->pixels;
+    }
+    if (shapes >= kShapesWorthSharing || pixels >= kCoverageWorthSharing) {
+        BandWorkers::Shared().Run(bandCount_, [this](int band) { DrawBand(band); });
+    } else {
+        for (int band = 0; band < bandCount_; ++band) DrawBand(band);
+    }
+    used_ = 0;
+    ownIsLast_ = false;
+}
+
+void SurfaceRasterizer::DrawBand(int band) const {
+    const int bandFirst = clip_.y + band * kBandRows;
+    const int bandLast = std::min(bandFirst + kBandRows, clip_.y + clip_.height);
+    for (std::size_t at = 0; at < used_; ++at) {
+        const Queue& queue = *queues_[at];
+        for (const std::uint32_t index : queue.bands[static_cast<std::size_t>(band)]) {
+            const Queued& shape = queue.queued[index];
+            const int first = std::max(shape.firstRow, bandFirst);
+            const int last = std::min(shape.lastRow, bandLast);
+            switch (shape.kind) {
+                case Kind::Convex: DrawRows(queue.polygons[shape.index], first, last); break;
+                case Kind::Disc: DrawRows(queue.discs[shape.index], first, last); break;
+                case Kind::Copy:
+                    if (queue.copies[shape.index].tinted) DrawTintedRows(queue.copies[shape.index], first, last);
+                    else DrawRows(queue.copies[shape.index], first, last);
+                    break;
+                case Kind::Clear: ClearRows(queue.clears[shape.index], first, last); break;
+            }
+        }
+    }
 }
 
 bool SurfaceRasterizer::Prepare(const Polygon& polygon, Setup& setup) {
@@ -193,92 +337,7 @@ bool SurfaceRasterizer::Prepare(const Polygon& polygon, Setup& setup) {
     return true;
 }
 
-void SurfaceRasterizer::FillDisc(Vec2 centre, float radius, Rgba color) {
-    if (!(radius > 0.0f) || !std::isfinite(radius) || !std::isfinite(centre.x) || !std::isfinite(centre.y)) return;
-    centre += offset_;
-    // A dot under a pixel across is one pixel, as faint as the share of it the dot would cover.
-    const bool tiny = radius < 0.7f;
-    const float alpha = tiny ? Clamp01(color.a * kPi * radius * radius) : Clamp01(color.a);
-    if (alpha <= 0.0f) return;
-    int firstRow = 0;
-    int lastRow = 0;
-    if (tiny) {
-        const float row = std::floor(Clamp(centre.y, -2.0f, 1e7f));
-        CentreRange(row + 0.5f, row + 1.0f, clip_.y, clip_.y + clip_.height, firstRow, lastRow);
-    } else {
-        CentreRange(centre.y - radius - 0.5f, centre.y + radius + 0.5f, clip_.y, clip_.y + clip_.height, firstRow,
-                    lastRow);
-    }
-    if (firstRow >= lastRow) return;
-    discs_.push_back({centre, tiny ? 0.0f : radius,
-                      Byte(color.r * 255.0f) << 16 | Byte(color.g * 255.0f) << 8 | Byte(color.b * 255.0f), alpha});
-    Queue(Kind::Disc, static_cast<std::uint32_t>(discs_.size() - 1), firstRow, lastRow, 2.0f * radius + 2.0f);
-}
-
-void SurfaceRasterizer::Blit(const Image32& image, int x, int y) { QueueCopy({&image, x, y, false, 0}); }
-
-void SurfaceRasterizer::BlitTinted(const Image32& white, int x, int y, std::uint32_t color) {
-    if ((color >> 24) == 0) return;
-    QueueCopy({&white, x, y, true, color});
-}
-
-void SurfaceRasterizer::QueueCopy(Copy copy) {
-    copy.x += static_cast<int>(offset_.x);
-    copy.y += static_cast<int>(offset_.y);
-    const Image32& image = *copy.image;
-    const int firstRow = std::max(copy.y, clip_.y);
-    const int lastRow = std::min(copy.y + image.height, clip_.y + clip_.height);
-    if (firstRow >= lastRow || copy.x >= clip_.x + clip_.width || copy.x + image.width <= clip_.x) return;
-    copies_.push_back(copy);
-    Queue(Kind::Copy, static_cast<std::uint32_t>(copies_.size() - 1), firstRow, lastRow,
-          static_cast<float>(image.width));
-}
-
-void SurfaceRasterizer::Clear(Rgba color) {
-    if (clip_.width <= 0 || clip_.height <= 0) return;
-    clears_.push_back(
-        SDL_MapRGBA(surface_->format, ChannelToByte(color.r), ChannelToByte(color.g), ChannelToByte(color.b), 255));
-    Queue(Kind::Clear, static_cast<std::uint32_t>(clears_.size() - 1), clip_.y, clip_.y + clip_.height,
-          static_cast<float>(clip_.width));
-}
-
-void SurfaceRasterizer::Finish() {
-    if (!surface_) return;
-    // Bands hold disjoint rows, so they can be drawn side by side; a handful of shapes is not
-    // worth waking the workers for.
-    const auto drawBand = [this](int band) {
-        const int bandFirst = clip_.y + band * kBandRows;
-        const int bandLast = std::min(bandFirst + kBandRows, clip_.y + clip_.height);
-        for (const std::uint32_t index : bands_[static_cast<std::size_t>(band)]) {
-            const Queued& shape = queued_[index];
-            const int first = std::max(shape.firstRow, bandFirst);
-            const int last = std::min(shape.lastRow, bandLast);
-            switch (shape.kind) {
-                case Kind::Convex: DrawRows(polygons_[shape.index], first, last); break;
-                case Kind::Disc: DrawRows(discs_[shape.index], first, last); break;
-                case Kind::Copy:
-                    if (copies_[shape.index].tinted) DrawTintedRows(copies_[shape.index], first, last);
-                    else DrawRows(copies_[shape.index], first, last);
-                    break;
-                case Kind::Clear: ClearRows(clears_[shape.index], first, last); break;
-            }
-        }
-    };
-    if (queued_.size() >= kShapesWorthSharing || pixels_ >= kCoverageWorthSharing) {
-        BandWorkers::Shared().Run(bandCount_, drawBand);
-    } else {
-        for (int band = 0; band < bandCount_; ++band) drawBand(band);
-    }
-    polygons_.clear();
-    discs_.clear();
-    copies_.clear();
-    clears_.clear();
-    queued_.clear();
-    pixels_ = 0;
-    for (std::vector<std::uint32_t>& band : bands_) band.clear();
-}
-
-void SurfaceRasterizer::DrawRows(const Polygon& polygon, int firstRow, int lastRow) {
+void SurfaceRasterizer::DrawRows(const Polygon& polygon, int firstRow, int lastRow) const {
     if (polygon.count == 4) {
         // Convex when every turn along the outline goes the same way, and the colour plane needs
         // its first three corners apart; otherwise two triangles.
@@ -306,7 +365,7 @@ void SurfaceRasterizer::DrawRows(const Polygon& polygon, int firstRow, int lastR
     DrawConvexRows(polygon, firstRow, lastRow);
 }
 
-void SurfaceRasterizer::DrawConvexRows(const Polygon& polygon, int firstRow, int lastRow) {
+void SurfaceRasterizer::DrawConvexRows(const Polygon& polygon, int firstRow, int lastRow) const {
     Setup triangle;
     if (!Prepare(polygon, triangle)) return;
     for (int y = firstRow; y < lastRow; ++y) {
@@ -356,7 +415,7 @@ void SurfaceRasterizer::DrawConvexRows(const Polygon& polygon, int firstRow, int
     }
 }
 
-void SurfaceRasterizer::DrawRows(const Disc& disc, int firstRow, int lastRow) {
+void SurfaceRasterizer::DrawRows(const Disc& disc, int firstRow, int lastRow) const {
     if (disc.radius <= 0.0f) {
         const int x = static_cast<int>(std::floor(Clamp(disc.centre.x, -2.0f, 1e7f)));
         if (x < clip_.x || x >= clip_.x + clip_.width) return;
@@ -383,7 +442,7 @@ void SurfaceRasterizer::DrawRows(const Disc& disc, int firstRow, int lastRow) {
     }
 }
 
-void SurfaceRasterizer::DrawRows(const Copy& copy, int firstRow, int lastRow) {
+void SurfaceRasterizer::DrawRows(const Copy& copy, int firstRow, int lastRow) const {
     const Image32& image = *copy.image;
     const int first = std::max(copy.x, clip_.x);
     const int last = std::min(copy.x + image.width, clip_.x + clip_.width);
@@ -413,7 +472,7 @@ void SurfaceRasterizer::DrawRows(const Copy& copy, int firstRow, int lastRow) {
     }
 }
 
-void SurfaceRasterizer::DrawTintedRows(const Copy& copy, int firstRow, int lastRow) {
+void SurfaceRasterizer::DrawTintedRows(const Copy& copy, int firstRow, int lastRow) const {
     const Image32& image = *copy.image;
     const int first = std::max(copy.x, clip_.x);
     const int last = std::min(copy.x + image.width, clip_.x + clip_.width);
@@ -432,7 +491,7 @@ void SurfaceRasterizer::DrawTintedRows(const Copy& copy, int firstRow, int lastR
     }
 }
 
-void SurfaceRasterizer::ClearRows(std::uint32_t pixel, int firstRow, int lastRow) {
+void SurfaceRasterizer::ClearRows(std::uint32_t pixel, int firstRow, int lastRow) const {
     for (int y = firstRow; y < lastRow; ++y) std::fill_n(Row(y) + clip_.x, clip_.width, pixel);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/render/ColorVertex.h"
@@ -21,8 +23,12 @@ namespace platform {
 /// queued, so no band looks at the others' shapes) in the order they were queued, so
 /// every pixel still blends in that order and the result does not depend on the threads.
 class SurfaceRasterizer {
+    struct Queue;
+    enum class Kind : std::uint8_t;
+
 public:
-    SurfaceRasterizer() = default;
+    SurfaceRasterizer();
+    ~SurfaceRasterizer();
     SurfaceRasterizer(const SurfaceRasterizer&) = delete;
     SurfaceRasterizer& operator=(const SurfaceRasterizer&) = delete;
 
@@ -34,24 +40,58 @@ public:
     /// True when the surface holds 32-bit ARGB (or XRGB) pixels, the only kinds this draws on.
     static bool CanDrawOn(const SDL_Surface& surface);
 
-    /// Queues the triangle a, b, c. Pixels whose centres lie on an edge shared by two shapes are
-    /// filled once, so strips blend without seams.
-    void FillTriangle(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c);
-    /// Queues the quadrilateral a, b, c, d (corners in order) in one go when it is convex — half
-    /// the rows of two triangles — or as two triangles when not. Its colour is the plane through
-    /// a, b and c, which suits strips whose colour changes only along their length.
-    void FillQuad(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c, const ColorVertex& d);
-    /// Queues a dot with a soft edge one pixel wide; dots smaller than a pixel fade by their area.
-    void FillDisc(Vec2 centre, float radius, Rgba color);
-    /// Queues a copy of image with its top-left corner at (x, y) (before the offset), blended
-    /// by its own alpha. The image must live until Finish.
-    void Blit(const Image32& image, int x, int y);
-    /// Queues a copy of a white image in color (0xAARRGGBB), each pixel as TextCache::Tinted
-    /// makes it.
-    void BlitTinted(const Image32& white, int x, int y, std::uint32_t color);
-    /// Queues filling the whole clip with an opaque colour, as SDL fills a rectangle with
-    /// blending off.
-    void Clear(Rgba color);
+    /// Where shapes are queued: the rasterizer's own queue (its methods of the same names), or
+    /// one part's (QueueInParts).
+    class Shapes {
+    public:
+        /// Queues the triangle a, b, c. Pixels whose centres lie on an edge shared by two shapes
+        /// are filled once, so strips blend without seams.
+        void FillTriangle(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c);
+        /// Queues the quadrilateral a, b, c, d (corners in order) in one go when it is convex —
+        /// half the rows of two triangles — or as two triangles when not. Its colour is the plane
+        /// through a, b and c, which suits strips whose colour changes only along their length.
+        void FillQuad(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c, const ColorVertex& d);
+        /// Queues a dot with a soft edge one pixel wide; dots smaller than a pixel fade by their
+        /// area.
+        void FillDisc(Vec2 centre, float radius, Rgba color);
+        /// Queues a copy of image with its top-left corner at (x, y) (before the offset), blended
+        /// by its own alpha. The image must live until Finish.
+        void Blit(const Image32& image, int x, int y);
+        /// Queues a copy of a white image in color (0xAARRGGBB), each pixel as TextCache::Tinted
+        /// makes it.
+        void BlitTinted(const Image32& white, int x, int y, std::uint32_t color);
+        /// Queues filling the whole clip with an opaque colour, as SDL fills a rectangle with
+        /// blending off.
+        void Clear(Rgba color);
+
+    private:
+        friend class SurfaceRasterizer;
+        Shapes(const SurfaceRasterizer& owner, Queue& queue) : owner_(owner), queue_(queue) {}
+        /// Queues a polygon of three or four corners.
+        void FillPolygon(const Vec2* corners, int count, const Rgba* colors);
+        void QueueCopy(const Image32& image, int x, int y, bool tinted, std::uint32_t color);
+        /// Lists a shape over rows [firstRow, lastRow), about columns pixels wide.
+        void List(Kind kind, std::uint32_t index, int firstRow, int lastRow, float columns);
+
+        const SurfaceRasterizer& owner_;
+        Queue& queue_;
+    };
+
+    void FillTriangle(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c) { Own().FillTriangle(a, b, c); }
+    void FillQuad(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c, const ColorVertex& d) {
+        Own().FillQuad(a, b, c, d);
+    }
+    void FillDisc(Vec2 centre, float radius, Rgba color) { Own().FillDisc(centre, radius, color); }
+    void Blit(const Image32& image, int x, int y) { Own().Blit(image, x, y); }
+    void BlitTinted(const Image32& white, int x, int y, std::uint32_t color) { Own().BlitTinted(white, x, y, color); }
+    void Clear(Rgba color) { Own().Clear(color); }
+
+    /// Queues shapes from several threads at once: fill(part, shapes) runs for each part
+    /// 0 … parts - 1, spread over the band workers, each queueing into a part of its own. The
+    /// parts are drawn in order after what was queued before, as if they had been queued one
+    /// after another on one thread.
+    void QueueInParts(int parts, const std::function<void(int, Shapes&)>& fill);
+
     /// Draws everything queued since Begin.
     void Finish();
 
@@ -101,31 +141,28 @@ private:
         int firstRow, lastRow;
     };
 
-    /// Queues a shape over rows [firstRow, lastRow), about columns pixels wide.
-    void Queue(Kind kind, std::uint32_t index, int firstRow, int lastRow, float columns);
-    void QueueCopy(Copy copy);
-    /// Queues a polygon of three or four corners.
-    void FillPolygon(const Vec2* corners, int count, const Rgba* colors);
+    /// The rasterizer's own queue, after the parts queued so far.
+    Shapes Own();
+    /// A queue made ready for shapes: the next of those kept.
+    Queue& NextQueue();
+    void DrawBand(int band) const;
     static bool Prepare(const Polygon& polygon, Setup& setup);
-    void DrawConvexRows(const Polygon& polygon, int firstRow, int lastRow);
-    void DrawRows(const Polygon& polygon, int firstRow, int lastRow);
-    void DrawRows(const Disc& disc, int firstRow, int lastRow);
-    void DrawRows(const Copy& copy, int firstRow, int lastRow);
-    void DrawTintedRows(const Copy& copy, int firstRow, int lastRow);
-    void ClearRows(std::uint32_t pixel, int firstRow, int lastRow);
+    void DrawConvexRows(const Polygon& polygon, int firstRow, int lastRow) const;
+    void DrawRows(const Polygon& polygon, int firstRow, int lastRow) const;
+    void DrawRows(const Disc& disc, int firstRow, int lastRow) const;
+    void DrawRows(const Copy& copy, int firstRow, int lastRow) const;
+    void DrawTintedRows(const Copy& copy, int firstRow, int lastRow) const;
+    void ClearRows(std::uint32_t pixel, int firstRow, int lastRow) const;
     std::uint32_t* Row(int y) const;
 
     SDL_Surface* surface_ = nullptr;
     Vec2 offset_;
     PixelBox clip_;
-    std::vector<Polygon> polygons_;
-    std::vector<Disc> discs_;
-    std::vector<Copy> copies_;
-    std::vector<std::uint32_t> clears_;  // pixel values
-    std::vector<Queued> queued_;
-    std::vector<std::vector<std::uint32_t>> bands_;  // per band, the queued shapes reaching into it
     int bandCount_ = 0;
-    std::size_t pixels_ = 0;  // about how many pixels the queued shapes cover
+    /// The queues of this use in drawing order (the first used_), kept with their memory.
+    std::vector<std::unique_ptr<Queue>> queues_;
+    std::size_t used_ = 0;
+    bool ownIsLast_ = false;  // the last queue in use is the rasterizer's own
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Math.h"
@@ -16,6 +17,10 @@ SDL_Vertex ToSdl(const ColorVertex& vertex) {
              ChannelToByte(vertex.color.a)},
             {0.0f, 0.0f}};
 }
+
+/// Shapes a part of the queueing takes on (see FlushToSurface), and the most parts.
+constexpr std::size_t kShapesPerPart = 512;
+constexpr std::size_t kMostParts = 16;
 
 /// Segments of a dot drawn as a fan: enough that its outline looks round at its size.
 int FanSegments(float radius) { return Clamp(static_cast<int>(radius * 1.5f) + 8, 8, 48); }
@@ -99,46 +104,77 @@ void TriangleBatch::Flush(RenderTarget& target, const PixelBox& clip) {
     Clear();
 }
 
+std::size_t TriangleBatch::ShapesIn(const Run& run) {
+    const std::size_t items = run.end - run.begin;
+    if (run.kind == Kind::Quads) return items / 4;
+    if (run.kind == Kind::Triangles) return items / 3;
+    return items;
+}
+
 void TriangleBatch::FlushToSurface(RenderTarget& target, const PixelBox& clip) {
     // What SDL has queued must reach the pixels first, or it would land on top.
     SDL_RenderFlush(target.Renderer());
     const PixelBox screen = target.ScreenBox();
-    SurfaceRasterizer& rasterizer = rasterizer_;
-    rasterizer.Begin(*target.Surface(), {static_cast<float>(screen.x), static_cast<float>(screen.y)},
-                     {screen.x + clip.x, screen.y + clip.y, clip.width, clip.height});
+    rasterizer_.Begin(*target.Surface(), {static_cast<float>(screen.x), static_cast<float>(screen.y)},
+                      {screen.x + clip.x, screen.y + clip.y, clip.width, clip.height});
+    // Thousands of shapes (a frame of trails) are handed to the rasterizer in parts side by side,
+    // each a stretch of shapes in draw order.
+    runStarts_.clear();
+    std::size_t shapes = 0;
+    for (const Run& run : runs_) {
+        runStarts_.push_back(shapes);
+        shapes += ShapesIn(run);
+    }
+    const auto parts = static_cast<int>(std::clamp<std::size_t>(shapes / kShapesPerPart, 1, kMostParts));
+    rasterizer_.QueueInParts(parts, [this, shapes, parts](int part, SurfaceRasterizer::Shapes& queue) {
+        const auto count = static_cast<std::size_t>(parts);
+        QueueShapes(queue, shapes * static_cast<std::size_t>(part) / count,
+                    shapes * static_cast<std::size_t>(part + 1) / count);
+    });
+    rasterizer_.Finish();
+}
+
+void TriangleBatch::QueueShapes(SurfaceRasterizer::Shapes& queue, std::size_t first, std::size_t last) const {
     const auto corner = [this](std::size_t at) -> const ColorVertex& {
         return vertices_[static_cast<std::size_t>(indices_[at])];
     };
-    for (const Run& run : runs_) {
+    // The run holding the first shape, then on from run to run.
+    auto runIndex =
+        static_cast<std::size_t>(std::upper_bound(runStarts_.begin(), runStarts_.end(), first) - runStarts_.begin()) -
+        1;
+    for (std::size_t shape = first; shape < last; ++runIndex) {
+        const Run& run = runs_[runIndex];
+        const std::size_t from = shape - runStarts_[runIndex];
+        const std::size_t to = std::min(ShapesIn(run), last - runStarts_[runIndex]);
+        shape += to - from;
         switch (run.kind) {
             case Kind::Discs:
-                for (std::size_t i = run.begin; i < run.end; ++i) {
-                    rasterizer.FillDisc(discs_[i].centre, discs_[i].radius, discs_[i].color);
+                for (std::size_t i = run.begin + from; i < run.begin + to; ++i) {
+                    queue.FillDisc(discs_[i].centre, discs_[i].radius, discs_[i].color);
                 }
                 break;
             case Kind::Triangles:
-                for (std::size_t i = run.begin; i + 2 < run.end; i += 3) {
-                    rasterizer.FillTriangle(corner(i), corner(i + 1), corner(i + 2));
+                for (std::size_t i = run.begin + 3 * from; i < run.begin + 3 * to; i += 3) {
+                    queue.FillTriangle(corner(i), corner(i + 1), corner(i + 2));
                 }
                 break;
             case Kind::Quads:
-                for (std::size_t i = run.begin; i + 3 < run.end; i += 4) {
-                    rasterizer.FillQuad(corner(i), corner(i + 1), corner(i + 2), corner(i + 3));
+                for (std::size_t i = run.begin + 4 * from; i < run.begin + 4 * to; i += 4) {
+                    queue.FillQuad(corner(i), corner(i + 1), corner(i + 2), corner(i + 3));
                 }
                 break;
             case Kind::Copies:
-                for (std::size_t i = run.begin; i < run.end; ++i) {
+                for (std::size_t i = run.begin + from; i < run.begin + to; ++i) {
                     const Copy& copy = copies_[i];
-                    if (copy.tinted) rasterizer.BlitTinted(*copy.image, copy.x, copy.y, copy.color);
-                    else rasterizer.Blit(*copy.image, copy.x, copy.y);
+                    if (copy.tinted) queue.BlitTinted(*copy.image, copy.x, copy.y, copy.color);
+                    else queue.Blit(*copy.image, copy.x, copy.y);
                 }
                 break;
             case Kind::Clears:
-                for (std::size_t i = run.begin; i < run.end; ++i) rasterizer.Clear(clears_[i]);
+                for (std::size_t i = run.begin + from; i < run.begin + to; ++i) queue.Clear(clears_[i]);
                 break;
         }
     }
-    rasterizer.Finish();
 }
 
 void TriangleBatch::FlushToRenderer(RenderTarget& target) {

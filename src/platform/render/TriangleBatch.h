@@ -61,7 +61,10 @@ private:
         std::size_t end;
     };
     void Extend(Kind kind, std::size_t begin, std::size_t end);
+    static std::size_t ShapesIn(const Run& run);
     void FlushToSurface(RenderTarget& target, const PixelBox& clip);
+    /// Queues shapes [first, last), counted across the runs in order (any thread).
+    void QueueShapes(SurfaceRasterizer::Shapes& queue, std::size_t first, std::size_t last) const;
     void FlushToRenderer(RenderTarget& target);
 
     std::vector<ColorVertex> vertices_;
@@ -76,6 +79,7 @@ private:
     std::vector<Copy> copies_;
     std::vector<Rgba> clears_;
     std::vector<Run> runs_;
+    std::vector<std::size_t> runStarts_;  // while flushing: each run's first shape, counted across the runs
     SurfaceRasterizer rasterizer_;
 };
 

@@ -137,7 +137,8 @@ TEST_F(VellixGameManagerTest, TheHubFansOutPointsAndSpecialPoints) {
     EXPECT_EQ(Scores().score, 4);
     EXPECT_EQ(Scores().lifetimeScore, 4);
 
-    prefs->failWrites = true;  // a refused write keeps the diamond in memory, and the handler goes on
+    // A refused write keeps the balance in memory and cuts nothing short.
+    prefs->failWrites = true;
     EXPECT_NO_THROW(GameEventsCollection::instance->GetSpecialPoints(1));
     EXPECT_THAT(Calls(), ElementsAre("PlaySpecialPoint"));
     EXPECT_EQ(Scores().specialPoints, 1);

@@ -2,7 +2,9 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/render/internal/BandWorkers.h"
 
@@ -39,6 +41,30 @@ TEST(BandWorkers, RunsEveryPieceOnce) {
     std::atomic<int> seen[16] = {};
     workers.Run(16, [&](int piece) { ++seen[piece]; });
     for (const auto& count : seen) EXPECT_EQ(count.load(), 1);
+}
+
+// Rounds back to back while the workers are kept awake, then after they were let sleep again (a
+// worker that missed a round or served one twice would leave a count off, or hang the caller).
+TEST(BandWorkers, RoundsRunEveryPieceOnceWhileAwakeAndAfter) {
+    BandWorkers workers(3);
+    std::vector<std::atomic<int>> seen(64);
+    const auto rounds = [&](int count) {
+        for (int round = 0; round < count; ++round) workers.Run(64, [&](int piece) { ++seen[piece]; });
+    };
+    {
+        const BandWorkers::Awake awake(workers);
+        const BandWorkers::Awake nested(workers);
+        rounds(200);
+    }
+    rounds(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the workers asleep now
+    rounds(5);
+    for (const auto& count : seen) EXPECT_EQ(count.load(), 210);
+    BandWorkers none(0);
+    const BandWorkers::Awake idle(none);
+    int alone = 0;
+    none.Run(8, [&](int) { ++alone; });
+    EXPECT_EQ(alone, 8);
 }
 
 // Work shared out from inside a piece (a large image made while slices are drawn) runs on the

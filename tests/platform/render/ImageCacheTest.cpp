@@ -62,6 +62,11 @@ TEST(SpriteVariantCacheTest, StaysWithinItsByteBoundAndMakesALookGoneTheSameAgai
         EXPECT_LE(cache.Bytes(), cache.ByteBudget()) << "frame " << frame;
     }
     EXPECT_EQ(cache.MadeCount(), 42u) << "the look drawn every frame is kept";
+    // Drawn since the last Trim: none yet; in the frame before: the two looks of frame 39.
+    EXPECT_EQ(cache.BytesDrawnWithin(1), 0u);
+    EXPECT_GE(cache.BytesDrawnWithin(2), (48u * 48u + 64u * 64u) * 4u);
+    EXPECT_LT(cache.BytesDrawnWithin(2), (48u * 48u + 64u * 64u) * 4u + 1024u);
+    EXPECT_EQ(cache.BytesDrawnWithin(1000), cache.Bytes());
     const SpriteVariantCache::Variant* again = cache.Get(sprite, first);
     EXPECT_EQ(cache.MadeCount(), 43u) << "the first look had been let go";
     ASSERT_NE(again, nullptr);
@@ -88,6 +93,33 @@ TEST(SpriteVariantCacheTest, AFilledLookIsTheImageMadeAtThatFill) {
             }
         }
     }
+}
+
+// A filled look goes at the first Trim after a frame it was not drawn in, an unfilled one stays;
+// filled looks pushed out by the byte bound while still drawn leave nothing behind (the next
+// Trims look at what is left of them).
+TEST(SpriteVariantCacheTest, AFilledLookGoesOnceNotDrawnAndTheBoundMayTakeItFirst) {
+    const Sprite sprite = Noise(32, 32);
+    SpriteVariantCache cache(nullptr, true, 60u << 10);
+    SpriteLook filled = Look(64, 0xffffffffu);
+    filled.fill = FillMethod::Horizontal;
+    for (int frame = 0; frame < 6; ++frame) {
+        // The unfilled image the fills are cut from and three 16 KB looks a frame in a 60 KB
+        // bound: one of the looks goes at each Trim.
+        for (const int step : {100 + frame, 400 + frame}) {
+            filled.fillStep = step;
+            ASSERT_NE(cache.Get(sprite, filled), nullptr);
+        }
+        ASSERT_NE(cache.Get(sprite, Look(64, 0xff102030u)), nullptr);
+        cache.Trim();
+        EXPECT_LE(cache.Bytes(), cache.ByteBudget()) << "frame " << frame;
+    }
+    ASSERT_NE(cache.Get(sprite, Look(64, 0xff102030u)), nullptr);
+    cache.Trim();
+    EXPECT_EQ(cache.Count(), 1u) << "only the unfilled look drawn again is kept";
+    const std::uint64_t made = cache.MadeCount();
+    ASSERT_NE(cache.Get(sprite, Look(64, 0xff102030u)), nullptr);
+    EXPECT_EQ(cache.MadeCount(), made);
 }
 
 // A string rendered once in white and coloured as it is copied has the pixels SDL_ttf gives it

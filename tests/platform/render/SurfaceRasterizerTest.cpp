@@ -2,9 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
+#include "platform/render/RenderTarget.h"
 #include "platform/render/SurfaceRasterizer.h"
+#include "platform/render/TriangleBatch.h"
 
 namespace platform {
 namespace {
@@ -75,6 +79,68 @@ TEST(SurfaceRasterizerTest, DiscsAreRoundWithASoftRim) {
     const std::uint32_t rim = Red(*surface, 10, 16);  // centre 6 pixels out: half covered
     EXPECT_GT(rim, 60u);
     EXPECT_LT(rim, 200u);
+}
+
+// Thousands of overlapping half-clear shapes of every kind, with a clear among them, flushed
+// from a batch (which hands them to the rasterizer in parts side by side) and queued one by one:
+// the same pixels, so no part loses, repeats or reorders a shape at its ends.
+TEST(SurfaceRasterizerTest, ShapesQueuedInPartsDrawWhatTheyDrawQueuedOneByOne) {
+    constexpr int kWidth = 96;
+    constexpr int kHeight = 160;
+    std::unique_ptr<RenderTarget> target = RenderTarget::CreateOffscreen(kWidth, kHeight);
+    ASSERT_NE(target, nullptr);
+    SurfacePointer alone = Black(kWidth, kHeight);
+    SurfaceRasterizer rasterizer;
+    rasterizer.Begin(*alone, {0, 0}, {0, 0, kWidth, kHeight});
+    TriangleBatch batch;
+    std::vector<std::uint32_t> pixels(6 * 5);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint32_t>(0x40a0c0e0u + i * 0x05030201u);
+    const Image32 image{6, 5, pixels};
+    const Image32 white{4, 4, std::vector<std::uint32_t>(16, 0x80ffffffu)};
+    for (int i = 0; i < 3000; ++i) {
+        const Vec2 at{static_cast<float>((i * 37) % kWidth) + 0.3f, static_cast<float>((i * 53) % kHeight) + 0.6f};
+        const Rgba color = Rgba::FromHex(0x102030u + static_cast<std::uint32_t>(i) * 0x0b0705u, 0.4f);
+        const ColorVertex a{at, color};
+        const ColorVertex b{at + Vec2{9.0f, 2.0f}, color.WithAlpha(0.7f)};
+        const ColorVertex c{at + Vec2{7.0f, 11.0f}, color};
+        const ColorVertex d{at + Vec2{-1.0f, 8.0f}, color.WithAlpha(0.2f)};
+        if (i == 0 || i == 1700) {
+            batch.AddClear(color);
+            rasterizer.Clear(color);
+            continue;
+        }
+        switch (i % 5) {
+            case 0:
+                batch.AddQuad(batch.AddVertex(a), batch.AddVertex(b), batch.AddVertex(c), batch.AddVertex(d));
+                rasterizer.FillQuad(a, b, c, d);
+                break;
+            case 1:
+                batch.AddTriangle(batch.AddVertex(a), batch.AddVertex(b), batch.AddVertex(c));
+                rasterizer.FillTriangle(a, b, c);
+                break;
+            case 2:
+                batch.AddDisc(at, 3.5f, color);
+                rasterizer.FillDisc(at, 3.5f, color);
+                break;
+            case 3:
+                batch.AddCopy(image, static_cast<int>(at.x), static_cast<int>(at.y));
+                rasterizer.Blit(image, static_cast<int>(at.x), static_cast<int>(at.y));
+                break;
+            default:
+                batch.AddTintedCopy(white, static_cast<int>(at.x), static_cast<int>(at.y), 0xc0ff8040u);
+                rasterizer.BlitTinted(white, static_cast<int>(at.x), static_cast<int>(at.y), 0xc0ff8040u);
+                break;
+        }
+    }
+    batch.Flush(*target, {0, 0, kWidth, kHeight});
+    rasterizer.Finish();
+    const SDL_Surface& flushed = *target->Surface();
+    for (int y = 0; y < kHeight; ++y) {
+        const auto* left = static_cast<const std::uint8_t*>(flushed.pixels) + y * flushed.pitch;
+        const auto* right = static_cast<const std::uint8_t*>(alone->pixels) + y * alone->pitch;
+        ASSERT_EQ(std::memcmp(left, right, kWidth * 4), 0) << "row " << y;
+    }
 }
 
 }  // namespace

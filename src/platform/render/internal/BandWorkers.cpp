@@ -12,9 +12,10 @@ namespace platform {
 namespace {
 
 constexpr int kMaximumWorkers = 3;
-/// Looks for the next round a worker makes before it sleeps: a frame shares work out several times
-/// in quick succession (the walk, the trails, the items, the bands), and a worker that has to be
-/// woken from sleep comes late for a round that lasts a fraction of a millisecond. About 50 µs.
+/// The piece half of a ticket.
+constexpr std::uint64_t kPieceBits = 0xffffffffu;
+/// Looks for the next round a worker makes before it sleeps (outside an Awake window), and that the
+/// calling thread makes for the workers' last pieces before it lets others run: about 50 µs.
 constexpr int kLooksBeforeSleeping = 2000;
 
 /// Tells the core that the thread is waiting in a loop.
@@ -98,17 +99,32 @@ BandWorkers::~BandWorkers() {
     for (std::thread& thread : threads_) thread.join();
 }
 
-void BandWorkers::TakePieces(const std::function<void(int)>& work, int count) {
+BandWorkers::Awake::Awake(BandWorkers& workers) : workers_(workers) { workers_.SetAwake(true); }
+
+BandWorkers::Awake::~Awake() { workers_.SetAwake(false); }
+
+void BandWorkers::SetAwake(bool awake) {
+    if (threads_.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        awake_.fetch_add(awake ? 1 : -1, std::memory_order_relaxed);
+    }
+    if (awake) wake_.notify_all();
+}
+
+void BandWorkers::TakePieces(std::uint64_t round, const std::function<void(int)>& work, int count) {
+    const std::uint64_t tag = round << 32;
+    std::uint64_t ticket = ticket_.load(std::memory_order_relaxed);
     for (;;) {
-        int piece = 0;
-        {
-            std::lock_guard lock(mutex_);
-            if (next_ >= count) return;
-            piece = next_++;
-        }
+        if ((ticket & ~kPieceBits) != tag) return;
+        const auto piece = static_cast<int>(ticket & kPieceBits);
+        if (piece >= count) return;
+        if (!ticket_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_relaxed)) continue;
         insidePiece = true;
         work(piece);
         insidePiece = false;
+        done_.fetch_add(1, std::memory_order_release);
+        ticket = ticket_.load(std::memory_order_relaxed);
     }
 }
 
@@ -117,43 +133,54 @@ void BandWorkers::Run(int count, const std::function<void(int)>& work) {
         for (int piece = 0; piece < count; ++piece) work(piece);
         return;
     }
+    std::uint64_t round = 0;
     {
         std::lock_guard lock(mutex_);
         work_ = &work;
         count_ = count;
-        next_ = 0;
-        running_ = static_cast<int>(threads_.size());
-        round_.fetch_add(1, std::memory_order_release);
+        done_.store(0, std::memory_order_relaxed);
+        round = round_.load(std::memory_order_relaxed) + 1;
+        ticket_.store(round << 32, std::memory_order_relaxed);
+        round_.store(round, std::memory_order_release);
     }
     wake_.notify_all();
-    TakePieces(work, count);
-    std::unique_lock lock(mutex_);
-    finished_.wait(lock, [this] { return running_ == 0; });
+    TakePieces(round, work, count);
+    // The last pieces are under way on the workers: waiting for them awake costs less than
+    // being woken once they are done.
+    for (int look = 0; done_.load(std::memory_order_acquire) != count; ++look) {
+        if (look < kLooksBeforeSleeping) Pause();
+        else std::this_thread::yield();
+    }
+    std::lock_guard lock(mutex_);
     work_ = nullptr;
+}
+
+bool BandWorkers::WaitForRound(std::uint64_t seen) {
+    for (;;) {
+        for (int look = 0; round_.load(std::memory_order_acquire) == seen && !stopping_.load() &&
+                           (look < kLooksBeforeSleeping || awake_.load(std::memory_order_relaxed) > 0);
+             ++look) {
+            Pause();
+        }
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this, seen] { return stopping_.load() || round_.load() != seen || awake_.load() > 0; });
+        if (stopping_.load()) return false;
+        if (round_.load() != seen) return true;
+    }
 }
 
 void BandWorkers::Serve() {
     std::uint64_t seen = 0;
-    for (;;) {
+    while (WaitForRound(seen)) {
         const std::function<void(int)>* work = nullptr;
         int count = 0;
-        for (int look = 0; look < kLooksBeforeSleeping && round_.load(std::memory_order_acquire) == seen; ++look) {
-            Pause();
-        }
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this, seen] { return stopping_.load() || round_.load() != seen; });
-            if (stopping_.load()) return;
+            std::lock_guard lock(mutex_);
             seen = round_.load();
             work = work_;
             count = count_;
         }
-        TakePieces(*work, count);
-        {
-            std::lock_guard lock(mutex_);
-            --running_;
-        }
-        finished_.notify_one();
+        if (work) TakePieces(seen, *work, count);
     }
 }
 

@@ -40,20 +40,42 @@ public:
     /// runs the pieces there and then.
     void Run(int count, const std::function<void(int)>& work);
 
+    /// Keeps the workers awake, looking for the next round instead of sleeping, from its making
+    /// to its end, and wakes those asleep at once: a frame's drawing shares work out many times
+    /// with short steps of the frame thread in between, and a worker woken from sleep for each
+    /// round would come tens of microseconds late. Hold one only while drawing (the workers
+    /// keep their cores busy meanwhile).
+    class Awake {
+    public:
+        explicit Awake(BandWorkers& workers);
+        ~Awake();
+        Awake(const Awake&) = delete;
+        Awake& operator=(const Awake&) = delete;
+
+    private:
+        BandWorkers& workers_;
+    };
+
 private:
     void Serve();
-    /// Takes pieces until none is left.
-    void TakePieces(const std::function<void(int)>& work, int count);
+    /// Waits for a round after seen (or for the end); false at the end.
+    bool WaitForRound(std::uint64_t seen);
+    /// Takes pieces of the round until none is left; a thread that comes late to a round, or
+    /// after it, takes none (and none of a later round's).
+    void TakePieces(std::uint64_t round, const std::function<void(int)>& work, int count);
+    void SetAwake(bool awake);
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable finished_;
-    const std::function<void(int)>* work_ = nullptr;
+    const std::function<void(int)>* work_ = nullptr;  // the round's, with its count: set under the mutex
     int count_ = 0;
-    int next_ = 0;
-    int running_ = 0;
+    /// The round (high half) and its next piece (low half), so that a piece is taken only while
+    /// its round lasts: the caller waits for the pieces, not for every worker to look in.
+    std::atomic<std::uint64_t> ticket_{0};
+    std::atomic<int> done_{0};             // pieces of the round finished
     std::atomic<std::uint64_t> round_{0};  // written under the mutex; read without it while a worker looks
+    std::atomic<int> awake_{0};            // Awake windows open (written under the mutex)
     std::atomic<bool> stopping_{false};
 };
 

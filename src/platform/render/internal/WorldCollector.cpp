@@ -16,7 +16,7 @@ namespace {
 /// Trails a worker advances at a time.
 constexpr std::size_t kTrailsPerSlice = 256;
 /// Root objects whose trees a worker walks at a time (a ball is a root with two children).
-constexpr std::size_t kRootsPerSlice = 128;
+constexpr std::size_t kRootsPerSlice = 32;
 
 }  // namespace
 

@@ -23,8 +23,8 @@ bool LayerSeen(std::uint32_t mask, int layer) {
 
 /// Shortest trail segment drawn, pixels, squared.
 constexpr float kTrailStepSquared = 10.0f * 10.0f;
-/// Items a slice works out: enough to be worth a worker's wake-up, few enough to share out.
-constexpr std::size_t kItemsPerSlice = 256;
+/// Items a slice works out: enough to be worth handing out, few enough to share out evenly.
+constexpr std::size_t kItemsPerSlice = 128;
 
 PixelBox ViewportBox(const Camera::PixelRect& viewport) {
     const float screenHeight = static_cast<float>(Screen::Height());
