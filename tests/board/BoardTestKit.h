@@ -188,11 +188,12 @@ struct SignedRequest {
     std::string contentType = "application/json";
 };
 
-inline SignedRequest SignedText(const Player& player, const std::string& board, const std::string& body,
+/// A POST of body to path, signed with token (the player's own when empty) at timestamp.
+inline SignedRequest SignedPost(const Player& player, const std::string& path, const std::string& body,
                                 long long timestamp = static_cast<long long>(std::time(nullptr)),
                                 const std::string& token = "") {
     SignedRequest request;
-    request.path = "/v1/boards/" + board + "/scores";
+    request.path = path;
     request.body = body;
     const std::string nonce = platform::BoardSignature::RandomHex(16);
     const std::string key = token.empty() ? player.token : token;
@@ -204,6 +205,12 @@ inline SignedRequest SignedText(const Player& player, const std::string& board, 
          platform::BoardSignature::Sign(
              key, platform::BoardSignature::SignedText("POST", request.path, timestamp, nonce, request.body))}};
     return request;
+}
+
+inline SignedRequest SignedText(const Player& player, const std::string& board, const std::string& body,
+                                long long timestamp = static_cast<long long>(std::time(nullptr)),
+                                const std::string& token = "") {
+    return SignedPost(player, "/v1/boards/" + board + "/scores", body, timestamp, token);
 }
 
 inline SignedRequest Signed(const Player& player, const std::string& board, const nlohmann::json& body,

@@ -6,31 +6,17 @@
 #include "board/ReplaySummary.h"
 #include "board/VerificationStore.h"
 #include "platform/replay/ReplayCodec.h"
-#include "platform/replay/ReplayFrameReader.h"
-#include "platform/replay/ReplayFrameWriter.h"
 #include "protocol/Base64.h"
 #include "tests/board/BoardTestKit.h"
 #include "tests/board/RecordedRuns.h"
+#include "support/ReplayEdits.h"
 
 namespace board::testing {
 namespace {
 
 using platform::Replay;
 
-/// replay with the bar's pointer moved by dx pixels from step from to step to.
-Replay WithPointerMoved(const Replay& replay, std::uint32_t from, std::uint32_t to, float dx) {
-    platform::ReplayFrameReader reader(replay.frameBytes, replay.frameCount);
-    platform::ReplayFrameWriter writer;
-    for (std::uint32_t frame = 1; frame <= replay.frameCount; ++frame) {
-        platform::ReplayFrame edited = reader.Next();
-        if (frame >= from && frame <= to) edited.input.pointerPosition.x += dx;
-        writer.Add(edited);
-    }
-    Replay edited = replay;
-    edited.frameCount = writer.Count();
-    edited.frameBytes = writer.Finish();
-    return edited;
-}
+using testkit::WithPointerMoved;
 
 nlohmann::json WithReplay(long long score, const std::string& bytes,
                           const std::string& submission = platform::BoardSignature::RandomHex(16)) {
@@ -41,19 +27,7 @@ nlohmann::json WithReplay(long long score, const std::string& bytes,
 
 /// A signed request to the route that takes a score with its replay.
 SignedRequest SignedReplay(const Player& player, const nlohmann::json& body) {
-    SignedRequest request;
-    request.path = "/v1/boards/classic/replays";
-    request.body = body.dump();
-    const std::string nonce = platform::BoardSignature::RandomHex(16);
-    const long long now = static_cast<long long>(std::time(nullptr));
-    request.headers = {
-        {platform::BoardSignature::PlayerHeader, player.id},
-        {platform::BoardSignature::TimestampHeader, std::to_string(now)},
-        {platform::BoardSignature::NonceHeader, nonce},
-        {platform::BoardSignature::SignatureHeader,
-         platform::BoardSignature::Sign(
-             player.token, platform::BoardSignature::SignedText("POST", request.path, now, nonce, request.body))}};
-    return request;
+    return SignedPost(player, "/v1/boards/classic/replays", body.dump());
 }
 
 /// A board that takes scores only with their replays, and its vellix-verify workers.

@@ -21,8 +21,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/replay/ReplayCodec.h"
 #include "platform/replay/ReplayFile.h"
-#include "platform/replay/ReplayFrameReader.h"
-#include "platform/replay/ReplayFrameWriter.h"
+#include "support/ReplayEdits.h"
 
 namespace vellix {
 namespace {
@@ -171,20 +170,7 @@ TEST_F(ReplayTest, TheLeaderboardOffersToWatchTheBestRunOnceThereIsOne) {
     EXPECT_EQ(state["replay"]["recording"], false) << "the run's tape ended with its game-over screen";
 }
 
-/// A replay of a run whose frames between from and to had the pointer moved by dx pixels.
-Replay WithPointerMoved(const Replay& replay, std::uint32_t from, std::uint32_t to, float dx) {
-    platform::ReplayFrameReader reader(replay.frameBytes, replay.frameCount);
-    platform::ReplayFrameWriter writer;
-    for (std::uint32_t frame = 1; frame <= replay.frameCount; ++frame) {
-        platform::ReplayFrame edited = reader.Next();
-        if (frame >= from && frame <= to) edited.input.pointerPosition.x += dx;
-        writer.Add(edited);
-    }
-    Replay edited = replay;
-    edited.frameCount = writer.Count();
-    edited.frameBytes = writer.Finish();
-    return edited;
-}
+using testkit::WithPointerMoved;
 
 TEST_F(ReplayTest, AnEditedOrForgedReplayOrAChangedSimulationIsCaughtAtItsFirstCheckpoint) {
     const auto [replay, score] = Record({"bot", false, false, true, 30});

@@ -72,6 +72,20 @@ TEST_F(RateUsPopupTest, ComesAfterTheIntervalAndNeverDuringARun) {
     }
 }
 
+// A store that refuses writes (read-only, full) does not stop the clock: the seconds are counted
+// in memory and the prompt comes on time.
+TEST_F(RateUsPopupTest, ComesOnTimeWhenTheStoreRefusesWrites) {
+    Seasoned();
+    Launch(&SocialScene);
+    SetState(GameState::menu);
+    prefs->SetFailWrites(true);
+    RunSeconds(119.5);
+    EXPECT_FALSE(Prompting());
+    RunSeconds(1.5);
+    EXPECT_TRUE(Prompting());
+    EXPECT_EQ(Seconds(), -1) << "nothing was stored";
+}
+
 TEST_F(RateUsPopupTest, WaitsForTheRunToEndAndCountsNoPause) {
     Seasoned();
     Launch(&SocialScene);
